@@ -1,0 +1,20 @@
+// Making a new, empty catalogue folder and the empty work-database template.
+#pragma once
+
+#include <QString>
+
+namespace catalogue {
+
+enum class MakeResult { Made, Exists, Failed };
+
+// Makes FOLDER/Photos.mdb, FOLDER/Vistarell.MDW, FOLDER/Images/,
+// FOLDER/Images/Thumbnails/ and FOLDER/Music/.  Refuses (Exists) when the
+// folder already holds a catalogue database or workgroup file.  On failure
+// nothing it made is left behind.
+MakeResult makeCatalogue(const QString &folder, const QString &user, const QString &password,
+                         QString *message = nullptr);
+
+// Writes an empty database file for the work-database template.
+MakeResult makeWorkTemplate(const QString &file, QString *message = nullptr);
+
+}  // namespace catalogue

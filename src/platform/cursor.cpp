@@ -1,0 +1,7 @@
+#include "cursor.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+HourglassCursor::HourglassCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+HourglassCursor::~HourglassCursor() { QGuiApplication::restoreOverrideCursor(); }

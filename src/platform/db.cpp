@@ -1,0 +1,496 @@
+#include "db.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace db {
+
+Error::Error(int code, const QString &message)
+    : std::runtime_error(message.toStdString()), m_code(code)
+{
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database(const QString &path, OpenMode mode) : m_path(path)
+{
+    int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    switch (mode) {
+    case ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    }
+    const QByteArray p = path.toUtf8();
+    sqlite3 *h = nullptr;
+    const int rc = sqlite3_open_v2(p.constData(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+        sqlite3_close(h);
+        throw Error(rc, msg);
+    }
+    m_db = h;
+    sqlite3_extended_result_codes(m_db, 0);
+    sqlite3_busy_timeout(m_db, 2000);
+    registerJetFunctions(m_db);
+}
+
+Database::~Database() { close(); }
+
+Database::Database(Database &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path))
+{
+}
+
+Database &Database::operator=(Database &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_db = std::exchange(other.m_db, nullptr);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void Database::raise(int rc) const
+{
+    throw Error(rc, m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open"));
+}
+
+void Database::exec(const QString &sql)
+{
+    if (!m_db)
+        throw Error(-1, QStringLiteral("database not open"));
+    char *err = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw Error(rc, msg);
+    }
+}
+
+int Database::execute(const QString &sql, const QVariantList &params)
+{
+    Statement st = prepare(sql);
+    st.bindAll(params);
+    st.run();
+    return sqlite3_changes(m_db);
+}
+
+Statement Database::prepare(const QString &sql) const
+{
+    if (!m_db)
+        throw Error(-1, QStringLiteral("database not open"));
+    return Statement(m_db, sql);
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params)
+{
+    Statement st = prepare(sql);
+    st.bindAll(params);
+    if (st.step())
+        return st.value(0);
+    return {};
+}
+
+void Database::attach(const QString &file, const QString &schema)
+{
+    // A URI with mode=rw: a missing file fails instead of being created.
+    QUrl url = QUrl::fromLocalFile(file);
+    const QString uri = QStringLiteral("file:") + QString::fromUtf8(url.toEncoded(QUrl::RemoveScheme))
+                        + QStringLiteral("?mode=rw");
+    execute(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schema), {uri});
+}
+
+bool Database::tableExists(const QString &table, const QString &schema)
+{
+    const QVariant v = scalar(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master "
+                                             "WHERE type IN ('table','view') AND name = ? COLLATE NOCASE")
+                                  .arg(schema),
+                              {table});
+    return v.toLongLong() > 0;
+}
+
+QStringList Database::columns(const QString &table, const QString &schema)
+{
+    QStringList out;
+    Statement st = prepare(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
+    st.bind(1, table).bind(2, schema);
+    while (st.step())
+        out << st.value(0).toString();
+    return out;
+}
+
+qint64 Database::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+int Database::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+
+// --------------------------------------------------------------- Statement
+
+Statement::Statement(sqlite3 *dbh, const QString &sql) : m_db(dbh)
+{
+    const QByteArray s = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, s.constData(), int(s.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw Error(rc, msg);
+    }
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement &&other) noexcept
+    : m_db(other.m_db), m_stmt(std::exchange(other.m_stmt, nullptr))
+{
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        m_db = other.m_db;
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+    }
+    return *this;
+}
+
+Statement &Statement::bind(int i, const QVariant &v)
+{
+    if (!m_stmt)
+        throw Error(-1, QStringLiteral("statement not prepared"));
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, i);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(m_stmt, i, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, i, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray t = toDbDate(v.toDateTime()).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate: {
+            const QByteArray t = toDbDate(v.toDate().startOfDay()).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw Error(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    return *this;
+}
+
+Statement &Statement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+    return *this;
+}
+
+bool Statement::step()
+{
+    if (!m_stmt)
+        throw Error(-1, QStringLiteral("statement not prepared"));
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_reset(m_stmt);
+    throw Error(rc, msg);
+}
+
+void Statement::run()
+{
+    while (step()) {
+    }
+}
+
+void Statement::reset()
+{
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+}
+
+int Statement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+
+QString Statement::columnName(int i) const
+{
+    return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, i)) : QString();
+}
+
+bool Statement::isNull(int i) const { return !m_stmt || sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
+
+QVariant Statement::value(int i) const
+{
+    if (!m_stmt)
+        return {};
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_TEXT: {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+        return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, i)));
+    }
+    case SQLITE_BLOB: {
+        const auto *b = static_cast<const char *>(sqlite3_column_blob(m_stmt, i));
+        return QVariant(QByteArray(b, sqlite3_column_bytes(m_stmt, i)));
+    }
+    default: return {};
+    }
+}
+
+// ------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database &d) : m_db(d) { m_db.exec(QStringLiteral("BEGIN IMMEDIATE")); }
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.exec(QStringLiteral("ROLLBACK"));
+        } catch (const Error &) {
+            // The engine may already have rolled back on its own.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.exec(QStringLiteral("COMMIT"));
+    m_done = true;
+}
+
+// ------------------------------------------------------------------- dates
+
+QString toDbDate(const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return {};
+    return dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime fromDbDate(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    const QString s = v.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt;
+}
+
+// -------------------------------------------------------- Jet text rules
+
+namespace {
+// Sort key of a text: letters without their accents, case folded, so that
+// "älg" sorts beside "alg" and not after "z".
+QString baseLetters(const QString &s)
+{
+    const QString d = s.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(d.size());
+    for (const QChar c : d)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out.append(c);
+    return out.toCaseFolded();
+}
+}  // namespace
+
+int jetCompare(const QString &a, const QString &b)
+{
+    // Plain ASCII needs no decomposition.
+    const int primary = QString::compare(baseLetters(a), baseLetters(b));
+    if (primary != 0)
+        return primary;
+    return QString::compare(a.toCaseFolded(), b.toCaseFolded());
+}
+
+namespace {
+
+bool sameLetter(QChar a, QChar b)
+{
+    return a == b || a.toCaseFolded() == b.toCaseFolded();
+}
+
+// Matches a [...] class starting at pattern[pi] (just after '[').  Sets
+// next to the index after ']'.  Returns false in *ok when the class is not
+// closed (then '[' is taken literally).
+bool matchClass(const QString &p, int pi, QChar c, int &next, bool &closed)
+{
+    int i = pi;
+    bool negate = false;
+    if (i < p.size() && p[i] == QLatin1Char('!')) {
+        negate = true;
+        ++i;
+    }
+    bool hit = false;
+    bool first = true;
+    while (i < p.size() && (p[i] != QLatin1Char(']') || first)) {
+        first = false;
+        QChar lo = p[i];
+        if (i + 2 < p.size() && p[i + 1] == QLatin1Char('-') && p[i + 2] != QLatin1Char(']')) {
+            QChar hi = p[i + 2];
+            const QChar cf = c.toCaseFolded();
+            if ((cf >= lo.toCaseFolded() && cf <= hi.toCaseFolded()) || (c >= lo && c <= hi))
+                hit = true;
+            i += 3;
+        } else {
+            if (sameLetter(lo, c))
+                hit = true;
+            ++i;
+        }
+    }
+    if (i >= p.size()) {
+        closed = false;
+        return false;
+    }
+    closed = true;
+    next = i + 1;
+    return hit != negate;
+}
+
+bool likeAt(const QString &p, int pi, const QString &t, int ti)
+{
+    while (pi < p.size()) {
+        const QChar pc = p[pi];
+        if (pc == QLatin1Char('*')) {
+            while (pi < p.size() && p[pi] == QLatin1Char('*'))
+                ++pi;
+            if (pi == p.size())
+                return true;
+            for (int k = ti; k <= t.size(); ++k)
+                if (likeAt(p, pi, t, k))
+                    return true;
+            return false;
+        }
+        if (ti >= t.size())
+            return false;
+        const QChar tc = t[ti];
+        if (pc == QLatin1Char('?')) {
+            ++pi;
+        } else if (pc == QLatin1Char('#')) {
+            if (!tc.isDigit())
+                return false;
+            ++pi;
+        } else if (pc == QLatin1Char('[')) {
+            int next = 0;
+            bool closed = true;
+            const bool hit = matchClass(p, pi + 1, tc, next, closed);
+            if (!closed) {
+                if (!sameLetter(pc, tc))
+                    return false;
+                ++pi;
+            } else {
+                if (!hit)
+                    return false;
+                pi = next;
+            }
+        } else {
+            if (!sameLetter(pc, tc))
+                return false;
+            ++pi;
+        }
+        ++ti;
+    }
+    return ti == t.size();
+}
+
+int collateJet(void *, int la, const void *a, int lb, const void *b)
+{
+    const QString sa = QString::fromUtf8(static_cast<const char *>(a), la);
+    const QString sb = QString::fromUtf8(static_cast<const char *>(b), lb);
+    return jetCompare(sa, sb);
+}
+
+void sqlLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    // like(pattern, text[, escape]): NULL in, NULL out.
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    (void)argc;
+    const auto *pa = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QString pat = QString::fromUtf8(pa, sqlite3_value_bytes(argv[0]));
+    const auto *ta = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    const QString txt = QString::fromUtf8(ta, sqlite3_value_bytes(argv[1]));
+    sqlite3_result_int(ctx, jetLike(pat, txt) ? 1 : 0);
+}
+
+void sqlDateValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *ta = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    sqlite3_result_text(ctx, ta, n < 10 ? n : 10, SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+bool jetLike(const QString &pattern, const QString &text)
+{
+    return likeAt(pattern, 0, text, 0);
+}
+
+void registerJetFunctions(sqlite3 *h)
+{
+    sqlite3_create_collation(h, "JET", SQLITE_UTF8, nullptr, collateJet);
+    const int f = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(h, "like", 2, f, nullptr, sqlLike, nullptr, nullptr);
+    sqlite3_create_function(h, "DateValue", 1, f, nullptr, sqlDateValue, nullptr, nullptr);
+}
+
+}  // namespace db
