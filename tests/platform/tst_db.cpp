@@ -54,9 +54,7 @@ private slots:
         QStringList order;
         while (st.step())
             order << st.value(0).toString();
-        QCOMPARE(order.first(), QString("Alpha"));
-        QCOMPARE(order.at(1), QString("ALPHA2"));
-        QCOMPARE(order.last(), QString("Zulu"));
+        QCOMPARE(order, QStringList({QString::fromUtf8("älg"), "Alpha", "ALPHA2", "beta", "Zulu"}));
         QVERIFY(!d.scalar("SELECT NULL LIKE 'a'").isValid());
         QVERIFY(!d.scalar("SELECT n FROM t WHERE 0").isValid());
     }
