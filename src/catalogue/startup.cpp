@@ -52,9 +52,9 @@ QString preparePrivateTempDir(const QString &dirWithSep)
     ::mkdir(path.constData(), 0700);  // exists already: checked below
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0 || S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)
-        || st.st_uid != ::getuid() || (st.st_mode & 0077) != 0) {
+        || st.st_uid != ::getuid() || ((st.st_mode & 0077) != 0 && ::chmod(path.constData(), 0700) != 0)) {
         return QStringLiteral("The temp folder %1 cannot be used: it must be a folder of your own, "
-                              "not a link, and closed to other users.")
+                              "not a link.")
             .arg(QDir::toNativeSeparators(dir));
     }
     return QString();

@@ -1,4 +1,306 @@
+#include "catalogue/frmSplash.h"
+#include "catalogue/globals.h"
+#include "catalogue/startup.h"
+#include "catalogue/workdb.h"
+#include "catalogue/workgroup.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/profile.h"
+#include "support/fixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLockFile>
 #include <QTest>
-class tst_startup : public QObject { Q_OBJECT private slots: void none() {} };
+#include <QWidget>
+
+#include <functional>
+
+namespace {
+// A digest of every file of a folder, to show that a failed start-up
+// changed nothing in the catalogue.
+QByteArray folderDigest(const QString &folder)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList names;
+    while (it.hasNext())
+        names << it.next();
+    names.sort();
+    for (const QString &n : names) {
+        h.addData(n.toUtf8());
+        QFile f(n);
+        if (f.open(QIODevice::ReadOnly))
+            h.addData(f.readAll());
+    }
+    return h.result();
+}
+
+const QString kConnectFail = QStringLiteral("Unable to Connect to the Access Tables.");
+const QString kTablesFail = QStringLiteral("Unable to Initialize User Tables.");
+}  // namespace
+
+class tst_startup : public QObject {
+    Q_OBJECT
+private slots:
+    void pathsWithoutSettings()
+    {
+        fixture::ProgramFolder pf;
+        FakeMsgBox box;
+        QVERIFY(InitApp());
+        const QString cat = pf.path() + "/Database";
+        QCOMPARE(gIniFile, pf.path() + "/Ini/Vistarell.ini");
+        QCOMPARE(gMainDb, cat + "/Photos.mdb");
+        QCOMPARE(gSystemDb, cat + "/Vistarell.MDW");
+        QCOMPARE(gImagesDir, cat + "/Images/");
+        QCOMPARE(gThumbsDir, cat + "/Images/Thumbnails/");
+        QCOMPARE(gMusicDir, cat + "/Music/");
+        QCOMPARE(gBrowser, QString("xdg-open"));
+        QCOMPARE(gTempDir, QDir::tempPath() + QString("/orlimbra-%1/").arg(::getuid()));
+        QVERIFY(gTempDir.startsWith(pf.path()));
+        QCOMPARE(gTmpDb, gTempDir + "TmpPhotos.mdb");
+        QVERIFY(box.calls().isEmpty());
+        QCOMPARE(QFile(gTempDir.chopped(1)).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
+
+    void pathsFromSettings_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("plain") << "";
+        QTest::newRow("ending in separator") << "/";
+    }
+    void pathsFromSettings()
+    {
+        QFETCH(QString, suffix);
+        fixture::ProgramFolder pf;
+        FakeMsgBox box;
+        const QString pics = pf.path() + "/Pics";
+        QVERIFY(fixture::makeCatalogue(pics));
+        WriteIni("Directories", "Database", pics + suffix, pf.ini());
+        WriteIni("Programs", "Webbrowser", "/usr/bin/firefox", pf.ini());
+        QVERIFY(InitApp());
+        // The stored value is used exactly as stored: a trailing separator doubles.
+        const QString base = pics + suffix + "/";
+        QCOMPARE(gMainDb, base + "Photos.mdb");
+        QCOMPARE(gSystemDb, base + "Vistarell.MDW");
+        QCOMPARE(gImagesDir, base + "Images/");
+        QCOMPARE(gThumbsDir, base + "Images/Thumbnails/");
+        QCOMPARE(gMusicDir, base + "Music/");
+        QCOMPARE(gBrowser, QString("/usr/bin/firefox"));
+        QVERIFY(box.calls().isEmpty());
+    }
+
+    void goodStartBuildsWorkDatabase()
+    {
+        fixture::ProgramFolder pf;
+        FakeMsgBox box;
+        {
+            db::Database cat(pf.catalogue() + "/Photos.mdb");
+            cat.exec("INSERT INTO tblPhotos (PhotoID, ImageType) VALUES (1, 'jpg'), (2, 'jpg');"
+                     "INSERT INTO tblPhotoLinks VALUES ('0000000000000000000000000000000000000000', 1);"
+                     "INSERT INTO tblPhotoLinks VALUES ('0001000000000000000000000000000000000000', 2);");
+        }
+        // A work database left behind by an earlier run is replaced.
+        QDir().mkpath(catalogue::privateTempDir());
+        QFile old(catalogue::privateTempDir() + "TmpPhotos.mdb");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("left over");
+        old.close();
+
+        QVERIFY(InitApp());
+        // The private folder is closed to others again.
+        QCOMPARE(QFile(gTempDir.chopped(1)).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+        db::Database d = catalogue::openWorkDb();
+        QCOMPARE(d.scalar("SELECT count(*) FROM MSysLinks").toInt(), 12);
+        for (const QString &t : catalogue::linkedTableNames())
+            QVERIFY2(d.tableExists(t, "cat"), qPrintable(t));
+        for (const char *t : {"ActFolder", "ActPhotoLinks", "Photos", "CheckPhotos"})
+            QVERIFY2(d.tableExists(t), t);
+        QCOMPARE(d.columns("Photos"), QStringList({"PhotoID", "ImageType", "Title", "CreateDate", "MadeBy",
+                                                   "Description", "LastModifyDate"}));
+        QCOMPARE(d.columns("CheckPhotos"), QStringList({"PhotoID", "ImageType", "LastModifyDate"}));
+        QCOMPARE(d.scalar("SELECT count(*) FROM MSysQueries WHERE Name = 'qryPhotos'").toInt(), 1);
+        QCOMPARE(d.scalar("SELECT count(*) FROM ActFolder").toInt(), 1);
+        QCOMPARE(d.scalar("SELECT IDNo || '/' || Length FROM ActFolder").toString(), QString("Default/0"));
+        QCOMPARE(d.scalar("SELECT count(*) FROM qryPhotos").toInt(), 0);
+        // Unqualified names reach the catalogue.
+        QCOMPARE(d.scalar("SELECT count(*) FROM tblPhotos").toInt(), 2);
+        QVERIFY(box.calls().isEmpty());
+    }
+
+    void qryPhotosListsSubtreeOnce()
+    {
+        fixture::ProgramFolder pf;
+        FakeMsgBox box;
+        QVERIFY(InitApp());
+        db::Database d = catalogue::openWorkDb();
+        const QString z32(32, '0'), z36(36, '0');
+        d.exec("INSERT INTO tblPhotos (PhotoID, ImageType) VALUES (1, 'jpg'), (2, 'jpg'), (3, 'jpg'), (4, 'jpg')");
+        d.execute("INSERT INTO tblPhotoLinks VALUES (?, 1)", {"00010003" + z32});
+        d.execute("INSERT INTO tblPhotoLinks VALUES (?, 2)", {"0001" + z36});
+        d.execute("INSERT INTO tblPhotoLinks VALUES (?, 2)", {"00010003" + z32});
+        d.execute("INSERT INTO tblPhotoLinks VALUES (?, 3)", {"0002" + z36});
+        d.execute("UPDATE ActFolder SET IDNo = ?, Length = ?", {"0001", 4});
+        db::Statement st = d.prepare("SELECT PhotoID FROM qryPhotos ORDER BY PhotoID");
+        QList<qlonglong> ids;
+        while (st.step())
+            ids << st.value(0).toLongLong();
+        QCOMPARE(ids, QList<qlonglong>({1, 2}));
+        QCOMPARE(d.columns("qryPhotos", "temp").size(), 7);
+    }
+
+    // Every failing start shows exactly one message and changes no file of
+    // the catalogue.
+    void failures_data()
+    {
+        using Setup = std::function<void(fixture::ProgramFolder &)>;
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("template missing") << Setup([](fixture::ProgramFolder &pf) {
+            QFile::remove(pf.path() + "/Database/TmpPhotos.mdb");
+        }) << kConnectFail;
+        QTest::newRow("catalogue missing") << Setup([](fixture::ProgramFolder &pf) {
+            QFile::remove(pf.catalogue() + "/Photos.mdb");
+        }) << kTablesFail;
+        QTest::newRow("no tblLevel7") << Setup([](fixture::ProgramFolder &pf) {
+            db::Database(pf.catalogue() + "/Photos.mdb").exec("DROP TABLE tblLevel7");
+        }) << kTablesFail;
+        QTest::newRow("links in other order") << Setup([](fixture::ProgramFolder &pf) {
+            db::Database(pf.catalogue() + "/Photos.mdb")
+                .exec("DROP TABLE tblPhotoLinks; CREATE TABLE tblPhotoLinks (PhotoID INTEGER, IDNo TEXT)");
+        }) << kTablesFail;
+        QTest::newRow("tblPhotos without Title") << Setup([](fixture::ProgramFolder &pf) {
+            db::Database(pf.catalogue() + "/Photos.mdb")
+                .exec("DROP TABLE tblPhotos; CREATE TABLE tblPhotos (PhotoID INTEGER PRIMARY KEY, ImageType TEXT)");
+        }) << kTablesFail;
+        QTest::newRow("workgroup missing") << Setup([](fixture::ProgramFolder &pf) {
+            QFile::remove(pf.catalogue() + "/Vistarell.MDW");
+        }) << kTablesFail;
+        QTest::newRow("foreign workgroup") << Setup([](fixture::ProgramFolder &pf) {
+            const QString f = pf.catalogue() + "/Vistarell.MDW";
+            QFile::remove(f);
+            db::Database(f, db::Database::ReadWriteCreate).exec("CREATE TABLE Users (Name TEXT)");
+        }) << kTablesFail;
+        QTest::newRow("workgroup not a database") << Setup([](fixture::ProgramFolder &pf) {
+            QFile f(pf.catalogue() + "/Vistarell.MDW");
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("this is not a workgroup file at all, just text");
+        }) << kTablesFail;
+        QTest::newRow("wrong password") << Setup([](fixture::ProgramFolder &pf) {
+            WriteIni("Engine", "Password", "wrongpass", pf.ini());
+        }) << kTablesFail;
+        QTest::newRow("unknown user") << Setup([](fixture::ProgramFolder &pf) {
+            WriteIni("Engine", "User", "Nobody", pf.ini());
+        }) << kTablesFail;
+        QTest::newRow("catalogue folder missing") << Setup([](fixture::ProgramFolder &pf) {
+            WriteIni("Directories", "Database", pf.path() + "/Nowhere", pf.ini());
+        }) << kTablesFail;
+        QTest::newRow("temp folder is a link") << Setup([](fixture::ProgramFolder &pf) {
+            QDir().mkpath(pf.path() + "/elsewhere");
+            QVERIFY(QFile::link(pf.path() + "/elsewhere", catalogue::privateTempDir().chopped(1)));
+        }) << QString("The temp folder %1 cannot be used: it must be a folder of your own, not a link.");
+    }
+    void failures()
+    {
+        QFETCH(std::function<void(fixture::ProgramFolder &)>, setup);
+        QFETCH(QString, message);
+        fixture::ProgramFolder pf;
+        setup(pf);
+        const QByteArray before = folderDigest(pf.catalogue());
+        FakeMsgBox box;
+        QVERIFY(!InitApp());
+        QCOMPARE(box.calls().size(), 1);
+        QCOMPARE(box.calls().first().text, message.arg(catalogue::privateTempDir().chopped(1)));
+        QCOMPARE(box.calls().first().title, QString("Orlimbra"));
+        QCOMPARE(box.calls().first().buttons & 7, int(vb::OKOnly));
+        QCOMPARE(folderDigest(pf.catalogue()), before);
+        QVERIFY(!QFile::exists(pf.path() + "/Nowhere"));
+    }
+
+    void passwordNeverStoredInClear()
+    {
+        fixture::ProgramFolder pf;
+        QFile f(pf.catalogue() + "/Vistarell.MDW");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.readAll().contains("quiltdawn"));
+        QVERIFY(catalogue::checkWorkgroupLogin(f.fileName(), "vistarell", "quiltdawn"));
+        QVERIFY(!catalogue::checkWorkgroupLogin(f.fileName(), "Vistarell", "Quiltdawn"));
+    }
+
+    void splashShowsMainWindowOnce_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("key") << 0;
+        QTest::newRow("click") << 1;
+        QTest::newRow("timer") << 2;
+    }
+    void splashShowsMainWindowOnce()
+    {
+        QFETCH(int, how);
+        fixture::ProgramFolder pf;
+        FakeMsgBox box;
+        int made = 0;
+        catalogue::setMainWindowFactory([&made] {
+            ++made;
+            return new QWidget;
+        });
+        frmSplash splash;
+        QCOMPARE(splash.lblVer->text(), QString("Version 3.0.0"));
+        QCOMPARE(splash.lblTitle[0]->text(), QString("Orlimbra"));
+        QVERIFY(!splash.Timer1.isActive());
+        splash.Form_Activate();
+        QVERIFY(splash.Timer1.isActive());
+        if (how == 0)
+            splash.Form_KeyPress('x');
+        else if (how == 1)
+            splash.Image1_Click();
+        else
+            splash.Timer1_Timer();
+        QCOMPARE(made, 1);
+        QVERIFY(!splash.Timer1.isActive());
+        splash.Timer1_Timer();  // a late tick does nothing more
+        QCOMPARE(made, 1);
+        delete splash.mainWindow();
+        catalogue::setMainWindowFactory(nullptr);
+        QVERIFY(box.calls().isEmpty());
+    }
+
+    void failedSplashShowsNoMainWindow()
+    {
+        fixture::ProgramFolder pf;
+        QFile::remove(pf.path() + "/Database/TmpPhotos.mdb");
+        FakeMsgBox box;
+        int made = 0;
+        catalogue::setMainWindowFactory([&made] {
+            ++made;
+            return new QWidget;
+        });
+        frmSplash splash;
+        splash.Form_Activate();
+        QVERIFY(!splash.Timer1.isActive());
+        splash.Timer1_Timer();
+        QCOMPARE(made, 0);
+        QCOMPARE(box.texts(), QStringList{kConnectFail});
+        catalogue::setMainWindowFactory(nullptr);
+    }
+
+    void secondInstanceEndsSilently()
+    {
+        fixture::ProgramFolder pf;
+        FakeMsgBox box;
+        QDir().mkpath(catalogue::privateTempDir());
+        QFile::setPermissions(catalogue::privateTempDir().chopped(1),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QLockFile first(catalogue::privateTempDir() + "orlimbra.lock");
+        QVERIFY(first.tryLock(0));
+        QVERIFY(!Main());
+        QVERIFY(box.calls().isEmpty());
+    }
+};
+
 QTEST_MAIN(tst_startup)
 #include "tst_startup.moc"

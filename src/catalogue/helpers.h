@@ -1,0 +1,40 @@
+// Small record and text helpers shared by the whole program.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Zeros in front of the value's text form up to width characters; a longer
+// text comes back unchanged.
+QString PadLeftZeros(const QVariant &value, int width);
+
+// Doubles every apostrophe, so the text can stand between apostrophes in
+// SQL text.
+QString EscapeQuotes(const QString &text);
+
+// True for an empty text or a text that reads as a date in the machine's
+// short date order (with or without a time).
+bool IsValidDate(const QString &text);
+
+// The one reader of dates typed by the user (query and find criteria):
+// the machine's short date order, optionally followed by a time; also ISO
+// yyyy-MM-dd.  Returns an invalid QDateTime when the text is not a date.
+// A date without a time reads as midnight.  hasTime tells whether a time
+// was given.
+QDateTime ParseUserDate(const QString &text, bool *hasTime = nullptr);
+
+// Reduces the code to code % 5 (sign of the code kept) and returns its
+// operator: "=", "<", "<=", ">", ">=", or "" for a negative code.
+QString OperatorText(int &code);
+
+// Index of the first entry equal to value (case counts), -1 when none.
+int ListIndexOf(const QStringList &list, const QString &value);
+
+// Max(PhotoID) + 1 of the catalogue, 1 when it holds no photo.  Opens the
+// work database; throws db::Error.
+qint64 NextPhotoID();
+
+// Everything after the first "." of a file name, "" when there is none.
+QString FileExtension(const QString &fileName);
