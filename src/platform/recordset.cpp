@@ -1,0 +1,606 @@
+#include "recordset.h"
+
+#include <sqlite3.h>
+
+#include <QHash>
+
+#include <algorithm>
+#include <atomic>
+
+namespace db {
+
+namespace detail {
+struct Fields {
+    QStringList names;
+    int keyIndex = -1;
+};
+}  // namespace detail
+
+namespace {
+
+std::atomic<quint64> gLoadSerial{0};
+
+QString quoted(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// Resets a statement (releasing its read lock) on every way out.
+struct ResetOnExit {
+    Statement &st;
+    ~ResetOnExit() { st.reset(); }
+};
+
+QString withoutTrailingSemicolons(QString sql)
+{
+    sql = sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql = sql.left(sql.size() - 1).trimmed();
+    return sql;
+}
+
+Error noCurrentRecord() { return Error(-1, QStringLiteral("No current record.")); }
+Error recordIsDeleted() { return Error(-1, QStringLiteral("Record is deleted.")); }
+
+}  // namespace
+
+// --------------------------------------------------------------------- Row
+
+int Row::count() const { return m_fields ? int(m_fields->names.size()) : 0; }
+
+QString Row::name(int i) const
+{
+    return m_fields && i >= 0 && i < m_fields->names.size() ? m_fields->names.at(i) : QString();
+}
+
+int Row::indexOf(const QString &field) const
+{
+    if (!m_fields)
+        return -1;
+    const QStringList &names = m_fields->names;
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Row::value(int i) const
+{
+    return i >= 0 && i < m_values.size() ? m_values.at(i) : QVariant();
+}
+
+QVariant Row::value(const QString &field) const
+{
+    if (!m_fields)
+        return {};
+    const int i = indexOf(field);
+    if (i < 0)
+        throw Error(-1, QStringLiteral("Field '%1' is not in the record set.").arg(field));
+    return value(i);
+}
+
+// --------------------------------------------------------------- RecordSet
+
+RecordSet::RecordSet(Database connection, QObject *parent) : RecordSet(std::move(connection), Options(), parent) {}
+
+RecordSet::RecordSet(Database connection, Options options, QObject *parent)
+    : QObject(parent), m_db(std::move(connection)), m_opt(std::move(options))
+{
+    m_opt.chunkSize = std::clamp(m_opt.chunkSize, 1, 500);
+    m_opt.cachePages = std::max(m_opt.cachePages, 2);
+}
+
+RecordSet::~RecordSet() = default;
+
+QStringList RecordSet::fieldNames() const { return m_fields ? m_fields->names : QStringList(); }
+int RecordSet::fieldCount() const { return m_fields ? int(m_fields->names.size()) : 0; }
+
+int RecordSet::fieldIndex(const QString &field) const
+{
+    Row r;
+    r.m_fields = m_fields;
+    return r.indexOf(field);
+}
+
+// ------------------------------------------------------------------ source
+
+void RecordSet::setSource(const QString &sql, const QVariantList &params)
+{
+    loadKeys(withoutTrailingSemicolons(sql), params);
+}
+
+void RecordSet::requery() { loadKeys(m_sql, m_params); }
+
+void RecordSet::loadKeys(const QString &sql, const QVariantList &params)
+{
+    std::shared_ptr<const detail::Fields> fields = m_fields;
+    std::vector<qint64> keys;
+    Statement fetchChunk;
+    Statement fetchOne;
+
+    if (!sql.isEmpty()) {
+        // The source's columns, in its order.
+        auto f = std::make_shared<detail::Fields>();
+        {
+            Statement src = m_db.prepare(sql);
+            const int n = src.columnCount();
+            if (n == 0)
+                throw Error(-1, QStringLiteral("The record source returns no fields."));
+            for (int i = 0; i < n; ++i) {
+                f->names << src.columnName(i);
+                if (f->keyIndex < 0 && f->names.last().compare(m_opt.keyColumn, Qt::CaseInsensitive) == 0)
+                    f->keyIndex = i;
+            }
+        }
+        if (f->keyIndex < 0)
+            throw Error(-1, QStringLiteral("The record source has no field '%1'.").arg(m_opt.keyColumn));
+        const QString key = quoted(f->names.at(f->keyIndex));
+
+        // The keys, ascending.
+        Statement st = m_db.prepare(QStringLiteral("SELECT %1 FROM (%2\n) ORDER BY 1").arg(key, sql));
+        {
+            ResetOnExit guard{st};
+            st.bindAll(params);
+            sqlite3_stmt *h = st.handle();
+            while (st.step()) {
+                switch (sqlite3_column_type(h, 0)) {
+                case SQLITE_INTEGER: keys.push_back(sqlite3_column_int64(h, 0)); break;
+                case SQLITE_NULL: break;
+                default:
+                    throw Error(-1, QStringLiteral("The key field '%1' must hold whole numbers.").arg(m_opt.keyColumn));
+                }
+            }
+        }
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+
+        // Row readers on the base table.
+        QStringList cols;
+        for (const QString &c : f->names)
+            cols << quoted(c);
+        const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ").arg(cols.join(QLatin1String(", ")),
+                                                                                quoted(m_opt.baseTable), key);
+        QStringList marks;
+        for (int i = 0; i < m_opt.chunkSize; ++i)
+            marks << QStringLiteral("?");
+        fetchChunk = m_db.prepare(select + QStringLiteral("IN (%1)").arg(marks.join(QLatin1Char(','))));
+        fetchOne = m_db.prepare(select + QStringLiteral("= ?"));
+
+        if (!m_fields || m_fields->names != f->names)
+            fields = std::move(f);
+    } else {
+        fields.reset();
+    }
+
+    // Nothing has failed: take the new load.
+    dropEdit();
+    m_sql = sql;
+    m_params = params;
+    m_fields = std::move(fields);
+    m_keys = std::move(keys);
+    m_sortedCount = int(m_keys.size());
+    m_fetchChunk = std::move(fetchChunk);
+    m_fetchOne = std::move(fetchOne);
+    m_load = ++gLoadSerial;
+    m_lastModified = {};
+    m_noMatch = false;
+    clearCache();
+    m_onDeleted = false;
+    m_pos = m_keys.empty() ? -1 : 0;
+    m_currentFresh = false;
+    emit reloaded();
+    emit repositioned();
+}
+
+// -------------------------------------------------------------- navigation
+
+bool RecordSet::bof() const { return m_keys.empty() || (!m_onDeleted && m_pos < 0); }
+
+bool RecordSet::eof() const { return m_keys.empty() || (!m_onDeleted && m_pos >= recordCount()); }
+
+bool RecordSet::hasCurrent() const { return !m_onDeleted && m_pos >= 0 && m_pos < recordCount(); }
+
+void RecordSet::goTo(int pos, bool deleted)
+{
+    const int n = recordCount();
+    if (deleted)
+        pos = std::clamp(pos, 0, n);
+    else
+        pos = n == 0 ? -1 : std::clamp(pos, -1, n);
+    if (m_editMode != EditNone)
+        dropEdit();
+    const bool changed = pos != m_pos || deleted != m_onDeleted;
+    m_pos = pos;
+    m_onDeleted = deleted;
+    if (changed) {
+        m_currentFresh = false;
+        emit repositioned();
+    }
+}
+
+void RecordSet::moveFirst() { goTo(0); }
+
+void RecordSet::moveLast() { goTo(recordCount() - 1); }
+
+void RecordSet::moveNext()
+{
+    if (m_onDeleted)
+        goTo(m_pos);  // the record after the deleted one, or EOF
+    else if (m_pos < recordCount())
+        goTo(m_pos + 1);
+}
+
+void RecordSet::movePrevious()
+{
+    if (m_onDeleted || m_pos >= 0)
+        goTo(m_pos - 1);
+}
+
+void RecordSet::move(int rows)
+{
+    if (rows == 0) {
+        dropEdit();
+        m_currentFresh = false;
+        return;
+    }
+    qint64 target = m_pos;
+    if (m_onDeleted && rows > 0)
+        target -= 1;  // m_pos already stands on the record after the deleted one
+    target += rows;
+    goTo(int(std::clamp<qint64>(target, -1, recordCount())));
+}
+
+int RecordSet::absolutePosition() const { return hasCurrent() ? m_pos : -1; }
+
+bool RecordSet::setAbsolutePosition(int position)
+{
+    if (position < 0 || position >= recordCount())
+        return false;
+    goTo(position);
+    return true;
+}
+
+// --------------------------------------------------------------- bookmarks
+
+Bookmark RecordSet::bookmark() const { return bookmarkAt(absolutePosition()); }
+
+Bookmark RecordSet::bookmarkAt(int position) const
+{
+    if (position < 0 || position >= recordCount())
+        return {};
+    return {m_keys[size_t(position)], m_load};
+}
+
+int RecordSet::positionOf(const Bookmark &b) const
+{
+    if (!b.isValid() || b.load != m_load)
+        return -1;
+    const auto sortedEnd = m_keys.begin() + m_sortedCount;
+    const auto it = std::lower_bound(m_keys.begin(), sortedEnd, b.key);
+    if (it != sortedEnd && *it == b.key)
+        return int(it - m_keys.begin());
+    const auto tail = std::find(sortedEnd, m_keys.end(), b.key);
+    return tail != m_keys.end() ? int(tail - m_keys.begin()) : -1;
+}
+
+void RecordSet::setBookmark(const Bookmark &b)
+{
+    const int p = positionOf(b);
+    if (p < 0)
+        throw Error(-1, QStringLiteral("Not a valid bookmark."));
+    goTo(p);
+}
+
+// ------------------------------------------------------------------ values
+
+Row RecordSet::emptyRow() const
+{
+    Row r;
+    r.m_fields = m_fields;
+    return r;
+}
+
+std::vector<Row> RecordSet::fetch(const qint64 *keys, int n) const
+{
+    QHash<qint64, QVariantList> found;
+    found.reserve(n);
+    {
+        ResetOnExit guard{m_fetchChunk};
+        for (int i = 0; i < m_opt.chunkSize; ++i)
+            m_fetchChunk.bind(i + 1, i < n ? QVariant(keys[i]) : QVariant());
+        const int cols = int(m_fields->names.size());
+        while (m_fetchChunk.step()) {
+            QVariantList values;
+            values.reserve(cols);
+            for (int c = 0; c < cols; ++c)
+                values << m_fetchChunk.value(c);
+            found.insert(values.at(m_fields->keyIndex).toLongLong(), values);
+        }
+    }
+    std::vector<Row> rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Row &r = rows[size_t(i)];
+        r.m_fields = m_fields;
+        r.m_key = keys[i];
+        const auto it = found.constFind(keys[i]);
+        if (it != found.constEnd()) {
+            r.m_values = *it;
+        } else {
+            r.m_deleted = true;
+            r.m_values = QVariantList(m_fields->names.size());
+            r.m_values[m_fields->keyIndex] = keys[i];
+        }
+    }
+    return rows;
+}
+
+Row RecordSet::fetchOne(qint64 key) const
+{
+    Row r;
+    r.m_fields = m_fields;
+    r.m_key = key;
+    const int cols = int(m_fields->names.size());
+    ResetOnExit guard{m_fetchOne};
+    m_fetchOne.bind(1, key);
+    if (m_fetchOne.step()) {
+        r.m_values.reserve(cols);
+        for (int c = 0; c < cols; ++c)
+            r.m_values << m_fetchOne.value(c);
+    } else {
+        r.m_deleted = true;
+        r.m_values = QVariantList(cols);
+        r.m_values[m_fields->keyIndex] = key;
+    }
+    return r;
+}
+
+void RecordSet::clearCache()
+{
+    m_pages.clear();
+    m_lru.clear();
+    m_currentFresh = false;
+}
+
+const Row &RecordSet::cachedRow(int position) const
+{
+    const int chunk = m_opt.chunkSize;
+    const int page = position / chunk;
+    auto it = m_pages.find(page);
+    if (it != m_pages.end()) {
+        m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
+    } else {
+        const int first = page * chunk;
+        const int n = std::min(chunk, recordCount() - first);
+        Page p;
+        p.rows = fetch(m_keys.data() + first, n);
+        m_lru.push_front(page);
+        p.lru = m_lru.begin();
+        it = m_pages.emplace(page, std::move(p)).first;
+        while (int(m_lru.size()) > m_opt.cachePages) {
+            m_pages.erase(m_lru.back());
+            m_lru.pop_back();
+        }
+    }
+    return it->second.rows[size_t(position - page * chunk)];
+}
+
+Row RecordSet::rowAt(int position) const
+{
+    if (position < 0 || position >= recordCount())
+        return emptyRow();
+    if (position == m_pos && m_currentFresh && !m_onDeleted)
+        return m_currentRow;
+    return cachedRow(position);
+}
+
+Row RecordSet::current() const
+{
+    if (m_editMode != EditNone)
+        return m_buffer;
+    if (!hasCurrent())
+        return emptyRow();
+    if (!m_currentFresh) {
+        m_currentRow = fetchOne(m_keys[size_t(m_pos)]);
+        m_currentFresh = true;
+        // Let views see what the current record read.
+        const auto it = m_pages.find(m_pos / m_opt.chunkSize);
+        if (it != m_pages.end())
+            it->second.rows[size_t(m_pos % m_opt.chunkSize)] = m_currentRow;
+    }
+    return m_currentRow;
+}
+
+// -------------------------------------------------------------------- find
+
+bool RecordSet::findFrom(int start, int step, const Predicate &p)
+{
+    // A search reads every page it passes afresh, so it sees what others
+    // changed or deleted since the page was cached.
+    const int n = recordCount();
+    int page = -1;
+    for (int i = start; i >= 0 && i < n; i += step) {
+        if (i / m_opt.chunkSize != page) {
+            page = i / m_opt.chunkSize;
+            const auto it = m_pages.find(page);
+            if (it != m_pages.end()) {
+                m_lru.erase(it->second.lru);
+                m_pages.erase(it);
+            }
+        }
+        const Row &r = cachedRow(i);
+        if (!r.isDeleted() && p(r)) {
+            m_noMatch = false;
+            goTo(i);
+            return true;
+        }
+    }
+    m_noMatch = true;
+    return false;
+}
+
+bool RecordSet::findFirst(const Predicate &p) { return findFrom(0, 1, p); }
+
+bool RecordSet::findLast(const Predicate &p) { return findFrom(recordCount() - 1, -1, p); }
+
+bool RecordSet::findNext(const Predicate &p) { return findFrom(m_onDeleted ? m_pos : m_pos + 1, 1, p); }
+
+bool RecordSet::findPrevious(const Predicate &p) { return findFrom(m_pos - 1, -1, p); }
+
+// ----------------------------------------------------------------- editing
+
+void RecordSet::dropEdit()
+{
+    m_editMode = EditNone;
+    m_buffer = Row();
+    m_changed.clear();
+}
+
+void RecordSet::requireEditing() const
+{
+    if (m_editMode == EditNone)
+        throw Error(-1, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+}
+
+int RecordSet::resolveField(const QString &field) const
+{
+    const int i = fieldIndex(field);
+    if (i < 0)
+        throw Error(-1, QStringLiteral("Field '%1' is not in the record set.").arg(field));
+    return i;
+}
+
+void RecordSet::edit()
+{
+    if (!hasCurrent())
+        throw noCurrentRecord();
+    dropEdit();
+    m_currentFresh = false;
+    const Row r = current();
+    if (r.isDeleted())
+        throw recordIsDeleted();
+    m_buffer = r;
+    m_changed.assign(size_t(fieldCount()), false);
+    m_editMode = EditInProgress;
+}
+
+void RecordSet::addNew()
+{
+    if (!m_fields)
+        throw Error(-1, QStringLiteral("The record set has no record source."));
+    dropEdit();
+    m_buffer = emptyRow();
+    m_buffer.m_values = QVariantList(fieldCount());
+    m_changed.assign(size_t(fieldCount()), false);
+    m_editMode = EditAdd;
+}
+
+void RecordSet::setValue(const QString &field, const QVariant &v)
+{
+    requireEditing();
+    setValue(resolveField(field), v);
+}
+
+void RecordSet::setValue(int i, const QVariant &v)
+{
+    requireEditing();
+    if (i < 0 || i >= fieldCount())
+        throw Error(-1, QStringLiteral("Field %1 is not in the record set.").arg(i));
+    if (m_editMode == EditInProgress && i == m_fields->keyIndex && v != m_buffer.m_values.at(i))
+        throw Error(-1, QStringLiteral("The key of an existing record cannot be changed."));
+    m_buffer.m_values[i] = v;
+    m_changed[size_t(i)] = true;
+}
+
+void RecordSet::update()
+{
+    requireEditing();
+    const QString table = quoted(m_opt.baseTable);
+    const QString keyCol = quoted(m_fields->names.at(m_fields->keyIndex));
+    QStringList cols;
+    QVariantList values;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (m_changed[size_t(i)]) {
+            cols << quoted(m_fields->names.at(i));
+            values << m_buffer.m_values.at(i);
+        }
+    }
+
+    if (m_editMode == EditInProgress) {
+        const qint64 key = m_buffer.m_key;
+        if (cols.isEmpty()) {
+            if (!m_db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, keyCol), {key}).isValid())
+                throw recordIsDeleted();
+        } else {
+            QStringList sets;
+            for (const QString &c : cols)
+                sets << c + QStringLiteral(" = ?");
+            values << key;
+            const int n = m_db.execute(
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QLatin1String(", ")), keyCol),
+                values);
+            if (n == 0)
+                throw recordIsDeleted();
+        }
+        m_lastModified = {key, m_load};
+    } else {
+        if (cols.isEmpty()) {
+            m_db.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            m_db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                         values);
+        }
+        const QVariant k =
+            m_db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(keyCol, table), {m_db.lastInsertRowId()});
+        const qint64 key = k.toLongLong();
+        // A dynaset shows its added records at its end until the next requery.
+        const Bookmark b{key, m_load};
+        if (k.isValid() && positionOf(b) < 0) {
+            const int oldCount = recordCount();
+            const bool sorted = m_sortedCount == oldCount && (oldCount == 0 || m_keys.back() < key);
+            m_keys.push_back(key);
+            if (sorted)
+                ++m_sortedCount;
+            if (!m_onDeleted && m_pos == oldCount && oldCount > 0)
+                m_pos = recordCount();  // stays after the last record
+        }
+        m_lastModified = k.isValid() ? b : Bookmark();
+    }
+    dropEdit();
+    clearCache();
+    emit rowsChanged();
+}
+
+void RecordSet::cancelUpdate()
+{
+    requireEditing();
+    dropEdit();
+}
+
+void RecordSet::deleteRecord()
+{
+    if (m_editMode == EditAdd)
+        throw Error(-1, QStringLiteral("Delete is not possible while a new record is being added."));
+    if (!hasCurrent())
+        throw noCurrentRecord();
+    dropEdit();
+    const qint64 key = m_keys[size_t(m_pos)];
+    const int n = m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                   .arg(quoted(m_opt.baseTable), quoted(m_fields->names.at(m_fields->keyIndex))),
+                               {key});
+    if (n == 0)
+        throw recordIsDeleted();
+    m_keys.erase(m_keys.begin() + m_pos);
+    if (m_pos < m_sortedCount)
+        --m_sortedCount;
+    clearCache();
+    m_onDeleted = true;  // m_pos now names the record after the deleted one
+    emit rowsChanged();
+    emit repositioned();
+}
+
+}  // namespace db
