@@ -2,6 +2,7 @@
 # Builds and runs the benchmarks (not part of the test run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/bench-deps.sh
 scripts/install-deps.sh
 scripts/build.sh -DORL_BUILD_BENCH=ON
 . scripts/env.sh

@@ -1,4 +1,5 @@
 #include "catalogue/startup.h"
+#include "mainwindow/frmMain.h"
 
 #include <QApplication>
 
@@ -6,6 +7,11 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orlimbra"));
+    catalogue::setMainWindowFactory([] {
+        auto *w = new frmMain;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        return w;
+    });
     if (!Main())
         return 0;
     return app.exec();

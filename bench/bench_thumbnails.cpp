@@ -1,0 +1,132 @@
+// Making thumbnails for a page of camera pictures: 60 JPEGs of 4000 by 3000
+// pixels, made once into a temporary folder, turned into thumbnail bitmaps
+// by the program's maker, and, in the same run, by vipsthumbnail at the same
+// size (169 by 129 pixels, the slot's 2535 by 1935 twips) for comparison.
+// The vips part is skipped when vipsthumbnail is not installed
+// (scripts/bench-deps.sh installs it).
+#include "catalogue/globals.h"
+#include "mainwindow/thumbnails.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kPictures = 60;
+const QSize kCameraSize(4000, 3000);
+
+struct CameraPictures {
+    QTemporaryDir dir;
+    QString images;
+    QString thumbs;
+    QStringList files;
+
+    CameraPictures()
+    {
+        images = dir.filePath(QStringLiteral("Images"));
+        thumbs = dir.filePath(QStringLiteral("Images/Thumbnails"));
+        QDir().mkpath(thumbs);
+        // A picture with smooth areas, edges and noise, so that it
+        // compresses like a photograph rather than like a flat colour.
+        QImage base(kCameraSize, QImage::Format_RGB32);
+        QRandomGenerator rng(42);
+        for (int y = 0; y < base.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(base.scanLine(y));
+            for (int x = 0; x < base.width(); ++x) {
+                const int n = int(rng.bounded(24));
+                const int r = (x * 255 / base.width() + n) & 0xFF;
+                const int g = (y * 255 / base.height() + n) & 0xFF;
+                const int b = (((x / 97) ^ (y / 61)) & 1 ? 200 : 60) + n;
+                line[x] = qRgb(r, g, qMin(b, 255));
+            }
+        }
+        for (int i = 1; i <= kPictures; ++i) {
+            QImage pic = base;
+            QPainter p(&pic);
+            p.fillRect(QRect(40 * i, 30 * i, 600, 400), QColor::fromHsv((i * 37) % 360, 200, 220));
+            p.end();
+            const QString file = QDir(images).filePath(QStringLiteral("%1.jpg").arg(i));
+            pic.save(file, "JPG", 90);
+            files << file;
+        }
+        gImagesDir = images + QDir::separator();
+        gThumbsDir = thumbs + QDir::separator();
+    }
+
+    void clearThumbs() const
+    {
+        QDir t(thumbs);
+        for (const QString &f : t.entryList(QDir::Files))
+            t.remove(f);
+    }
+};
+
+CameraPictures &pictures()
+{
+    static CameraPictures p;
+    return p;
+}
+
+void BM_MakeThumbnails(benchmark::State &state)
+{
+    CameraPictures &p = pictures();
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.clearThumbs();
+        state.ResumeTiming();
+        for (int id = 1; id <= kPictures; ++id)
+            if (!MakeThumbnail(id, QStringLiteral("jpg")))
+                state.SkipWithError("a thumbnail was not made");
+    }
+    state.SetItemsProcessed(state.iterations() * kPictures);
+}
+BENCHMARK(BM_MakeThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_Vipsthumbnail(benchmark::State &state)
+{
+    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
+    if (vips.isEmpty()) {
+        state.SkipWithError("vipsthumbnail is not installed (scripts/bench-deps.sh installs it)");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    CameraPictures &p = pictures();
+    QStringList args{QStringLiteral("--size"), QStringLiteral("169x129"), QStringLiteral("-o"),
+                     QDir(p.thumbs).filePath(QStringLiteral("%st.ppm"))};
+    args += p.files;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.clearThumbs();
+        state.ResumeTiming();
+        QProcess proc;
+        proc.start(vips, args);
+        if (!proc.waitForFinished(600000) || proc.exitCode() != 0) {
+            state.SkipWithError("vipsthumbnail failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPictures);
+}
+BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,673 @@
+#include "FolderTree.h"
+
+#include "foldercodes.h"
+#include "workdb.h"
+
+#include "platform/db.h"
+#include "platform/twips.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+#include <utility>
+
+namespace {
+
+constexpr int kTagRole = Qt::UserRole;
+constexpr int kSerialRole = Qt::UserRole + 1;
+constexpr int kColourRole = Qt::UserRole + 2;
+
+int vbButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+// Label editing: the edited text is handed to the tree instead of being
+// written into the item, so that the after-label-edit handling decides.
+class FolderLabelDelegate : public QStyledItemDelegate {
+public:
+    explicit FolderLabelDelegate(FolderTree *tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const override
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            m_tree->editorCommitted(line->text());
+    }
+
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::destroyEditor(editor, index);
+        m_tree->editorClosed();
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        // Tab ends the edit like Enter instead of moving on to edit the next node.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                if (auto *editor = qobject_cast<QWidget *>(object)) {
+                    emit commitData(editor);
+                    emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    FolderTree *m_tree;
+};
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+namespace {
+
+const QColor kFolderOutline(0x80, 0x60, 0x10);
+const QColor kFolderBack(0xE0, 0xB0, 0x40);
+const QColor kFolderFront(0xF8, 0xD8, 0x70);
+
+QPixmap blankIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
+}  // namespace
+
+QIcon FolderTree::closedFolderIcon()
+{
+    QPixmap pm = blankIcon();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(kFolderOutline);
+    // Tab, then the body.
+    p.setBrush(kFolderBack);
+    p.drawRect(1, 3, 5, 2);
+    p.setBrush(kFolderFront);
+    p.drawRect(1, 4, 13, 9);
+    p.setPen(QColor(0xFF, 0xF0, 0xB0));
+    p.drawLine(2, 5, 13, 5);
+    p.end();
+    return QIcon(pm);
+}
+
+QIcon FolderTree::openFolderIcon()
+{
+    QPixmap pm = blankIcon();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(kFolderOutline);
+    // Back panel with its tab.
+    p.setBrush(kFolderBack);
+    p.drawRect(1, 3, 5, 2);
+    p.drawRect(1, 4, 12, 9);
+    // A sheet inside.
+    p.setBrush(Qt::white);
+    p.drawRect(3, 2, 8, 6);
+    // The front flap, tilted open.
+    QPainterPath flap;
+    flap.moveTo(1, 13);
+    flap.lineTo(4, 7);
+    flap.lineTo(15, 7);
+    flap.lineTo(12, 13);
+    flap.closeSubpath();
+    p.setBrush(kFolderFront);
+    p.drawPath(flap);
+    p.end();
+    return QIcon(pm);
+}
+
+// ---------------------------------------------------------------------------
+// The collection
+
+FolderTree::FolderTree(QTreeWidget *view, QObject *parent)
+    : QObject(parent), m_view(view), m_closedIcon(closedFolderIcon()), m_openIcon(openFolderIcon())
+{
+    m_view->setColumnCount(1);
+    m_view->setHeaderHidden(true);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);  // names are edited only on request
+    m_view->setUniformRowHeights(true);
+    m_view->setIconSize(QSize(16, 16));
+    m_view->setItemDelegate(new FolderLabelDelegate(this));
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+
+    connect(m_view, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current, QTreeWidgetItem *) { onCurrentItemChanged(current); });
+    connect(m_view, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) { onItemClicked(item); });
+    connect(m_view, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        if (contains(item))
+            item->setIcon(0, m_openIcon);
+    });
+    connect(m_view, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
+        if (contains(item))
+            item->setIcon(0, m_closedIcon);
+    });
+}
+
+FolderTree::~FolderTree()
+{
+    if (m_view) {
+        m_view->removeEventFilter(this);
+        m_view->viewport()->removeEventFilter(this);
+    }
+}
+
+QTreeWidget *FolderTree::view() const { return m_view; }
+
+FolderTree::Node FolderTree::add(Node relative, const QString &text) { return add(relative, text, QString()); }
+
+FolderTree::Node FolderTree::add(Node relative, const QString &text, const QString &tag)
+{
+    if (relative && !contains(relative))
+        return nullptr;
+    auto *item = new QTreeWidgetItem(QStringList{text});
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    item->setIcon(0, m_closedIcon);
+    item->setData(0, kTagRole, tag);
+    const quint64 serial = m_nextSerial++;
+    item->setData(0, kSerialRole, serial);
+    ++m_codeChange;
+    if (relative)
+        relative->addChild(item);
+    else
+        m_view->addTopLevelItem(item);
+    --m_codeChange;
+    m_pos.insert(item, int(m_items.size()));
+    m_items.push_back(item);
+    m_bySerial.insert(serial, item);
+    ++m_live;
+    return item;
+}
+
+void FolderTree::remove(Node node)
+{
+    if (!contains(node))
+        return;
+    std::vector<Node> stack{node};
+    while (!stack.empty()) {
+        Node n = stack.back();
+        stack.pop_back();
+        for (int i = 0; i < n->childCount(); ++i)
+            stack.push_back(n->child(i));
+        const auto it = m_pos.find(n);
+        if (it == m_pos.end())
+            continue;
+        m_items[size_t(it.value())] = nullptr;
+        m_pos.erase(it);
+        m_bySerial.remove(n->data(0, kSerialRole).toULongLong());
+        --m_live;
+        if (n == m_editing)
+            m_editing = nullptr;
+    }
+    m_gaps = true;
+    ++m_codeChange;
+    delete node;  // takes itself out of its parent or the view
+    --m_codeChange;
+}
+
+void FolderTree::clear()
+{
+    ++m_codeChange;
+    m_editing = nullptr;
+    m_view->clear();
+    --m_codeChange;
+    m_items.clear();
+    m_pos.clear();
+    m_bySerial.clear();
+    m_gaps = false;
+    m_live = 0;
+}
+
+void FolderTree::compact() const
+{
+    if (!m_gaps)
+        return;
+    std::vector<Node> items;
+    items.reserve(size_t(m_live));
+    for (Node n : m_items)
+        if (n) {
+            m_pos[n] = int(items.size());
+            items.push_back(n);
+        }
+    m_items = std::move(items);
+    m_gaps = false;
+}
+
+int FolderTree::count() const { return m_live; }
+
+FolderTree::Node FolderTree::item(int index) const
+{
+    if (index < 1 || index > m_live)
+        return nullptr;
+    compact();
+    return m_items[size_t(index - 1)];
+}
+
+int FolderTree::index(Node node) const
+{
+    if (!node)
+        return 0;
+    compact();
+    const auto it = m_pos.constFind(node);
+    return it == m_pos.constEnd() ? 0 : it.value() + 1;
+}
+
+bool FolderTree::contains(Node node) const { return node && m_pos.contains(node); }
+
+quint64 FolderTree::serial(Node node) const
+{
+    return contains(node) ? node->data(0, kSerialRole).toULongLong() : 0;
+}
+
+FolderTree::Node FolderTree::nodeBySerial(quint64 serial) const { return m_bySerial.value(serial, nullptr); }
+
+FolderTree::Node FolderTree::root() const { return item(1); }
+
+QString FolderTree::text(Node node) const { return contains(node) ? node->text(0) : QString(); }
+
+void FolderTree::setText(Node node, const QString &text)
+{
+    if (contains(node))
+        node->setText(0, text);
+}
+
+QString FolderTree::tag(Node node) const { return contains(node) ? node->data(0, kTagRole).toString() : QString(); }
+
+void FolderTree::setTag(Node node, const QString &tag)
+{
+    if (contains(node))
+        node->setData(0, kTagRole, tag);
+}
+
+quint32 FolderTree::foreColor(Node node) const
+{
+    if (!contains(node))
+        return kNormalColour;
+    const QVariant v = node->data(0, kColourRole);
+    return v.isValid() ? v.toUInt() : kNormalColour;
+}
+
+void FolderTree::setForeColor(Node node, quint32 vbColour)
+{
+    if (!contains(node))
+        return;
+    if (vbColour == kNormalColour) {
+        node->setData(0, kColourRole, QVariant());
+        node->setData(0, Qt::ForegroundRole, QVariant());  // the view's own text colour
+    } else {
+        node->setData(0, kColourRole, vbColour);
+        node->setForeground(0, vbColor(vbColour));
+    }
+}
+
+FolderTree::Node FolderTree::selected() const
+{
+    Node n = m_view->currentItem();
+    return contains(n) ? n : nullptr;
+}
+
+void FolderTree::select(Node node)
+{
+    if (node && !contains(node))
+        return;
+    ++m_codeChange;
+    m_view->setCurrentItem(node);
+    --m_codeChange;
+}
+
+FolderTree::Node FolderTree::parent(Node node) const { return contains(node) ? node->parent() : nullptr; }
+
+FolderTree::Node FolderTree::child(Node node) const
+{
+    return contains(node) && node->childCount() > 0 ? node->child(0) : nullptr;
+}
+
+FolderTree::Node FolderTree::firstSibling(Node node) const
+{
+    if (!contains(node))
+        return nullptr;
+    if (Node p = node->parent())
+        return p->child(0);
+    return m_view->topLevelItem(0);
+}
+
+FolderTree::Node FolderTree::lastSibling(Node node) const
+{
+    if (!contains(node))
+        return nullptr;
+    if (Node p = node->parent())
+        return p->child(p->childCount() - 1);
+    return m_view->topLevelItem(m_view->topLevelItemCount() - 1);
+}
+
+FolderTree::Node FolderTree::next(Node node) const
+{
+    if (!contains(node))
+        return nullptr;
+    if (Node p = node->parent())
+        return p->child(p->indexOfChild(node) + 1);
+    return m_view->topLevelItem(m_view->indexOfTopLevelItem(node) + 1);
+}
+
+FolderTree::Node FolderTree::previous(Node node) const
+{
+    if (!contains(node))
+        return nullptr;
+    if (Node p = node->parent()) {
+        const int i = p->indexOfChild(node);
+        return i > 0 ? p->child(i - 1) : nullptr;
+    }
+    const int i = m_view->indexOfTopLevelItem(node);
+    return i > 0 ? m_view->topLevelItem(i - 1) : nullptr;
+}
+
+int FolderTree::children(Node node) const { return contains(node) ? node->childCount() : 0; }
+
+void FolderTree::setExpanded(Node node, bool expanded)
+{
+    if (contains(node))
+        node->setExpanded(expanded);
+}
+
+bool FolderTree::isExpanded(Node node) const { return contains(node) && node->isExpanded(); }
+
+void FolderTree::beginBulk()
+{
+    if (m_bulk++ == 0)
+        m_view->setUpdatesEnabled(false);
+}
+
+void FolderTree::endBulk()
+{
+    if (m_bulk > 0 && --m_bulk == 0)
+        m_view->setUpdatesEnabled(true);
+}
+
+void FolderTree::startLabelEdit(Node node)
+{
+    if (!contains(node))
+        return;
+    m_editing = node;
+    m_editCommitted = false;
+    m_editText.clear();
+    m_view->scrollToItem(node);
+    m_view->editItem(node, 0);
+}
+
+FolderTree::Node FolderTree::hitTest(const QPoint &viewportPos) const
+{
+    Node n = m_view->itemAt(viewportPos);
+    return contains(n) ? n : nullptr;
+}
+
+void FolderTree::editorCommitted(const QString &text)
+{
+    m_editCommitted = true;
+    m_editText = text;
+}
+
+void FolderTree::editorClosed()
+{
+    // The editor is already unregistered here, so the handling may start a
+    // new edit.  A cancelled edit (Escape) reports an empty new text.
+    Node node = std::exchange(m_editing, nullptr);
+    if (!contains(node))
+        return;
+    const QString text = m_editCommitted ? m_editText : QString();
+    m_editCommitted = false;
+    m_editText.clear();
+    bool cancel = false;
+    emit afterLabelEdit(node, text, &cancel);
+    if (!cancel && !text.isEmpty() && contains(node))
+        node->setText(0, text);
+}
+
+void FolderTree::onCurrentItemChanged(QTreeWidgetItem *current)
+{
+    if (m_codeChange > 0 || !contains(current))
+        return;
+    m_pressChanged = true;
+    emit nodeClick(current);
+}
+
+void FolderTree::onItemClicked(QTreeWidgetItem *item)
+{
+    // A click on the node that was already the current one.
+    if (m_pressChanged || !contains(item))
+        return;
+    emit nodeClick(item);
+}
+
+bool FolderTree::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        m_pressChanged = false;
+        emit mouseDown(vbButton(me->button()), me->position().toPoint());
+    } else if (watched == m_view && event->type() == QEvent::KeyRelease) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (!ke->isAutoRepeat())
+            emit keyUp(ke->key());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+namespace {
+
+struct FolderRow {
+    QString code;
+    QString name;
+};
+
+// Adds the folders below `node` (whose tag is `base` at tree depth `depth`)
+// from the level tables: one query per level, every level's rows in the
+// engine's order of FolderName, added depth first as the recursive
+// level-by-level walk would add them.
+void loadSubtree(db::Database &d, FolderTree &tree, FolderTree::Node node, int depth)
+{
+    if (depth + 1 > kMaxFolderLevel)
+        return;
+    const QString base = tree.tag(node);
+    // rows[k] = children grouped by their parent's code, level depth+1+k.
+    std::vector<QHash<QString, std::vector<FolderRow>>> rows;
+    for (int level = depth + 1; level <= kMaxFolderLevel; ++level) {
+        db::Statement st = d.prepare(LevelRowsSql(level));
+        if (level != 1)
+            st.bind(1, int(base.size())).bind(2, base);
+        QHash<QString, std::vector<FolderRow>> groups;
+        const int parentLength = kSegmentWidth * (level - 1);
+        bool any = false;
+        while (st.step()) {
+            FolderRow r{st.value(0).toString(), st.value(1).toString()};
+            // The node's own children are every row of the next level that
+            // begins with its code; deeper rows belong to the folder whose
+            // code they begin with.
+            QString parent = level == depth + 1 ? base : r.code.left(parentLength);
+            groups[parent].push_back(std::move(r));
+            any = true;
+        }
+        if (!any)
+            break;  // nothing deeper can hang below an empty level
+        rows.push_back(std::move(groups));
+    }
+    if (rows.empty())
+        return;
+
+    struct Frame {
+        FolderTree::Node node;
+        const std::vector<FolderRow> *children;
+        size_t next;
+        size_t level;  // index into rows of the children's level
+    };
+    std::vector<Frame> stack;
+    auto childrenOf = [&](size_t k, const QString &code) -> const std::vector<FolderRow> * {
+        if (k >= rows.size())
+            return nullptr;
+        const auto it = rows[k].constFind(code);
+        return it == rows[k].constEnd() ? nullptr : &it.value();
+    };
+    if (const auto *top = childrenOf(0, base))
+        stack.push_back({node, top, 0, 0});
+    while (!stack.empty()) {
+        Frame &f = stack.back();
+        if (f.next >= f.children->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const FolderRow &r = (*f.children)[f.next++];
+        FolderTree::Node n = tree.add(f.node, r.name, r.code);
+        const size_t k = f.level + 1;
+        if (const auto *sub = childrenOf(k, r.code))
+            stack.push_back({n, sub, 0, k});  // f may dangle from here on
+    }
+}
+
+}  // namespace
+
+void LoadChildFolders(db::Database &d, FolderTree &tree, FolderTree::Node node)
+{
+    if (!tree.contains(node))
+        return;
+    const int before = tree.count();
+    tree.beginBulk();
+    try {
+        loadSubtree(d, tree, node, NodeLevel(tree, node));
+    } catch (...) {
+        tree.endBulk();
+        throw;
+    }
+    tree.endBulk();
+    if (tree.count() != before)
+        tree.select(node);
+}
+
+void LoadFolderTree(FolderTree &tree)
+{
+    tree.clear();
+    FolderTree::Node root = tree.add(nullptr, QStringLiteral("Photos"), QString());
+    tree.select(root);
+    db::Database d = catalogue::openWorkDb();
+    LoadChildFolders(d, tree, root);
+    tree.select(root);
+}
+
+// ---------------------------------------------------------------------------
+// Node helpers
+
+int NodeLevel(const FolderTree &tree, FolderTree::Node node)
+{
+    if (!node || node == tree.root())
+        return 0;
+    int count = 1;
+    FolderTree::Node root = tree.root();
+    for (FolderTree::Node p = tree.parent(node); p && p != root; p = tree.parent(p))
+        ++count;
+    return count;
+}
+
+void AddChildNode(FolderTree &tree)
+{
+    FolderTree::Node parent = tree.selected();
+    if (!parent)
+        return;  // no folder to add to
+    FolderTree::Node n = tree.add(parent, kNewFolderName);
+    tree.select(n);
+}
+
+void StartRename(FolderTree &tree)
+{
+    FolderTree::Node n = tree.selected();
+    if (n && tree.index(n) != 1)
+        tree.startLabelEdit(n);
+}
+
+bool IsNodeCut(const FolderTree &tree, FolderTree::Node node) { return tree.foreColor(node) == kCutColour; }
+
+void SetSubtreeForeColor(FolderTree &tree, FolderTree::Node node, quint32 colour)
+{
+    if (!tree.contains(node))
+        return;
+    std::vector<FolderTree::Node> stack{node};
+    while (!stack.empty()) {
+        FolderTree::Node n = stack.back();
+        stack.pop_back();
+        tree.setForeColor(n, colour);
+        for (FolderTree::Node c = tree.child(n); c; c = tree.next(c))
+            stack.push_back(c);
+    }
+}
+
+bool SiblingNameExists(const FolderTree &tree, FolderTree::Node node, QString &name)
+{
+    if (!tree.contains(node))
+        return false;
+    if (name.isEmpty())
+        name = tree.text(node);
+    FolderTree::Node p = tree.parent(node);
+    const int n = p ? p->childCount() : tree.view()->topLevelItemCount();
+    for (int i = 0; i < n; ++i) {
+        FolderTree::Node s = p ? p->child(i) : tree.view()->topLevelItem(i);
+        if (s != node && tree.text(s) == name)
+            return true;
+    }
+    return false;
+}
+
+bool FindUnorganizedChild(const FolderTree &tree, FolderTree::Node node, FolderTree::Node &child)
+{
+    const int n = tree.children(node);
+    for (int i = 0; i < n; ++i) {
+        FolderTree::Node c = node->child(i);
+        if (tree.text(c) == kUnorganizedName) {
+            child = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FolderCovers(const FolderTree &tree, FolderTree::Node target, FolderTree::Node source)
+{
+    FolderTree::Node root = tree.root();
+    if (!tree.contains(target) || !tree.contains(source))
+        return false;
+    if (target == root)
+        return true;
+    if (target == source)
+        return false;
+    for (FolderTree::Node n = source; n; n = tree.parent(n)) {
+        FolderTree::Node unorganized = nullptr;
+        if (n == root)
+            return FindUnorganizedChild(tree, root, unorganized) && unorganized == target;
+        if (n == target)
+            return true;
+        if (FindUnorganizedChild(tree, n, unorganized) && unorganized == target)
+            return true;
+    }
+    return false;
+}

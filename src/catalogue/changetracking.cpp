@@ -1,0 +1,114 @@
+#include "changetracking.h"
+
+#include "globals.h"
+#include "workdb.h"
+
+#include "platform/db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace catalogue {
+
+namespace {
+bool isSafeImageType(const QString &type)
+{
+    if (type.isEmpty() || type.size() > 3)
+        return false;
+    for (const QChar ch : type)
+        if (!(ch.isLetterOrNumber() && ch.unicode() < 128))
+            return false;
+    return true;
+}
+}  // namespace
+
+QString storedImagePath(qint64 photoId, const QString &imageType)
+{
+    if (!isSafeImageType(imageType))
+        return QString();
+    return QDir(gImagesDir).filePath(QString::number(photoId) + QLatin1Char('.') + imageType);
+}
+
+QString thumbnailPath(qint64 photoId)
+{
+    return QDir(gThumbsDir).filePath(QString::number(photoId) + QStringLiteral("t.bmp"));
+}
+
+}  // namespace catalogue
+
+QDateTime FileLastModified(const QString &path)
+{
+    QFileInfo info(path);  // a fresh object: nothing cached from an earlier look
+    if (path.isEmpty() || !info.exists())
+        throw db::Error(-1, QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(path)));
+    QDateTime dt = info.lastModified();
+    if (!dt.isValid())
+        throw db::Error(-1, QStringLiteral("Cannot read the date of %1").arg(QDir::toNativeSeparators(path)));
+    dt = dt.toLocalTime();
+    return dt.addMSecs(-dt.time().msec());
+}
+
+void AddCheckPhoto(qint64 PhotoID, const QString &ImageType, const QDateTime &LastModifyDate)
+{
+    try {
+        db::Database d = catalogue::openWorkDb();
+        try {
+            d.execute(QStringLiteral("INSERT INTO CheckPhotos (PhotoID, ImageType, LastModifyDate) VALUES (?, ?, ?)"),
+                      {PhotoID, ImageType, LastModifyDate.isValid() ? QVariant(LastModifyDate) : QVariant()});
+        } catch (const db::Error &) {
+            // Already pending (the first note stays) or not writable.
+        }
+    } catch (const db::Error &) {
+    }
+}
+
+void ProcessCheckPhoto(qint64 PhotoID)
+{
+    db::Database d;
+    try {
+        d = catalogue::openWorkDb();
+    } catch (const db::Error &) {
+        return;
+    }
+
+    bool found = false;
+    qint64 id = PhotoID;
+    QString imageType;
+    QDateTime noted;
+    try {
+        db::Statement s = d.prepare(
+            QStringLiteral("SELECT PhotoID, ImageType, LastModifyDate FROM CheckPhotos WHERE PhotoID = ?"));
+        s.bind(1, PhotoID);
+        if (s.step()) {
+            found = true;
+            id = s.value(0).toLongLong();
+            imageType = s.value(1).toString();
+            noted = db::fromDbDate(s.value(2));
+        }
+    } catch (const db::Error &) {
+    }
+    if (!found)
+        return;
+
+    QDateTime fileDate;
+    try {
+        fileDate = FileLastModified(catalogue::storedImagePath(id, imageType));
+    } catch (const db::Error &) {
+        // Unreadable: counts as changed, but no date is written.
+    }
+    if (!fileDate.isValid() || !noted.isValid() || noted != fileDate) {
+        QFile::remove(catalogue::thumbnailPath(id));
+        if (fileDate.isValid()) {
+            try {
+                d.execute(QStringLiteral("UPDATE tblPhotos SET LastModifyDate = ? WHERE PhotoID = ?"),
+                           {fileDate, id});
+            } catch (const db::Error &) {
+            }
+        }
+    }
+    try {
+        d.execute(QStringLiteral("DELETE FROM CheckPhotos WHERE PhotoID = ?"), {id});
+    } catch (const db::Error &) {
+    }
+}

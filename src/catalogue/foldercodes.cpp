@@ -1,0 +1,112 @@
+#include "foldercodes.h"
+
+#include "helpers.h"
+#include "schema.h"
+#include "workdb.h"
+
+#include "platform/db.h"
+#include "platform/msgbox.h"
+
+int CodeDepth(const QString &code) { return int(code.size()) / kSegmentWidth; }
+
+QString ParentCode(const QString &code)
+{
+    return code.size() <= kSegmentWidth ? QString() : code.left(code.size() - kSegmentWidth);
+}
+
+QString UnorganizedCode(const QString &parentCode) { return parentCode + kUnorganizedSegment; }
+
+QString LinkCode(const QString &folderCode)
+{
+    if (folderCode.size() >= kLinkCodeLength)
+        return folderCode;
+    return folderCode + QString(kLinkCodeLength - folderCode.size(), QLatin1Char('0'));
+}
+
+QString BuildLevelSql(int level, const QString &parentCode)
+{
+    const QString w = level == 1 ? QStringLiteral(" ")
+                                 : QStringLiteral(" WHERE IDNo Like '") + parentCode + QStringLiteral("*' ");
+    return QStringLiteral("SELECT IDNo, FolderName FROM tblLevel") + QString::number(level) + w
+           + QStringLiteral("ORDER BY FolderName");
+}
+
+QString LevelRowsSql(int level)
+{
+    const QString where = level == 1 ? QStringLiteral(" ") : QStringLiteral(" WHERE substr(IDNo, 1, ?1) = ?2 ");
+    return QStringLiteral("SELECT IDNo, FolderName FROM ") + catalogue::levelTable(level) + where
+           + QStringLiteral("ORDER BY FolderName COLLATE JET");
+}
+
+QString FolderLimitText(FolderLimit limit)
+{
+    switch (limit) {
+    case FolderLimit::None: break;
+    case FolderLimit::TooDeep:
+        return QStringLiteral("Folders can be nested only %1 levels deep: this folder cannot hold sub-folders.")
+            .arg(kMaxFolderLevel);
+    case FolderLimit::ParentFull:
+        return QStringLiteral("This folder cannot hold any more sub-folders.");
+    }
+    return QString();
+}
+
+FolderLimit CheckNewFolder(db::Database &d, int level, const QString &parentCode, int *next, bool *makeUnorganized)
+{
+    if (level < 1)
+        throw db::Error(-1, QStringLiteral("A new folder needs a depth of 1 or more."));
+    if (level > kMaxFolderLevel)
+        return FolderLimit::TooDeep;
+    QString sql = QStringLiteral("SELECT Max(IDNo) AS ID FROM ") + catalogue::levelTable(level);
+    QVariantList params;
+    if (level != 1) {
+        sql += QStringLiteral(" WHERE substr(IDNo, 1, ?1) = ?2");
+        params << parentCode.size() << parentCode;
+    }
+    const QVariant id = d.scalar(sql, params);
+    int n = 1;
+    const bool none = !id.isValid() || id.isNull();
+    if (!none)
+        n = id.toString().right(kSegmentWidth).toInt() + 1;
+    if (n > kMaxSegment)
+        return FolderLimit::ParentFull;
+    if (next)
+        *next = n;
+    if (makeUnorganized)
+        *makeUnorganized = none;
+    return FolderLimit::None;
+}
+
+QString AddFolderRecord(db::Database &d, int level, const QString &name, const QString &parentCode)
+{
+    int n = 0;
+    bool makeUnorganized = false;
+    const FolderLimit limit = CheckNewFolder(d, level, parentCode, &n, &makeUnorganized);
+    if (limit != FolderLimit::None) {
+        MsgBox(FolderLimitText(limit), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
+        return QString();
+    }
+    const QString insert = QStringLiteral("INSERT INTO ") + catalogue::levelTable(level)
+                           + QStringLiteral(" (IDNo, FolderName) VALUES(?, ?)");
+    const QString code = parentCode + PadLeftZeros(n, kSegmentWidth);
+    d.exec(QStringLiteral("SAVEPOINT AddFolderRecord"));
+    try {
+        if (makeUnorganized)
+            d.execute(insert, {UnorganizedCode(parentCode), kUnorganizedName});
+        d.execute(insert, {code, name});
+        d.exec(QStringLiteral("RELEASE AddFolderRecord"));
+    } catch (...) {
+        try {
+            d.exec(QStringLiteral("ROLLBACK TO AddFolderRecord; RELEASE AddFolderRecord"));
+        } catch (const db::Error &) {
+        }
+        throw;
+    }
+    return code;
+}
+
+QString AddFolderRecord(int level, const QString &name, const QString &parentCode)
+{
+    db::Database d = catalogue::openWorkDb();
+    return AddFolderRecord(d, level, name, parentCode);
+}

@@ -1,0 +1,76 @@
+// Folder codes, level tables and link codes.
+//
+// A folder code spells the folder's path from the root, four decimal digits
+// per level ("0001", "00010003"); the root's code is empty.  Folders of
+// depth k are rows (IDNo, FolderName) of tblLevel<k>.  Under one parent the
+// segment "0000" is the parent's "!UNORGANIZED" folder, real sub-folders get
+// "0001", "0002", ... (the highest segment present plus one).  A photo link
+// carries the folder code filled up with "0" to 40 characters.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace db { class Database; }
+
+inline constexpr int kMaxFolderLevel = 10;     // depths 1..10, tblLevel1..tblLevel10
+inline constexpr int kSegmentWidth = 4;
+inline constexpr int kMaxSegment = 9999;       // highest segment that stays four digits wide
+inline constexpr int kLinkCodeLength = 40;
+inline const QString kUnorganizedName = QStringLiteral("!UNORGANIZED");
+inline const QString kUnorganizedSegment = QStringLiteral("0000");
+inline const QString kNewFolderName = QStringLiteral("New Folder");
+
+// Depth of a code: length / 4 (0 for the root).
+int CodeDepth(const QString &code);
+// The parent's code: the code without its last segment ("" for depth 1).
+QString ParentCode(const QString &code);
+// The code of a parent's "!UNORGANIZED" folder: parent code + "0000".
+QString UnorganizedCode(const QString &parentCode);
+// The link code of a folder: its code followed by "0" up to 40 characters.
+// The root and the root's "!UNORGANIZED" folder both give 40 zeros; a
+// depth-10 code comes back unchanged.
+QString LinkCode(const QString &folderCode);
+
+// The SQL text that lists the folders of one level below a parent, in the
+// text order of FolderName:
+//   "SELECT IDNo, FolderName FROM tblLevel<level> ORDER BY FolderName" (level 1)
+//   "SELECT IDNo, FolderName FROM tblLevel<level> WHERE IDNo Like '<parent>*' ORDER BY FolderName"
+// Touches no database.  The program runs LevelRowsSql() with bound values.
+QString BuildLevelSql(int level, const QString &parentCode);
+
+// The same listing as the engine runs it: level 1 lists every row; any other
+// level takes the parent code bound twice, as ?1 (its length) and ?2 (the
+// code):  WHERE substr(IDNo, 1, ?1) = ?2.  Names sort case-blind (JET).
+QString LevelRowsSql(int level);
+
+// Why a new folder cannot be made.
+enum class FolderLimit {
+    None,          // it can be made
+    TooDeep,       // below a depth-10 folder: no level table to hold it
+    ParentFull,    // the parent's highest segment is 9999: no four-digit segment left
+};
+
+// The message shown for a refused new folder (empty for None).
+QString FolderLimitText(FolderLimit limit);
+
+// Checks whether a folder of the given depth can be added under the parent
+// and, when it can, gives the segment number it would get (*next) and
+// whether the parent's "!UNORGANIZED" row must be made first (*makeUnorganized).
+// Reads only.  Throws db::Error on an engine error.
+FolderLimit CheckNewFolder(db::Database &d, int level, const QString &parentCode, int *next = nullptr,
+                           bool *makeUnorganized = nullptr);
+
+// Allocates the next folder code under the parent and inserts the folder
+// row (level = depth of the new folder); when the parent has no row at all
+// at that level, its "!UNORGANIZED" row (parent code + "0000") is inserted
+// first.  Both inserts happen together or not at all.  Returns the new code.
+// At the limits (depth above 10, or no four-digit segment left under the
+// parent) nothing is written: the "Error" message box tells why and the
+// result is empty.  Throws db::Error on an engine error.
+//
+// This form opens the work database itself.
+QString AddFolderRecord(int level, const QString &name, const QString &parentCode);
+// This form works on an open work database, inside the caller's transaction
+// if one is running (it uses a savepoint of its own).
+QString AddFolderRecord(db::Database &d, int level, const QString &name, const QString &parentCode);

@@ -1,0 +1,395 @@
+// frmMain: building the window, loading, resizing, the splitter, unloading
+// and the end of the window.
+#include "mainwindow/frmMain.h"
+
+#include "catalogue/globals.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace mainwin;
+
+namespace {
+constexpr int kDesignClientWidth = 15240;
+constexpr int kDesignClientHeight = 10404;
+constexpr int kDesignSSTab1Width = 12375;
+const char *const kMusicPatterns = "*.wav;*.snd;*.mp3;*.au;*.aif;*.aiff;*.aifc;*.asf;*.asx";
+
+int vbButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int vbShift(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+}  // namespace
+
+frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Orlimbra"));
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    buildWorkArea(client);
+    buildTreeAndSplitter(client);
+    buildHeader(client);
+    buildToolbar();
+    buildMenus();
+
+    Timer1.setInterval(3000);
+
+    client->installEventFilter(this);
+    resize(tw(kDesignClientWidth), tw(kDesignClientHeight) + menuBar()->sizeHint().height());
+    applyLayout();
+
+    Form_Load();
+}
+
+frmMain::~frmMain()
+{
+    Form_Terminate();
+}
+
+// --------------------------------------------------------------------------
+// Building
+
+void frmMain::buildHeader(QWidget *client)
+{
+    picHeader = new QWidget(client);
+    picHeader->setObjectName(QStringLiteral("picHeader"));
+    picHeader->setAutoFillBackground(true);
+
+    lblFldrSearch = new QLabel(QStringLiteral("FOLDER SEARCH"), picHeader);
+    lblFldrSearch->setObjectName(QStringLiteral("lblFldrSearch"));
+    lblFldrSearch->setGeometry(twRect(0, 0, 2055, 255));
+    lblFldrSearch->setFont(arialFont(8, true));
+    lblFldrSearch->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblFldrSearch->setIndent(tw(60));
+
+    txtFldrSearch = new QLineEdit(picHeader);
+    txtFldrSearch->setObjectName(QStringLiteral("txtFldrSearch"));
+    txtFldrSearch->setGeometry(twRect(0, 240, 2055, 285));
+
+    bttnGo = new QPushButton(QStringLiteral("Go"), picHeader);
+    bttnGo->setObjectName(QStringLiteral("bttnGo"));
+    bttnGo->setGeometry(twRect(2160, 30, 495, 520));
+
+    tbarToolBar = new QToolBar(picHeader);
+    tbarToolBar->setObjectName(QStringLiteral("tbarToolBar"));
+    tbarToolBar->setIconSize(QSize(16, 16));
+    tbarToolBar->setMovable(false);
+    tbarToolBar->setFloatable(false);
+    tbarToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tbarToolBar->setContentsMargins(0, 0, 0, 0);
+}
+
+void frmMain::buildTreeAndSplitter(QWidget *client)
+{
+    tvTreeView = new QTreeWidget(client);
+    tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
+    tvTreeView->setHeaderHidden(true);
+    tvTreeView->setColumnCount(1);
+    folderTree = new FolderTree(tvTreeView, this);
+    connect(folderTree, &FolderTree::nodeClick, this,
+            [this](QTreeWidgetItem *node) { tvTreeView_NodeClick(node); });
+
+    bttnSplitter = new QPushButton(client);
+    bttnSplitter->setObjectName(QStringLiteral("bttnSplitter"));
+    bttnSplitter->setFocusPolicy(Qt::NoFocus);
+    bttnSplitter->setFlat(true);
+    bttnSplitter->setCursor(Qt::SplitHCursor);
+    bttnSplitter->installEventFilter(this);
+
+    picSplitter = new QWidget(client);
+    picSplitter->setObjectName(QStringLiteral("picSplitter"));
+    picSplitter->setAutoFillBackground(true);
+    QPalette grey = picSplitter->palette();
+    grey.setColor(QPalette::Window, vbColor(0x808080));
+    picSplitter->setPalette(grey);
+    picSplitter->hide();
+}
+
+void frmMain::buildWorkArea(QWidget *client)
+{
+    pcMainWin = new QWidget(client);
+    pcMainWin->setObjectName(QStringLiteral("pcMainWin"));
+
+    SSTab1 = new QTabWidget(pcMainWin);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setDocumentMode(true);
+    for (int i = 0; i < 4; ++i) {
+        auto *panel = new QFrame;
+        panel->setObjectName(QStringLiteral("TabPannel%1").arg(i));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Raised);
+        TabPannel[i] = panel;
+        SSTab1->addTab(panel, QStringLiteral("Tab %1").arg(i));
+    }
+    // The panels lie over the tab strip: views change through the toolbar
+    // and the Main menu only.
+    SSTab1->tabBar()->hide();
+    SSTab1->setCurrentIndex(0);
+    m_shownTab = 0;
+    connect(SSTab1, &QTabWidget::currentChanged, this, &frmMain::onTabChanged);
+
+    // The thumbnail panel lies over the grid and shows only in the Image view.
+    ThumbPannel = new QFrame(TabPannel[0]);
+    ThumbPannel->setObjectName(QStringLiteral("ThumbPannel"));
+    ThumbPannel->setFrameShape(QFrame::StyledPanel);
+    ThumbPannel->setGeometry(twRect(0, 0, 8295, 9800));
+    ThumbPannel->hide();
+    auto pageButton = [this](const char *name, const QString &tip, int left, int width) {
+        auto *b = new QPushButton(TabPannel[0]);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(tip);
+        b->setGeometry(twRect(left, 6730, width, 375));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->hide();
+        return b;
+    };
+    bttnFirst = pageButton("bttnFirst", QStringLiteral("First"), 9120, 280);
+    bttnPrevious = pageButton("bttnPrevious", QStringLiteral("Previous"), 9400, 285);
+    bttnNext = pageButton("bttnNext", QStringLiteral("Next"), 10830, 280);
+    bttnLast = pageButton("bttnLast", QStringLiteral("Last"), 11115, 280);
+    bttnFirst->setText(QStringLiteral("|<"));
+    bttnPrevious->setText(QStringLiteral("<"));
+    bttnNext->setText(QStringLiteral(">"));
+    bttnLast->setText(QStringLiteral(">|"));
+}
+
+// --------------------------------------------------------------------------
+// Loading
+
+void frmMain::Form_Load()
+{
+    // 1. Top of the screen, centred horizontally.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const int left = CentredLeft(screen->geometry().width() * twipsPerPixel, outerWidthTwips());
+        move(screen->geometry().left() + left / twipsPerPixel, screen->geometry().top());
+    }
+    // 2.
+    CutFolderIndex = 0;
+    CopyFolderIndex = 0;
+    RecordCutIndex = 0;
+    RecordCopyIndex = 0;
+    // 3. and 4. The normal selection colours of the grid and the thumbnail
+    // marks (dark blue marks as designed).
+    GridSelColor = toVbColor(palette().color(QPalette::Highlight));
+    MarkColor = 0x400000;
+    // 5.
+    CurThumb = 0;
+    gBusy = false;
+    LoadedFolderIndex = -1;
+    ImageBufferIndex = 0;
+    DefaultPictureFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    // 6. Preview "On".
+    PreviewOption_Click(0);
+    // 7. A catalogue that cannot be read leaves the root alone in the tree.
+    try {
+        LoadFolderTree(*folderTree);
+    } catch (const db::Error &e) {
+        MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
+        if (!folderTree->root())
+            folderTree->select(folderTree->add(nullptr, QStringLiteral("Photos")));
+        folderTree->select(folderTree->root());
+    }
+    // 8. The record set reads the work database gTmpDb.
+    // 9.
+    ClearQuery();
+    // 10.
+    tvTreeView_NodeClick(folderTree->selected());
+    // 11.
+    ViewMode = DataView;
+    int mode = DataView;
+    SetViewMode(mode);
+    // 12.
+    gShowMode = 5;
+    gShowRepeat = false;
+    // 13.
+    if (MediaSoundAvailable()) {
+        gMusicOn = true;
+        MusicPlay->setChecked(true);
+    } else {
+        gMusicOn = false;
+        MusicPlay->setChecked(false);
+        MusicPlay->setEnabled(false);
+    }
+    // 14. The show toolbar is set from the show state when it is built.
+    // 15. The music list: the music folder's files.
+    gMusicList.clear();
+    if (!gMusicDir.isEmpty()) {
+        const QStringList patterns = QString::fromLatin1(kMusicPatterns).split(QLatin1Char(';'));
+        gMusicList = QDir(gMusicDir).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    }
+    gMusicIndex = 0;
+}
+
+bool frmMain::MediaSoundAvailable() const
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+// --------------------------------------------------------------------------
+// Size and layout
+
+int frmMain::innerWidthTwips() const { return centralWidget()->width() * twipsPerPixel; }
+int frmMain::innerHeightTwips() const { return centralWidget()->height() * twipsPerPixel; }
+int frmMain::outerWidthTwips() const
+{
+    const int w = isVisible() ? frameGeometry().width() : width();
+    return w * twipsPerPixel;
+}
+
+void frmMain::Form_Resize()
+{
+    // 1. The outer width stays at least 3000 twips; the height is free.
+    const int outer = outerWidthTwips();
+    if (outer < kMinWindowWidth) {
+        const int missing = (kMinWindowWidth - outer + twipsPerPixel - 1) / twipsPerPixel;
+        resize(width() + missing, height());
+    }
+    // 2.
+    int pos = m_layout.bttnSplitter.left;
+    LayoutMain(pos);
+}
+
+void frmMain::LayoutMain(int &pos)
+{
+    mainwin::LayoutMain(pos, innerWidthTwips(), innerHeightTwips(), m_layout);
+    applyLayout();
+}
+
+void frmMain::applyLayout()
+{
+    const MainLayout &l = m_layout;
+    auto place = [](QWidget *w, const TwipRect &r) { w->setGeometry(twRect(r.left, r.top, r.width, r.height)); };
+    place(picHeader, l.picHeader);
+    place(tbarToolBar, l.tbarToolBar);
+    place(tvTreeView, l.tvTreeView);
+    place(bttnSplitter, l.bttnSplitter);
+    place(pcMainWin, l.pcMainWin);
+    // The tab control keeps its width; the panels fill it.
+    SSTab1->setGeometry(twRect(0, 0, kDesignSSTab1Width, l.SSTab1Height));
+    ThumbPannel->resize(ThumbPannel->width(), tw(l.ThumbPannelHeight));
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        if (!m_resizing) {
+            m_resizing = true;
+            Form_Resize();
+            m_resizing = false;
+        }
+        return false;
+    }
+    if (watched == bttnSplitter) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            auto *me = static_cast<QMouseEvent *>(event);
+            const int x = qRound(me->position().x() * twipsPerPixel);
+            const int y = qRound(me->position().y() * twipsPerPixel);
+            const int shift = vbShift(me->modifiers());
+            if (event->type() == QEvent::MouseButtonPress)
+                bttnSplitter_MouseDown(vbButton(me->button()), shift, x, y);
+            else if (event->type() == QEvent::MouseMove)
+                bttnSplitter_MouseMove(vbButton(me->button()), shift, x, y);
+            else
+                bttnSplitter_MouseUp(vbButton(me->button()), shift, x, y);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --------------------------------------------------------------------------
+// Splitter
+
+void frmMain::bttnSplitter_MouseDown(int, int, int, int)
+{
+    m_dragBar = SplitterDragBar(m_layout.bttnSplitter);
+    picSplitter->setGeometry(twRect(m_dragBar.left, m_dragBar.top, m_dragBar.width, m_dragBar.height));
+    picSplitter->show();
+    picSplitter->raise();
+    SplitterMoving = true;
+}
+
+void frmMain::bttnSplitter_MouseMove(int, int, int X, int)
+{
+    if (!SplitterMoving)
+        return;
+    m_dragBar.left = SplitterDragLeft(m_layout.bttnSplitter.left, X, outerWidthTwips());
+    picSplitter->move(tw(m_dragBar.left), picSplitter->y());
+}
+
+void frmMain::bttnSplitter_MouseUp(int, int, int, int)
+{
+    int pos = m_dragBar.left;
+    LayoutMain(pos);
+    picSplitter->hide();
+    SplitterMoving = false;
+}
+
+// --------------------------------------------------------------------------
+// Unloading and the end
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    bool cancel = false;
+    Form_Unload(cancel);
+    if (cancel)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void frmMain::Form_Unload(bool &Cancel)
+{
+    Cancel = false;
+    Timer1.stop();
+    gMusicList.clear();
+}
+
+void frmMain::Form_Terminate()
+{
+    // The work database is rebuilt at every start; nothing of it is kept.
+    if (!gTmpDb.isEmpty() && QFileInfo(gTmpDb).isAbsolute())
+        QFile::remove(gTmpDb);
+}

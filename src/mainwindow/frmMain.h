@@ -1,0 +1,266 @@
+// The program's main window: folder tree, header with the folder search and
+// the main toolbar, the four-tab work area, the menu bar, and the state the
+// main-window commands share.
+//
+// One class over several files, by concern:
+//   frmMain.cpp          lifecycle, layout, splitter
+//   frmMain_menus.cpp    menus, toolbar, view modes, tab handler, forwarders
+//   frmMain_folders.cpp  folder tree selection and the folder menu's enabling
+//   frmMain_pending.cpp  handlers whose work is not built yet (they do nothing)
+// The rules that need no window live in viewcommands.h.
+#pragma once
+
+#include "catalogue/FolderTree.h"
+#include "mainwindow/viewcommands.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+
+#include <array>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QWidget;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+    friend class tst_frmMain;
+
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // ------------------------------------------------------ public variables
+    // Query criteria.
+    QString qCrtDate0;
+    QString qCrtDate1;
+    int qCmpDate0 = 0;
+    int qCmpDate1 = 0;
+    QString qImage;
+    QString qTitle;
+    QString qDescription;
+    QString qMadeBy;
+    // Field and value of the last record search.
+    QString FldName;
+    QString MatchVal;
+
+    // ------------------------------------------------------------- controls
+    // Header.
+    QWidget *picHeader = nullptr;
+    QLabel *lblFldrSearch = nullptr;
+    QLineEdit *txtFldrSearch = nullptr;
+    QPushButton *bttnGo = nullptr;
+    QToolBar *tbarToolBar = nullptr;
+    // Folder tree and splitter.
+    QTreeWidget *tvTreeView = nullptr;
+    FolderTree *folderTree = nullptr;
+    QPushButton *bttnSplitter = nullptr;
+    QWidget *picSplitter = nullptr;
+    // Work area: one panel per tab of SSTab1 (0 list, 1 form, 2 add new, 3 show).
+    QWidget *pcMainWin = nullptr;
+    QTabWidget *SSTab1 = nullptr;
+    std::array<QFrame *, 4> TabPannel{};
+    // List tab: the thumbnail panel over the grid and the page buttons.
+    QFrame *ThumbPannel = nullptr;
+    QPushButton *bttnFirst = nullptr;
+    QPushButton *bttnPrevious = nullptr;
+    QPushButton *bttnNext = nullptr;
+    QPushButton *bttnLast = nullptr;
+    // The data control Data1 and its record set, and the grid TDBGrid1,
+    // belong to the list tab's panel.
+    // In-window show timer (3 s, off at start).
+    QTimer Timer1;
+
+    // The main toolbar's button collection: 1 to 22, nullptr outside.
+    QAction *tbarButton(int index) const;
+
+    // ---------------------------------------------------------------- menus
+    QMenu *FileMenu = nullptr;
+    QAction *FileGet = nullptr, *FileEmail = nullptr, *FileWeb = nullptr, *FileSep = nullptr,
+            *FileSetup = nullptr, *FileSep1 = nullptr, *FileExit = nullptr;
+    QMenu *MainMenu = nullptr;
+    QAction *MainData = nullptr, *MainImage = nullptr, *MainForm = nullptr, *MainAdd = nullptr,
+            *MainPlay = nullptr;
+    QMenu *FolderMenu = nullptr;
+    QAction *FolderUndoCut = nullptr, *FolderSep = nullptr, *FolderAdd = nullptr, *FolderRen = nullptr,
+            *FolderDel = nullptr, *FolderSep1 = nullptr, *FolderCut = nullptr, *FolderCopy = nullptr,
+            *FolderPaste = nullptr, *FolderSep2 = nullptr, *FolderRcdPaste = nullptr;
+    QMenu *RecordMenu = nullptr;
+    QAction *RecordAdd = nullptr, *RecordEdit = nullptr, *RecordDel = nullptr, *RecordRmv = nullptr,
+            *RecordSep = nullptr, *RecordUndoCut = nullptr, *RecordSep1 = nullptr, *RecordCut = nullptr,
+            *RecordCopy = nullptr, *RecordPaste = nullptr, *RecordSep2 = nullptr, *RecordQuery = nullptr,
+            *RecordSearch = nullptr, *RecordSep3 = nullptr, *RecordAll = nullptr;
+    QMenu *PhotoMenu = nullptr;
+    QAction *PhotoGet = nullptr, *PhotoEmail = nullptr, *PhotoWeb = nullptr;
+    QMenu *ReportMenu = nullptr;
+    QAction *ReportList = nullptr, *ReportGallery = nullptr;
+    QMenu *MusicMenu = nullptr;
+    QAction *MusicSetup = nullptr, *MusicPlay = nullptr;
+    QMenu *HelpMenu = nullptr;
+    QAction *HelpHelp = nullptr, *HelpSep = nullptr, *HelpAbout = nullptr;
+
+    // ------------------------------------------------------- shared routines
+    void SetViewMode(int &NewMode);
+    void ShowViewCommands(int &Mode);
+    void UpdateRecordMenu();
+    void UpdateFolderMenu();
+    void ClearQuery();
+    void RefreshRecordSource();
+
+    // ------------------------------------------------------------- handlers
+    // Lifecycle and splitter.
+    void Form_Load();
+    void Form_Resize();
+    void Form_Unload(bool &Cancel);
+    void Form_Terminate();
+    void bttnSplitter_MouseDown(int Button, int Shift, int X, int Y);
+    void bttnSplitter_MouseMove(int Button, int Shift, int X, int Y);
+    void bttnSplitter_MouseUp(int Button, int Shift, int X, int Y);
+
+    // Toolbar and tabs.
+    void tbarToolBar_ButtonClick(int index);
+    void SSTab1_Click(int PreviousTab);
+
+    // File menu.
+    void FileGet_Click();
+    void FileEmail_Click();
+    void FileWeb_Click();
+    void FileSetup_Click();
+    void FileExit_Click();
+    // Main menu.
+    void MainData_Click();
+    void MainImage_Click();
+    void MainForm_Click();
+    void MainAdd_Click();
+    void MainPlay_Click();
+    // Folder menu.
+    void FolderUndoCut_Click();
+    void FolderAdd_Click();
+    void FolderRen_Click();
+    void FolderDel_Click();
+    void FolderCut_Click();
+    void FolderCopy_Click();
+    void FolderPaste_Click();
+    void FolderRcdPaste_Click();
+    // Record menu.
+    void RecordAdd_Click();
+    void RecordEdit_Click();
+    void RecordDel_Click();
+    void RecordRmv_Click();
+    void RecordUndoCut_Click();
+    void RecordCut_Click();
+    void RecordCopy_Click();
+    void RecordPaste_Click();
+    void RecordQuery_Click();
+    void RecordSearch_Click();
+    void RecordAll_Click();
+    // Photo, Report, Music and Help menus.
+    void PhotoGet_Click();
+    void PhotoEmail_Click();
+    void PhotoWeb_Click();
+    void ReportList_Click();
+    void ReportGallery_Click();
+    void MusicSetup_Click();
+    void MusicPlay_Click();
+    void HelpHelp_Click();
+    void HelpAbout_Click();
+    // Buttons of the tabs that forward to shared commands.
+    void GetMBttn_Click();
+    void GetSBttn_Click();
+    void EmailMBttn_Click();
+    void EmailSBttn_Click();
+    void PrintBttn_Click();
+    void WebBttn_Click();
+    void QueryBttn_Click();
+    void SearchBttn_Click(int Index);
+    void PreviewOption_Click(int Index);
+    // Folder tree.
+    void tvTreeView_NodeClick(FolderTree::Node node);
+    // Show toolbar.
+    void tbarShow_ButtonClick(int index);
+
+    // Commands shared by several menus and buttons.
+    void GetPhotos();
+    void EmailPhotos();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Building the window.
+    void buildHeader(QWidget *client);
+    void buildTreeAndSplitter(QWidget *client);
+    void buildWorkArea(QWidget *client);
+    void buildToolbar();
+    void buildMenus();
+    QAction *addItem(QMenu *menu, const QString &caption, void (frmMain::*handler)());
+    void LayoutMain(int &pos);
+    void applyLayout();
+    void onTabChanged(int tab);
+    void pressToolbarButton(int index) { tbarToolBar_ButtonClick(index); }
+    void setViewCommandVisible(mainwin::ViewCommand command, bool visible);
+    QAction *mainMenuItemOfMode(int mode) const;
+    int innerWidthTwips() const;
+    int innerHeightTwips() const;
+    int outerWidthTwips() const;
+    // Around the setup and query dialogs on the show tab.
+    struct ShowPause {
+        bool onShowTab = false;
+        int playState = 0;
+    };
+    ShowPause pauseShowForDialog();
+    void resumeShowAfterDialog(const ShowPause &pause);
+
+    // Steps of other concerns used by the view switching.
+    long RecordCount() const;
+    long AbsolutePosition() const;
+    void RebuildSelPositions();
+    void ShowThumbPage(long position);
+    void FocusFirstThumb();
+    void Data1_Reposition();
+    void ShowFormRecord();
+    void ShowFormImage();
+    void InitAddNewSource();
+    bool MediaSoundAvailable() const;
+    int MediaPlayState() const;
+    void MediaPlay();
+    void MediaPause();
+    void ShowSetupDialog();
+    void ShowAboutBox();
+
+    // ---------------------------------------------------------- private state
+    int CutFolderIndex = 0;
+    int CopyFolderIndex = 0;
+    int RecordCutIndex = 0;
+    int RecordCopyIndex = 0;
+    bool SplitterMoving = false;
+    QString RecordSourceSql;
+    int CurThumb = 0;
+    long ThumbScrollRow = 0;
+    quint32 GridSelColor = 0;
+    quint32 MarkColor = 0;
+    int ImageBufferIndex = 0;
+    int ViewMode = 1;
+    int LoadedFolderIndex = -1;
+    QVector<qint32> SelPositions;
+    std::array<QString, 8> FilePatterns{};
+    QString DefaultPictureFolder;
+
+    // Geometry in twips as the layout routine keeps it.
+    mainwin::MainLayout m_layout;
+    mainwin::TwipRect m_dragBar{2040, 1440, 72, 5400};
+    int m_shownTab = 0;                 // SSTab1's tab before a change
+    bool m_resizing = false;
+    std::array<QAction *, mainwin::kMainToolbarButtons> m_buttons{};
+};

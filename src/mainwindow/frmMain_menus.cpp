@@ -1,0 +1,388 @@
+// frmMain: the menu bar, the main toolbar, the view modes, the tab handler
+// and the handlers that forward a menu item or button to its command.
+#include "mainwindow/frmMain.h"
+
+#include "catalogue/globals.h"
+#include "mainwindow/toolbaricons.h"
+#include "platform/launch.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+
+using namespace mainwin;
+
+namespace {
+const QString kUnorganized = QStringLiteral("!UNORGANIZED");
+}
+
+// --------------------------------------------------------------------------
+// Building
+
+void frmMain::buildToolbar()
+{
+    for (const ToolbarButtonDef &def : MainToolbarButtons()) {
+        QAction *a = nullptr;
+        if (def.picture == 0) {
+            a = tbarToolBar->addSeparator();
+        } else {
+            a = tbarToolBar->addAction(mainToolbarIcon(def.picture), QString());
+            a->setToolTip(QString::fromLatin1(def.tooltip));
+            const int index = def.index;
+            connect(a, &QAction::triggered, this, [this, index] { tbarToolBar_ButtonClick(index); });
+        }
+        a->setObjectName(QStringLiteral("tbarButton%1").arg(def.index));
+        m_buttons[def.index - 1] = a;
+    }
+}
+
+QAction *frmMain::tbarButton(int index) const
+{
+    if (index < 1 || index > kMainToolbarButtons)
+        return nullptr;
+    return m_buttons[index - 1];
+}
+
+QAction *frmMain::addItem(QMenu *menu, const QString &caption, void (frmMain::*handler)())
+{
+    QAction *a = menu->addAction(caption);
+    if (handler)
+        connect(a, &QAction::triggered, this, handler);
+    return a;
+}
+
+void frmMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto named = [](QAction *a, const char *name) {
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    auto menu = [bar](const QString &caption, const char *name) {
+        QMenu *m = bar->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        return m;
+    };
+    auto separator = [&named](QMenu *m, const char *name) { return named(m->addSeparator(), name); };
+
+    FileMenu = menu(QStringLiteral("&File"), "FileMenu");
+    FileGet = named(addItem(FileMenu, QStringLiteral("&Get Photo(s)"), &frmMain::FileGet_Click), "FileGet");
+    FileEmail = named(addItem(FileMenu, QStringLiteral("&E-Mail Photo(s)"), &frmMain::FileEmail_Click), "FileEmail");
+    FileWeb = named(addItem(FileMenu, QStringLiteral("Make &Web Page(s)"), &frmMain::FileWeb_Click), "FileWeb");
+    FileSep = separator(FileMenu, "FileSep");
+    FileSetup = named(addItem(FileMenu, QStringLiteral("Program &Setup..."), &frmMain::FileSetup_Click), "FileSetup");
+    FileSep1 = separator(FileMenu, "FileSep1");
+    FileExit = named(addItem(FileMenu, QStringLiteral("E&xit the Program"), &frmMain::FileExit_Click), "FileExit");
+
+    MainMenu = menu(QStringLiteral("&Main"), "MainMenu");
+    MainData = named(addItem(MainMenu, QStringLiteral("&Data  View"), &frmMain::MainData_Click), "MainData");
+    MainImage = named(addItem(MainMenu, QStringLiteral("&Image View"), &frmMain::MainImage_Click), "MainImage");
+    MainForm = named(addItem(MainMenu, QStringLiteral("&Form View"), &frmMain::MainForm_Click), "MainForm");
+    MainAdd = named(addItem(MainMenu, QStringLiteral("&Add New"), &frmMain::MainAdd_Click), "MainAdd");
+    MainPlay = named(addItem(MainMenu, QStringLiteral("Image &Play"), &frmMain::MainPlay_Click), "MainPlay");
+
+    FolderMenu = menu(QStringLiteral("F&older"), "FolderMenu");
+    FolderUndoCut = named(addItem(FolderMenu, QStringLiteral("&Undo Folder Cut"), &frmMain::FolderUndoCut_Click), "FolderUndoCut");
+    FolderSep = separator(FolderMenu, "FolderSep");
+    FolderAdd = named(addItem(FolderMenu, QStringLiteral("&Add New Folder"), &frmMain::FolderAdd_Click), "FolderAdd");
+    FolderRen = named(addItem(FolderMenu, QStringLiteral("&Rename Folder"), &frmMain::FolderRen_Click), "FolderRen");
+    FolderDel = named(addItem(FolderMenu, QStringLiteral("&Delete Folder"), &frmMain::FolderDel_Click), "FolderDel");
+    FolderSep1 = separator(FolderMenu, "FolderSep1");
+    FolderCut = named(addItem(FolderMenu, QStringLiteral("Folder C&ut"), &frmMain::FolderCut_Click), "FolderCut");
+    FolderCopy = named(addItem(FolderMenu, QStringLiteral("Folder &Copy"), &frmMain::FolderCopy_Click), "FolderCopy");
+    FolderPaste = named(addItem(FolderMenu, QStringLiteral("Folder &Paste"), &frmMain::FolderPaste_Click), "FolderPaste");
+    FolderSep2 = separator(FolderMenu, "FolderSep2");
+    FolderRcdPaste = named(addItem(FolderMenu, QStringLiteral("&Record Paste (to Folder)"), &frmMain::FolderRcdPaste_Click), "FolderRcdPaste");
+    FolderUndoCut->setVisible(false);
+    FolderSep->setVisible(false);
+
+    RecordMenu = menu(QStringLiteral("&Record"), "RecordMenu");
+    RecordAdd = named(addItem(RecordMenu, QStringLiteral("&Add New Record"), &frmMain::RecordAdd_Click), "RecordAdd");
+    RecordEdit = named(addItem(RecordMenu, QStringLiteral("&Edit Record"), &frmMain::RecordEdit_Click), "RecordEdit");
+    RecordDel = named(addItem(RecordMenu, QStringLiteral("&Delete Record"), &frmMain::RecordDel_Click), "RecordDel");
+    RecordRmv = named(addItem(RecordMenu, QStringLiteral("&Remove From Folder"), &frmMain::RecordRmv_Click), "RecordRmv");
+    RecordSep = separator(RecordMenu, "RecordSep");
+    RecordUndoCut = named(addItem(RecordMenu, QStringLiteral("&Undo Record Cut"), &frmMain::RecordUndoCut_Click), "RecordUndoCut");
+    RecordSep1 = separator(RecordMenu, "RecordSep1");
+    RecordCut = named(addItem(RecordMenu, QStringLiteral("Record C&ut"), &frmMain::RecordCut_Click), "RecordCut");
+    RecordCopy = named(addItem(RecordMenu, QStringLiteral("Record &Copy"), &frmMain::RecordCopy_Click), "RecordCopy");
+    RecordPaste = named(addItem(RecordMenu, QStringLiteral("Record &Paste (to Folder)"), &frmMain::RecordPaste_Click), "RecordPaste");
+    RecordSep2 = separator(RecordMenu, "RecordSep2");
+    RecordQuery = named(addItem(RecordMenu, QStringLiteral("&Query Database..."), &frmMain::RecordQuery_Click), "RecordQuery");
+    RecordSearch = named(addItem(RecordMenu, QStringLiteral("&Search Record..."), &frmMain::RecordSearch_Click), "RecordSearch");
+    RecordSep3 = separator(RecordMenu, "RecordSep3");
+    RecordAll = named(addItem(RecordMenu, QStringLiteral("Select &All"), &frmMain::RecordAll_Click), "RecordAll");
+    RecordUndoCut->setVisible(false);
+    RecordSep1->setVisible(false);
+
+    PhotoMenu = menu(QStringLiteral("P&hoto"), "PhotoMenu");
+    PhotoGet = named(addItem(PhotoMenu, QStringLiteral("&Get Photo(s)..."), &frmMain::PhotoGet_Click), "PhotoGet");
+    PhotoEmail = named(addItem(PhotoMenu, QStringLiteral("&E-Mail Photo(s)..."), &frmMain::PhotoEmail_Click), "PhotoEmail");
+    PhotoWeb = named(addItem(PhotoMenu, QStringLiteral("Make &Web Page(s)..."), &frmMain::PhotoWeb_Click), "PhotoWeb");
+
+    ReportMenu = menu(QStringLiteral("Re&port"), "ReportMenu");
+    ReportList = named(addItem(ReportMenu, QStringLiteral("Photo Image &List"), &frmMain::ReportList_Click), "ReportList");
+    ReportGallery = named(addItem(ReportMenu, QStringLiteral("Photo Image Gallery"), &frmMain::ReportGallery_Click), "ReportGallery");
+
+    MusicMenu = menu(QStringLiteral("M&usic"), "MusicMenu");
+    MusicSetup = named(addItem(MusicMenu, QStringLiteral("&Setup Music..."), &frmMain::MusicSetup_Click), "MusicSetup");
+    MusicPlay = named(addItem(MusicMenu, QStringLiteral("&Play Music"), &frmMain::MusicPlay_Click), "MusicPlay");
+    MusicPlay->setCheckable(true);
+
+    HelpMenu = menu(QStringLiteral("&Help"), "HelpMenu");
+    HelpHelp = named(addItem(HelpMenu, QStringLiteral("&Help Contents"), &frmMain::HelpHelp_Click), "HelpHelp");
+    HelpSep = separator(HelpMenu, "HelpSep");
+    HelpAbout = named(addItem(HelpMenu, QStringLiteral("&About the Program"), &frmMain::HelpAbout_Click), "HelpAbout");
+}
+
+// --------------------------------------------------------------------------
+// View modes
+
+QAction *frmMain::mainMenuItemOfMode(int mode) const
+{
+    switch (mode) {
+    case DataView: return MainData;
+    case ImageView: return MainImage;
+    case FormView: return MainForm;
+    case AddNewView: return MainAdd;
+    case ImagePlayView: return MainPlay;
+    default: return nullptr;
+    }
+}
+
+void frmMain::SetViewMode(int &NewMode)
+{
+    if (QAction *item = mainMenuItemOfMode(ViewMode))
+        item->setEnabled(true);
+    if (QAction *b = tbarButton(ViewMode))
+        b->setEnabled(true);
+    ViewMode = NewMode;
+    if (QAction *b = tbarButton(ViewMode))
+        b->setEnabled(false);
+    if (QAction *item = mainMenuItemOfMode(ViewMode))
+        item->setEnabled(false);
+    ShowViewCommands(ViewMode);
+}
+
+void frmMain::setViewCommandVisible(ViewCommand command, bool visible)
+{
+    QAction *target = nullptr;
+    switch (command) {
+    case ViewCommand::Button12: target = tbarButton(12); break;
+    case ViewCommand::Button13: target = tbarButton(13); break;
+    case ViewCommand::Button15: target = tbarButton(15); break;
+    case ViewCommand::Button16: target = tbarButton(16); break;
+    case ViewCommand::Button17: target = tbarButton(17); break;
+    case ViewCommand::Button19: target = tbarButton(19); break;
+    case ViewCommand::Button20: target = tbarButton(20); break;
+    case ViewCommand::RecordQuery: target = RecordQuery; break;
+    case ViewCommand::RecordSearch: target = RecordSearch; break;
+    case ViewCommand::RecordSep2: target = RecordSep2; break;
+    case ViewCommand::PhotoMenu: target = PhotoMenu->menuAction(); break;
+    case ViewCommand::ReportMenu: target = ReportMenu->menuAction(); break;
+    case ViewCommand::FileGet: target = FileGet; break;
+    case ViewCommand::FileEmail: target = FileEmail; break;
+    case ViewCommand::FileWeb: target = FileWeb; break;
+    case ViewCommand::PhotoWeb: target = PhotoWeb; break;
+    }
+    if (target)
+        target->setVisible(visible);
+}
+
+void frmMain::ShowViewCommands(int &Mode)
+{
+    for (const VisibleChange &c : mainwin::ShowViewCommands(Mode))
+        setViewCommandVisible(c.command, c.visible);
+}
+
+// --------------------------------------------------------------------------
+// Record menu enabling
+
+void frmMain::UpdateRecordMenu()
+{
+    RecordMenuInput in;
+    in.recordCount = RecordCount();
+    const FolderTree::Node node = folderTree->selected();
+    if (node) {
+        const FolderTree::Node parent = folderTree->parent(node);
+        in.nodeIsRoot = folderTree->index(node) == 1;
+        in.nodeHasChildren = folderTree->children(node) > 0;
+        in.nodeIsUnorganized = folderTree->text(node) == kUnorganized;
+        in.parentIsRoot = parent && folderTree->index(parent) == 1;
+    }
+    in.recordCutPending = RecordCutIndex > 0;
+    in.recordCopyPending = RecordCopyIndex > 0;
+    if (in.recordCopyPending) {
+        // A copied folder that is gone offers no paste.
+        const FolderTree::Node source = folderTree->item(RecordCopyIndex);
+        in.copyCoversNode = !source || !node || FolderCovers(*folderTree, node, source);
+    }
+    in.tab = SSTab1->currentIndex();
+
+    const RecordMenuEnables e = mainwin::UpdateRecordMenu(in);
+    using R = RecordItem;
+    const std::pair<R, QAction *> items[] = {
+        {R::RecordAdd, RecordAdd},       {R::RecordEdit, RecordEdit},       {R::RecordDel, RecordDel},
+        {R::RecordRmv, RecordRmv},       {R::RecordCut, RecordCut},         {R::RecordCopy, RecordCopy},
+        {R::RecordAll, RecordAll},       {R::RecordQuery, RecordQuery},     {R::RecordSearch, RecordSearch},
+        {R::FileGet, FileGet},           {R::PhotoGet, PhotoGet},           {R::FileEmail, FileEmail},
+        {R::PhotoEmail, PhotoEmail},     {R::FileWeb, FileWeb},             {R::PhotoWeb, PhotoWeb},
+        {R::ReportList, ReportList},     {R::ReportGallery, ReportGallery}, {R::RecordPaste, RecordPaste},
+        {R::FolderRcdPaste, FolderRcdPaste},
+    };
+    for (const auto &[item, action] : items)
+        action->setEnabled(enabled(e, item));
+}
+
+// --------------------------------------------------------------------------
+// Toolbar and tabs
+
+void frmMain::tbarToolBar_ButtonClick(int index)
+{
+    if (IsViewMode(index)) {
+        int mode = index;
+        SetViewMode(mode);
+    }
+    switch (index) {
+    case 1:
+        SSTab1->setCurrentIndex(0);
+        ThumbPannel->hide();
+        bttnFirst->hide();
+        bttnPrevious->hide();
+        bttnNext->hide();
+        bttnLast->hide();
+        break;
+    case 2:
+        SSTab1->setCurrentIndex(0);
+        ThumbPannel->show();
+        bttnFirst->show();
+        bttnPrevious->show();
+        bttnNext->show();
+        bttnLast->show();
+        RebuildSelPositions();
+        ShowThumbPage(AbsolutePosition());
+        if (RecordCount() > 0)
+            FocusFirstThumb();
+        break;
+    case 4: SSTab1->setCurrentIndex(1); break;
+    case 5: SSTab1->setCurrentIndex(2); break;
+    case 7: SSTab1->setCurrentIndex(3); break;
+    case 9: close(); break;
+    case 12: RecordQuery_Click(); break;
+    case 13: SearchBttn_Click(SSTab1->currentIndex()); break;
+    case 15: GetPhotos(); break;
+    case 16: EmailPhotos(); break;
+    case 17: WebBttn_Click(); break;
+    case 19: ReportList_Click(); break;
+    case 20: ReportGallery_Click(); break;
+    case 22: tbarShow_ButtonClick(19); break;
+    default: break;
+    }
+}
+
+void frmMain::onTabChanged(int tab)
+{
+    const int previous = m_shownTab;
+    m_shownTab = tab;
+    SSTab1_Click(previous);
+}
+
+void frmMain::SSTab1_Click(int PreviousTab)
+{
+    if (PreviousTab == 3)
+        tbarShow_ButtonClick(5);  // leaving the show stops it
+    switch (SSTab1->currentIndex()) {
+    case 0: Data1_Reposition(); break;
+    case 1:
+        ShowFormRecord();
+        ShowFormImage();
+        break;
+    case 2: InitAddNewSource(); break;
+    default: break;
+    }
+    UpdateRecordMenu();
+}
+
+// --------------------------------------------------------------------------
+// Dialogs with the show paused
+
+frmMain::ShowPause frmMain::pauseShowForDialog()
+{
+    ShowPause p;
+    p.onShowTab = SSTab1->currentIndex() == 3;
+    if (p.onShowTab) {
+        if (gShowMode == 4 || gShowMode == 6)
+            Timer1.stop();
+        p.playState = MediaPlayState();
+        if (p.playState == 2)
+            MediaPause();
+    }
+    return p;
+}
+
+void frmMain::resumeShowAfterDialog(const ShowPause &pause)
+{
+    if (SSTab1->currentIndex() == 3) {
+        if (pause.onShowTab && pause.playState == 2)
+            MediaPlay();
+        if (gShowMode == 4 || gShowMode == 6)
+            Timer1.start();
+    }
+}
+
+void frmMain::FileSetup_Click()
+{
+    const ShowPause p = pauseShowForDialog();
+    ShowSetupDialog();
+    resumeShowAfterDialog(p);
+}
+
+void frmMain::RecordQuery_Click()
+{
+    const ShowPause p = pauseShowForDialog();
+    QueryBttn_Click();
+    resumeShowAfterDialog(p);
+}
+
+// --------------------------------------------------------------------------
+// Help, report button and forwarders
+
+void frmMain::HelpHelp_Click()
+{
+    const QString page = QDir(catalogue::programFolder()).filePath(QStringLiteral("help/welcome.htm"));
+    LaunchProgram(gBrowser, {QDir::toNativeSeparators(page)});
+}
+
+void frmMain::HelpAbout_Click() { ShowAboutBox(); }
+
+void frmMain::PrintBttn_Click()
+{
+    if (RecordCount() != 0)
+        ReportMenu->popup(QCursor::pos());
+}
+
+void frmMain::FileGet_Click() { GetPhotos(); }
+void frmMain::PhotoGet_Click() { GetPhotos(); }
+void frmMain::GetMBttn_Click() { GetPhotos(); }
+void frmMain::GetSBttn_Click() { GetPhotos(); }
+void frmMain::FileEmail_Click() { EmailPhotos(); }
+void frmMain::PhotoEmail_Click() { EmailPhotos(); }
+void frmMain::EmailMBttn_Click() { EmailPhotos(); }
+void frmMain::EmailSBttn_Click() { EmailPhotos(); }
+void frmMain::FileWeb_Click() { WebBttn_Click(); }
+void frmMain::PhotoWeb_Click() { WebBttn_Click(); }
+void frmMain::MainData_Click() { pressToolbarButton(1); }
+void frmMain::MainImage_Click() { pressToolbarButton(2); }
+void frmMain::MainForm_Click() { pressToolbarButton(4); }
+void frmMain::MainAdd_Click() { pressToolbarButton(5); }
+void frmMain::MainPlay_Click() { pressToolbarButton(7); }
+void frmMain::RecordAdd_Click() { pressToolbarButton(5); }
+void frmMain::RecordEdit_Click() { pressToolbarButton(4); }
+void frmMain::RecordSearch_Click() { SearchBttn_Click(SSTab1->currentIndex()); }
+void frmMain::FileExit_Click() { close(); }

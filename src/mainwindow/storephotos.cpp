@@ -1,0 +1,196 @@
+#include "storephotos.h"
+
+#include "catalogue/changetracking.h"
+#include "catalogue/foldercodes.h"
+#include "catalogue/globals.h"
+#include "catalogue/helpers.h"
+#include "catalogue/workdb.h"
+#include "platform/db.h"
+#include "platform/picture.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::filesystem::path fsPath(const QString &p)
+{
+    return std::filesystem::path(QFile::encodeName(p).toStdString());
+}
+
+// True when path lies in folder (canonical paths, so links and "..": do not
+// fool it).
+bool isInFolder(const QString &path, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString dir = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    const QString f = QFileInfo(folder).canonicalFilePath();
+    return !dir.isEmpty() && !f.isEmpty() && dir == f;
+}
+
+bool isCatalogueFile(const QString &path)
+{
+    return isInFolder(path, gImagesDir) || isInFolder(path, gThumbsDir);
+}
+
+QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+}  // namespace
+
+StoreFileLayer::~StoreFileLayer() = default;
+
+bool StoreFileLayer::isLoadablePicture(const QString &path) { return ::IsLoadablePicture(path); }
+
+bool StoreFileLayer::copyFile(const QString &src, const QString &dst, QString *error)
+{
+    // Copy to a private name beside the target, then rename it into place:
+    // the target name never holds half a file, and an old file of that name
+    // stays until the copy is complete.
+    static std::atomic<unsigned> serial{0};
+    const QString tmp = dst + QStringLiteral(".part-%1-%2")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(serial.fetch_add(1));
+    std::error_code ec;
+    std::filesystem::copy_file(fsPath(src), fsPath(tmp), std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec)
+        std::filesystem::rename(fsPath(tmp), fsPath(dst), ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(fsPath(tmp), ignored);
+        if (error)
+            *error = QString::fromLocal8Bit(ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool StoreFileLayer::removeFile(const QString &path) { return QFile::remove(path); }
+
+StoreResult StorePhotos(const StoreRequest &request)
+{
+    StoreFileLayer real;
+    return StorePhotos(request, real);
+}
+
+StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
+{
+    StoreResult result;
+    if (request.sources.isEmpty())
+        return result;
+
+    const auto failAll = [&](int from, const QString &reason) {
+        for (int i = from; i < request.sources.size(); ++i)
+            result.failures.append({request.sources[i], reason});
+    };
+
+    db::Database d;
+    db::Statement addPhoto, addLink;
+    qint64 id = 0;
+    try {
+        id = NextPhotoID();
+        d = catalogue::openWorkDb();
+        addPhoto = d.prepare(QStringLiteral(
+            "INSERT INTO tblPhotos (PhotoID, ImageType, Title, Description, MadeBy, CreateDate, LastModifyDate)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        addLink = d.prepare(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"));
+    } catch (const db::Error &e) {
+        failAll(0, QStringLiteral("the catalogue could not be opened (%1)").arg(e.message()));
+        return result;
+    }
+    result.firstId = id;
+
+    const QString link = LinkCode(request.folderCode);
+    const auto textOrNull = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    const QVariant title = textOrNull(request.title);
+    const QVariant description = textOrNull(request.description);
+    const QVariant madeBy = textOrNull(request.madeBy);
+
+    for (const QString &src : request.sources) {
+        QString imageType = FileExtension(fileName(src));
+        if (catalogue::storedImagePath(id, imageType).isEmpty()) {
+            result.failures.append(
+                {src, QStringLiteral("its file type \"%1\" is not 1 to 3 letters or digits").arg(imageType)});
+            continue;
+        }
+        if (!QFileInfo(src).isFile()) {
+            result.failures.append({src, QStringLiteral("the file is not there")});
+            continue;
+        }
+
+        const bool picture = files.isLoadablePicture(src);
+        if (!picture)
+            imageType = QStringLiteral("jpg");
+        const QString target = catalogue::storedImagePath(id, imageType);
+
+        bool copied = false;
+        try {
+            const QDateTime modified = FileLastModified(src);
+            db::Transaction t(d);
+            addPhoto.reset();
+            addPhoto.bindAll({id, imageType, title, description, madeBy, modified, modified});
+            addPhoto.run();
+            addLink.reset();
+            addLink.bindAll({link, id});
+            addLink.run();
+            if (picture) {
+                QString error;
+                if (!files.copyFile(src, target, &error)) {
+                    result.failures.append(
+                        {src, QStringLiteral("it could not be copied to the image folder (%1)").arg(error)});
+                    continue;  // the transaction rolls back
+                }
+                copied = true;
+            }
+            t.commit();
+        } catch (const db::Error &e) {
+            if (copied)
+                files.removeFile(target);
+            result.failures.append({src, QStringLiteral("it could not be added to the catalogue (%1)").arg(e.message())});
+            continue;
+        }
+
+        // Committed: now the files that belong to the number can go.  A
+        // thumbnail or an image left over from an earlier photo of this
+        // number would otherwise be shown for the new one.
+        const QString thumb = catalogue::thumbnailPath(id);
+        if (QFileInfo::exists(thumb) && !sameFile(thumb, src))
+            files.removeFile(thumb);
+        if (!picture && QFileInfo::exists(target) && !sameFile(target, src))
+            files.removeFile(target);
+        if (request.removeAfterStored && copied && !isCatalogueFile(src))
+            files.removeFile(src);
+
+        result.storedIds.append(id);
+        ++id;
+    }
+    return result;
+}
+
+QString StoreFailureText(const StoreResult &result)
+{
+    if (result.failures.isEmpty())
+        return QString();
+    constexpr int shown = 20;
+    QString text = QStringLiteral("These file(s) were not stored:");
+    for (int i = 0; i < result.failures.size() && i < shown; ++i) {
+        const StoreFailure &f = result.failures[i];
+        text += QStringLiteral("\n%1: %2").arg(QDir::toNativeSeparators(f.source), f.reason);
+    }
+    if (result.failures.size() > shown)
+        text += QStringLiteral("\n... and %1 more.").arg(result.failures.size() - shown);
+    return text;
+}

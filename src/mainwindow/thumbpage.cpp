@@ -1,0 +1,609 @@
+#include "thumbpage.h"
+
+#include "catalogue/changetracking.h"
+#include "catalogue/globals.h"
+#include "mainwindow/selection.h"
+#include "mainwindow/thumbnails.h"
+#include "mainwindow/thumbpaging.h"
+#include "platform/db.h"
+#include "platform/picture.h"
+#include "platform/recordset.h"
+#include "platform/twips.h"
+
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+using namespace mainwin;
+
+namespace {
+
+// Slot i, in twips inside the panel.
+constexpr int slotLeft(int i) { return 120 + 2640 * (i % 3); }
+constexpr int slotTop(int i) { return 240 + 2400 * (i / 3); }
+constexpr int kSlotWidth = 2535;
+constexpr int kSlotHeight = 1935;
+constexpr int captionTop(int i) { return i == 2 ? 2160 : 2180 + 2400 * (i / 3); }
+
+// Border widths in pixels.  A border is drawn centred on the shape's
+// outline; the slot covers the inner half, so what shows is a band around
+// the slot.
+constexpr int kMarkBorder = 20;
+constexpr int kFrameBorder = 6;
+
+int mouseButtonCode(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int shiftCode(Qt::KeyboardModifiers m)
+{
+    int s = 0;
+    if (m & Qt::ShiftModifier)
+        s |= 1;
+    if (m & Qt::ControlModifier)
+        s |= 2;
+    if (m & Qt::AltModifier)
+        s |= 4;
+    return s;
+}
+
+int keyCode(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_PageUp: return KeyPageUp;
+    case Qt::Key_PageDown: return KeyPageDown;
+    case Qt::Key_End: return KeyEnd;
+    case Qt::Key_Home: return KeyHome;
+    case Qt::Key_Left: return KeyLeft;
+    case Qt::Key_Up: return KeyUp;
+    case Qt::Key_Right: return KeyRight;
+    case Qt::Key_Down: return KeyDown;
+    default: return 0;
+    }
+}
+
+// Sets gBusy and clears it on every way out.
+struct BusyScope {
+    BusyScope() { gBusy = true; }
+    ~BusyScope() { gBusy = false; }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// One slot: picThumb(i) with its picture ImgThumb(i).
+
+class ThumbSlot : public QWidget {
+public:
+    ThumbSlot(ThumbPage *page, int index) : QWidget(page), m_page(page), m_index(index)
+    {
+        setObjectName(QStringLiteral("picThumb%1").arg(index));
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    void setPicture(const QImage &img, const QRect &rect)
+    {
+        m_image = img;
+        m_pixmap = img.isNull() ? QPixmap() : QPixmap::fromImage(img);
+        m_rect = img.isNull() ? QRect() : rect;
+        update();
+    }
+    const QImage &image() const { return m_image; }
+    QRect pictureRect() const { return m_rect; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        if (!m_pixmap.isNull()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawPixmap(m_rect, m_pixmap);
+        }
+    }
+
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        m_pressOnPicture = m_rect.contains(e->position().toPoint());
+        m_menuOpened = false;
+        if (!m_pressOnPicture)
+            return;
+        const int button = mouseButtonCode(e->button());
+        if (button == 2)
+            m_menuOpened = true;  // the menu takes the release
+        m_page->ImgThumb_MouseDown(m_index, button, shiftCode(e->modifiers()), e->globalPosition().toPoint());
+    }
+
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        const bool onPicture = m_pressOnPicture;
+        m_pressOnPicture = false;
+        if (m_menuOpened) {
+            m_menuOpened = false;
+            return;
+        }
+        if (onPicture)
+            m_page->ImgThumb_MouseUp(m_index, mouseButtonCode(e->button()), shiftCode(e->modifiers()));
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+            if (onPicture)
+                m_page->ImgThumb_Click(m_index);
+            else
+                m_page->FocusThumb(m_index);  // the slot itself takes the focus
+        }
+    }
+
+    void focusInEvent(QFocusEvent *) override { m_page->picThumb_GotFocus(m_index); }
+    void focusOutEvent(QFocusEvent *) override { m_page->picThumb_LostFocus(m_index); }
+
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        // The paging keys act when released; keep them from the parents.
+        if (keyCode(e->key()) != 0)
+            e->accept();
+        else
+            QWidget::keyPressEvent(e);
+    }
+
+    void keyReleaseEvent(QKeyEvent *e) override
+    {
+        // A held key repeats its release, so a held Page Down keeps paging.
+        const int code = keyCode(e->key());
+        if (code == 0) {
+            QWidget::keyReleaseEvent(e);
+            return;
+        }
+        e->accept();
+        m_page->picThumb_KeyUp(m_index, code, shiftCode(e->modifiers()));
+    }
+
+private:
+    ThumbPage *m_page;
+    int m_index;
+    QImage m_image;
+    QPixmap m_pixmap;
+    QRect m_rect;
+    bool m_pressOnPicture = false;
+    bool m_menuOpened = false;
+};
+
+// ---------------------------------------------------------------------------
+
+ThumbPage::ThumbPage(db::RecordSet *recordSet, mainwin::Selection *selection, QWidget *parent)
+    : QFrame(parent), m_rs(recordSet), m_sel(selection)
+{
+    setObjectName(QStringLiteral("ThumbPannel"));
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, vbColor(0x00404040));
+    setPalette(pal);
+    resize(tw(8295), tw(9615));
+
+    for (int i = 0; i < kSlots; ++i) {
+        auto *slot = new ThumbSlot(this, i);
+        slot->setGeometry(twRect(slotLeft(i), slotTop(i), kSlotWidth, kSlotHeight));
+        slot->hide();
+        m_slots[i] = slot;
+
+        auto *title = new QLabel(this);
+        title->setObjectName(QStringLiteral("ThumbTitle%1").arg(i));
+        title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        title->setAttribute(Qt::WA_TranslucentBackground);
+        QPalette tp = title->palette();
+        tp.setColor(QPalette::WindowText, vbColor(0x0000FFFF));
+        title->setPalette(tp);
+        title->setGeometry(twRect(slotLeft(i), captionTop(i), kSlotWidth, 375));
+        title->installEventFilter(this);
+        m_titles[i] = title;
+    }
+    // Slots in reading order for the Tab key.
+    for (int i = 1; i < kSlots; ++i)
+        setTabOrder(m_slots[i - 1], m_slots[i]);
+
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    m_scroll->setObjectName(QStringLiteral("ThumbVScroll"));
+    m_scroll->setSingleStep(1);
+    m_scroll->setPageStep(1);
+    m_scroll->setRange(0, 0);
+    m_scroll->setGeometry(tw(8040), 0, tw(255), height());
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this] { ThumbVScroll_Change(); });
+}
+
+ThumbPage::~ThumbPage() = default;
+
+QWidget *ThumbPage::picThumb(int i) const { return (i >= 0 && i < kSlots) ? m_slots[i] : nullptr; }
+QLabel *ThumbPage::ThumbTitle(int i) const { return (i >= 0 && i < kSlots) ? m_titles[i] : nullptr; }
+bool ThumbPage::slotShown(int i) const { return i >= 0 && i < kSlots && !m_slots[i]->isHidden(); }
+bool ThumbPage::markShown(int i) const { return i >= 0 && i < kSlots && m_marks[i]; }
+quint32 ThumbPage::markColor(int) const { return m_markColor; }
+QImage ThumbPage::thumbImage(int i) const { return (i >= 0 && i < kSlots) ? m_slots[i]->image() : QImage(); }
+QRect ThumbPage::thumbRect(int i) const { return (i >= 0 && i < kSlots) ? m_slots[i]->pictureRect() : QRect(); }
+
+// ---------------------------------------------------------------------------
+// Thumbnails and drawing
+
+void ThumbPage::CreateThumbnail(qint64 PhotoID, const QString &ImageType)
+{
+    MakeThumbnail(PhotoID, ImageType);
+}
+
+void ThumbPage::hideSlot(int i)
+{
+    m_slots[i]->hide();
+    m_titles[i]->setText(QString());
+}
+
+void ThumbPage::drawSlot(int i, int position, bool marked)
+{
+    ThumbSlot *slot = m_slots[i];
+    db::Row row;
+    try {
+        row = m_rs->rowAt(position);
+    } catch (const db::Error &) {
+    }
+    if (!row.isValid()) {
+        hideSlot(i);
+        return;
+    }
+    const qint64 id = row.key();
+    QString title;
+    QString imageType;
+    if (!row.isDeleted()) {
+        try {
+            imageType = row.value(QStringLiteral("ImageType")).toString();
+            const QVariant t = row.value(QStringLiteral("Title"));
+            if (!t.isNull())
+                title = t.toString();
+        } catch (const db::Error &) {
+        }
+
+        ProcessCheckPhoto(id);
+    }
+    const QString thumb = ThumbFilePath(id);
+    if (!row.isDeleted() && !thumb.isEmpty() && !QFileInfo::exists(thumb))
+        CreateThumbnail(id, imageType);
+
+    // A thumbnail that cannot be loaded leaves the slot black, with its
+    // caption, so the record can still be focused and selected.
+    QImage img = thumb.isEmpty() ? QImage() : LoadPicture(thumb);
+    QRect place;
+    if (!img.isNull()) {
+        const QSizeF t = PictureTwips(img.size());
+        const FitRect fit = FitToBox(t.width(), t.height(), 0, 0, kSlotWidth, kSlotHeight);
+        if (fit.ok)
+            place = twRect(fit.left, fit.top, fit.width, fit.height);
+        else
+            img = QImage();
+    }
+    slot->setPicture(img, place);
+    m_titles[i]->setText(QString::number(id) + QStringLiteral(": ") + title);
+    slot->show();
+    m_marks[i] = marked;
+}
+
+void ThumbPage::ShowThumbPage(int first)
+{
+    BusyScope busy;
+    m_frameShown = false;
+    m_marks.fill(false);
+
+    const int count = m_rs ? m_rs->recordCount() : 0;
+    if (count == 0) {
+        for (int i = 0; i < kSlots; ++i)
+            hideSlot(i);
+        update();
+        return;
+    }
+
+    // Which slots carry a selection mark: one pass over the selection.
+    std::array<bool, kSlots> marked{};
+    const int selCount = m_sel ? m_sel->count() : 0;
+    static const std::vector<int> none;
+    const std::vector<int> &positions = m_sel ? m_sel->SelPositions() : none;
+    for (int k = 0; k < selCount && k < int(positions.size()); ++k) {
+        const long long slot = static_cast<long long>(positions[size_t(k)]) - first;
+        if (slot >= 0 && slot < kSlots)
+            marked[slot] = true;
+    }
+
+    // The records are read where they stand; the current record never moves.
+    const int saved = m_rs->absolutePosition();
+    for (int i = 0; i < kSlots; ++i) {
+        const long long p = static_cast<long long>(first) + i;
+        if (p < 0 || p >= m_rs->recordCount()) {
+            hideSlot(i);
+            continue;
+        }
+        drawSlot(i, int(p), marked[i]);
+    }
+
+    m_curThumb = saved - first;
+    m_frameShown = true;
+    update();
+}
+
+// ---------------------------------------------------------------------------
+// Focus and the current-record frame
+
+bool ThumbPage::moveCurrentToSlot(int i)
+{
+    if (i == m_curThumb)
+        return true;
+    const int pos = m_rs->absolutePosition();
+    if (pos < 0)
+        return false;
+    if (!m_rs->setAbsolutePosition(pos + (i - m_curThumb)))
+        return false;
+    m_curThumb = i;
+    return true;
+}
+
+void ThumbPage::picThumb_GotFocus(int Index)
+{
+    if (Index < 0 || Index >= kSlots)
+        return;
+    m_frameSlot = Index;
+    m_frameColor = kFocusFrameColor;
+    update();
+    try {
+        moveCurrentToSlot(Index);
+    } catch (const db::Error &) {
+    }
+}
+
+void ThumbPage::picThumb_LostFocus(int)
+{
+    m_frameColor = kFrameColor;
+    update();
+}
+
+void ThumbPage::FocusThumb(int i)
+{
+    if (!slotShown(i))
+        return;
+    ThumbSlot *slot = m_slots[i];
+    if (slot->hasFocus())
+        return;
+    if (!isVisible())
+        return;  // a hidden page cannot take the focus
+    slot->setFocus(Qt::OtherFocusReason);
+    // In a window that is not active the focus arrives only later: act now.
+    if (!slot->hasFocus())
+        picThumb_GotFocus(i);
+}
+
+void ThumbPage::ImgThumb_Click(int Index) { FocusThumb(Index); }
+
+// ---------------------------------------------------------------------------
+// Paging
+
+void ThumbPage::applyStep(int makeCurrent, int drawFrom, int focusSlot, bool syncScroll)
+{
+    if (makeCurrent >= 0 && !m_rs->setAbsolutePosition(makeCurrent))
+        return;
+    if (drawFrom >= 0)
+        ShowThumbPage(drawFrom);
+    if (focusSlot >= 0)
+        FocusThumb(focusSlot);
+    if (syncScroll)
+        SyncThumbScroll();
+}
+
+void ThumbPage::picThumb_KeyUp(int Index, int KeyCode, int Shift)
+{
+    Q_UNUSED(Shift);
+    if (gBusy || !m_rs)
+        return;
+    const ThumbStep s = ThumbKeyStep(KeyCode, Index, m_rs->absolutePosition(), m_rs->recordCount());
+    if (s.acts)
+        applyStep(s.makeCurrent, s.drawFrom, s.focusSlot, s.syncScroll);
+}
+
+void ThumbPage::bttnFirst_Click()
+{
+    if (!m_rs)
+        return;
+    const ThumbStep s = ThumbFirstStep(m_rs->absolutePosition(), m_rs->recordCount());
+    if (s.acts)
+        applyStep(s.makeCurrent, s.drawFrom, s.focusSlot, s.syncScroll);
+}
+
+void ThumbPage::bttnLast_Click()
+{
+    if (!m_rs)
+        return;
+    const ThumbStep s = ThumbLastStep(m_rs->absolutePosition(), m_rs->recordCount());
+    if (s.acts)
+        applyStep(s.makeCurrent, s.drawFrom, s.focusSlot, s.syncScroll);
+}
+
+void ThumbPage::bttnNext_Click() { picThumb_KeyUp(m_curThumb, KeyRight, 0); }
+void ThumbPage::bttnPrevious_Click() { picThumb_KeyUp(m_curThumb, KeyLeft, 0); }
+
+// ---------------------------------------------------------------------------
+// Selection by mouse and the right-click menu
+
+void ThumbPage::ImgThumb_MouseDown(int Index, int Button, int Shift, const QPoint &globalPos)
+{
+    Q_UNUSED(Index);
+    Q_UNUSED(Shift);
+    if (Button == 2) {
+        emit recordMenuRequested(globalPos);
+        return;
+    }
+    // A click ends the cut look of the marks (the cut itself stays pending).
+    if (MarksAreCutColor())
+        SetMarkColor(MarkColor());
+}
+
+void ThumbPage::ImgThumb_MouseUp(int Index, int Button, int Shift)
+{
+    Q_UNUSED(Button);
+    if (Index < 0 || Index >= kSlots || !m_sel)
+        return;
+    if (Shift == 2) {
+        // Ctrl+click: the slot's record joins or leaves the selection.
+        bool moved = false;
+        try {
+            moved = moveCurrentToSlot(Index);
+        } catch (const db::Error &) {
+        }
+        if (!moved)
+            return;  // never toggle a record other than the clicked one
+        if (!m_marks[Index]) {
+            m_sel->AddCurrentToSelection(*m_rs);
+            m_marks[Index] = true;
+        } else {
+            m_sel->RemoveCurrentFromSelection(*m_rs);
+            m_marks[Index] = false;
+        }
+        update();
+        return;
+    }
+    if (m_sel->count() > 0) {
+        m_marks.fill(false);
+        m_sel->clear();
+        update();
+    }
+}
+
+void ThumbPage::ThumbTitle_MouseDown(int Index, int Button, const QPoint &globalPos)
+{
+    Q_UNUSED(Index);
+    if (Button == 2)
+        emit recordMenuRequested(globalPos);
+}
+
+void ThumbPage::ThumbPannel_MouseDown(int Button, const QPoint &globalPos)
+{
+    if (Button == 2)
+        emit recordMenuRequested(globalPos);
+}
+
+void ThumbPage::mousePressEvent(QMouseEvent *event)
+{
+    ThumbPannel_MouseDown(mouseButtonCode(event->button()), event->globalPosition().toPoint());
+    QFrame::mousePressEvent(event);
+}
+
+bool ThumbPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < kSlots; ++i) {
+            if (watched == m_titles[i]) {
+                auto *me = static_cast<QMouseEvent *>(event);
+                ThumbTitle_MouseDown(i, mouseButtonCode(me->button()), me->globalPosition().toPoint());
+                return true;
+            }
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Mark colours
+
+void ThumbPage::SetMarkColor(quint32 colour)
+{
+    m_markColor = colour;
+    update();
+}
+
+bool ThumbPage::MarksAreCutColor() const { return m_markColor == kCutColor; }
+
+// ---------------------------------------------------------------------------
+// The scroll bar
+
+void ThumbPage::SetupThumbScroll()
+{
+    const int count = m_rs ? m_rs->recordCount() : 0;
+    if (!ThumbScrollEnabled(count)) {
+        m_scroll->setEnabled(false);
+        return;
+    }
+    m_scroll->setEnabled(true);
+    {
+        // The new range alone is no move of the user's.
+        const QSignalBlocker block(m_scroll);
+        m_scroll->setMaximum(ThumbScrollMaximum(count));
+        m_scroll->setMinimum(0);
+    }
+    // Setting the value is handled as a move while the old row is still
+    // remembered: coming back from far down the bar jumps to record 0.
+    m_scroll->setValue(0);
+    m_scrollRow = 0;
+}
+
+void ThumbPage::SyncThumbScroll()
+{
+    const int pos = m_rs ? m_rs->absolutePosition() : -1;
+    m_scrollRow = ThumbRowOf(pos < 0 ? 0 : pos);
+    // Row first, then value: the change that follows finds no difference.
+    if (m_scrollRow >= m_scroll->minimum() && m_scrollRow <= m_scroll->maximum())
+        m_scroll->setValue(m_scrollRow);
+}
+
+void ThumbPage::ThumbVScroll_Change()
+{
+    const int value = m_scroll->value();
+    if (!gBusy && m_rs) {
+        const ThumbScrollAction a = ThumbScrollChange(value, m_scrollRow);
+        if (a.kind == ThumbScrollAction::Key) {
+            picThumb_KeyUp(m_curThumb, a.key, 0);
+        } else if (a.kind == ThumbScrollAction::Jump) {
+            // Past the last record (a count that is a multiple of 3) the
+            // current record stays and the page is drawn from it.
+            m_rs->setAbsolutePosition(a.position);
+            const int pos = m_rs->absolutePosition();
+            if (pos >= 0) {
+                ShowThumbPage(pos);
+                FocusThumb(0);
+            }
+        }
+    }
+    m_scrollRow = m_scroll->value();
+}
+
+// ---------------------------------------------------------------------------
+// Layout and painting
+
+void ThumbPage::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    m_scroll->setGeometry(tw(8040), 0, tw(255), height());
+}
+
+void ThumbPage::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    auto band = [&p](const QRect &r, int width, const QColor &c) {
+        // The outer half of a border of the given width centred on r's outline.
+        const int half = width / 2;
+        const QRect outer = r.adjusted(-half, -half, half, half);
+        p.fillRect(QRect(outer.left(), outer.top(), outer.width(), half), c);
+        p.fillRect(QRect(outer.left(), r.bottom() + 1, outer.width(), half), c);
+        p.fillRect(QRect(outer.left(), r.top(), half, r.height()), c);
+        p.fillRect(QRect(r.right() + 1, r.top(), half, r.height()), c);
+    };
+    for (int i = 0; i < kSlots; ++i)
+        if (m_marks[i] && slotShown(i))
+            band(m_slots[i]->geometry(), kMarkBorder, vbColor(m_markColor));
+    if (m_frameShown)
+        band(twRect(slotLeft(m_frameSlot), slotTop(m_frameSlot), kSlotWidth, kSlotHeight), kFrameBorder,
+             vbColor(m_frameColor));
+}

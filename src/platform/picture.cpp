@@ -1,0 +1,458 @@
+#include "picture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryFile>
+
+#include <Magick++.h>
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+quint16 le16(const QByteArray &b, int at)
+{
+    return quint16(uchar(b[at])) | quint16(uchar(b[at + 1])) << 8;
+}
+
+quint32 le32(const QByteArray &b, int at)
+{
+    return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 | quint32(uchar(b[at + 2])) << 16 |
+           quint32(uchar(b[at + 3])) << 24;
+}
+
+void putLe16(QByteArray &b, quint16 v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char(v >> 8));
+}
+
+void putLe32(QByteArray &b, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// The 14-byte bitmap file header for a bare DIB (an info header followed by
+// the colour table and the bits), or an empty array when head does not start
+// with a plausible info header.
+QByteArray fileHeaderForBareDib(const QByteArray &head, qint64 fileSize)
+{
+    if (head.size() < 40 && !(head.size() >= 12 && le32(head, 0) == 12))
+        return {};
+    const quint32 infoSize = le32(head, 0);
+    quint32 planes = 0, bits = 0, compression = 0, colours = 0, masks = 0, entry = 4;
+    qint64 width = 0, height = 0;
+    if (infoSize == 12) {  // OS/2 core header
+        width = le16(head, 4);
+        height = le16(head, 6);
+        planes = le16(head, 8);
+        bits = le16(head, 10);
+        entry = 3;
+    } else if (infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 || infoSize == 108 ||
+               infoSize == 124) {
+        width = qint32(le32(head, 4));
+        height = qint32(le32(head, 8));
+        planes = le16(head, 12);
+        bits = le16(head, 14);
+        compression = le32(head, 16);
+        colours = le32(head, 32);
+        if (infoSize == 40 && compression == 3)  // BI_BITFIELDS: three masks follow
+            masks = 12;
+        else if (infoSize == 40 && compression == 6)  // BI_ALPHABITFIELDS
+            masks = 16;
+    } else {
+        return {};
+    }
+    const bool knownDepth = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    if (width <= 0 || height == 0 || planes != 1 || !knownDepth)
+        return {};
+    if (colours == 0 && bits <= 8)
+        colours = 1u << bits;
+    if (colours > 256 && bits <= 8)
+        return {};
+    const qint64 offBits = 14 + qint64(infoSize) + masks + qint64(colours) * entry;
+    if (offBits >= 14 + fileSize || 14 + fileSize > 0xFFFFFFFFLL)
+        return {};
+    QByteArray h;
+    h.append("BM");
+    putLe32(h, quint32(14 + fileSize));
+    putLe16(h, 0);
+    putLe16(h, 0);
+    putLe32(h, quint32(offBits));
+    return h;
+}
+
+// The few formats GraphicsMagick is asked to read, recognised by their
+// headers.  Anything else never reaches it, so none of its other coders
+// (some of which read further files or run programs) can be reached from a
+// picture file.
+QByteArray magickFormatOf(const QByteArray &head, const QByteArray &pcdMark)
+{
+    if (head.size() >= 2 && head.startsWith("BM"))
+        return "BMP";
+    if (pcdMark == "PCD_IPI" || head.startsWith("PCD_OPA"))
+        return "PCD";
+    if (head.size() >= 4 && uchar(head[0]) == 0x0A && uchar(head[1]) <= 5 && uchar(head[2]) <= 1) {
+        const uchar bits = uchar(head[3]);
+        if (bits == 1 || bits == 2 || bits == 4 || bits == 8)
+            return "PCX";
+    }
+    if (head.size() >= 18) {
+        const uchar mapType = uchar(head[1]), type = uchar(head[2]), depth = uchar(head[16]);
+        const bool typeOk = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
+        const bool depthOk = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+        if (mapType <= 1 && typeOk && depthOk && le16(head, 12) > 0 && le16(head, 14) > 0)
+            return "TGA";
+    }
+    return {};
+}
+
+// Qt's readers for raster formats.  Vector and text formats (SVG, XPM, XBM)
+// and WBMP, which has no signature and takes many a stray file for itself,
+// are not pictures of this program.
+bool qtFormatAllowed(const QByteArray &format)
+{
+    static const char *const allowed[] = {"bmp", "gif", "jpg", "jpeg", "png", "tga", "tif", "tiff",
+                                          "webp", "pbm", "pgm", "ppm"};
+    for (const char *a : allowed)
+        if (format == a)
+            return true;
+    return false;
+}
+
+bool magickFormatAllowed(const std::string &magick)
+{
+    static const char *const allowed[] = {"BMP", "BMP2", "BMP3", "DIB", "PCD", "PCDS", "PCX", "TGA"};
+    for (const char *a : allowed)
+        if (magick == a)
+            return true;
+    return false;
+}
+
+void initMagick()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+}
+
+// Bytes Qt would allow for one decoded picture; 0 means no limit.
+qint64 allocationLimitBytes() { return qint64(QImageReader::allocationLimit()) * 1024 * 1024; }
+
+bool withinAllocationLimit(QSize s)
+{
+    const qint64 limit = allocationLimitBytes();
+    return limit == 0 || qint64(s.width()) * s.height() * 4 <= limit;
+}
+
+// The size a picture of size full is decoded at for maxSize.
+QSize decodeSize(QSize full, QSize maxSize)
+{
+    if (!maxSize.isValid() || maxSize.isEmpty() || (full.width() <= maxSize.width() && full.height() <= maxSize.height()))
+        return full;
+    QSize s = full.scaled(maxSize, Qt::KeepAspectRatio);
+    return s.expandedTo(QSize(1, 1));
+}
+
+}  // namespace
+
+struct PictureReader::Private {
+    QFile file;
+    QByteArray dibData;  // a bare DIB with its file header put in front
+    QBuffer dibBuffer;
+    QImageReader reader;
+    bool qtCanRead = false;
+    bool sizeKnown = false;
+    QSize qtSize;
+    QImage decoded;  // when Qt could only tell the size by decoding
+    bool readDone = false;
+
+    QByteArray magickFormat;  // from the header sniff; empty when not ours
+    bool pinged = false;
+    QSize magickSize;
+    QByteArray magickData;
+
+    void pingMagick();
+    QImage readMagick(QSize target);
+};
+
+PictureReader::PictureReader(const QString &path) : d(std::make_unique<Private>())
+{
+    d->file.setFileName(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !d->file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray head = d->file.peek(64);
+    QByteArray pcdMark;
+    if (d->file.size() >= 2048 + 7 && d->file.seek(2048)) {
+        pcdMark = d->file.read(7);
+        d->file.seek(0);
+    }
+    QIODevice *device = &d->file;
+    if (!head.startsWith("BM")) {
+        const QByteArray fileHeader = fileHeaderForBareDib(head, d->file.size());
+        if (!fileHeader.isEmpty()) {
+            d->dibData = fileHeader + d->file.readAll();
+            d->file.close();
+            d->dibBuffer.setBuffer(&d->dibData);
+            d->dibBuffer.open(QIODevice::ReadOnly);
+            device = &d->dibBuffer;
+        }
+    }
+    d->magickFormat = magickFormatOf(d->dibData.isEmpty() ? head : d->dibData.left(64), pcdMark);
+
+    // The name's suffix is tried first, but only when the content suits it:
+    // an uncompressed Targa starts like a cursor file, which a guess from
+    // content alone would take it for.  Otherwise the content decides (a
+    // BMP named .dib, a JPEG named .gif).
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    if (qtFormatAllowed(suffix)) {
+        d->reader.setDevice(device);
+        d->reader.setFormat(suffix);
+        d->reader.setAutoDetectImageFormat(false);
+        d->qtCanRead = d->reader.canRead();
+    }
+    if (!d->qtCanRead) {
+        device->seek(0);
+        d->reader.setDevice(device);
+        d->reader.setFormat(QByteArray());
+        d->reader.setAutoDetectImageFormat(true);
+        d->reader.setDecideFormatFromContent(true);
+        d->qtCanRead = d->reader.canRead() && qtFormatAllowed(d->reader.format());
+    }
+    d->reader.setAutoTransform(false);
+}
+
+PictureReader::~PictureReader() = default;
+
+QSize PictureReader::size()
+{
+    if (!d->sizeKnown) {
+        d->sizeKnown = true;
+        if (d->qtCanRead) {
+            const QSize s = d->reader.size();
+            if (s.isValid() && !s.isEmpty()) {
+                d->qtSize = s;
+            } else {
+                d->decoded = d->reader.read();
+                d->qtSize = d->decoded.size();
+                if (d->decoded.isNull())
+                    d->qtCanRead = false;
+            }
+        }
+        if (!d->qtSize.isValid() || d->qtSize.isEmpty())
+            d->pingMagick();
+    }
+    if (d->qtSize.isValid() && !d->qtSize.isEmpty())
+        return d->qtSize;
+    return d->magickSize;
+}
+
+QImage PictureReader::read(QSize maxSize)
+{
+    if (d->readDone)
+        return {};
+    const QSize full = size();
+    d->readDone = true;
+    if (!full.isValid() || full.isEmpty())
+        return {};
+    const QSize target = decodeSize(full, maxSize);
+    if (!d->decoded.isNull()) {
+        QImage img = std::move(d->decoded);
+        return target == img.size() ? img : img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (d->qtCanRead && d->qtSize.isValid()) {
+        if (target != full)
+            d->reader.setScaledSize(target);
+        QImage img = d->reader.read();
+        if (!img.isNull())
+            return img;
+        // Qt knew the header but not the rest (compressed Targa, say).
+        d->pingMagick();
+    }
+    return d->readMagick(target);
+}
+
+void PictureReader::Private::pingMagick()
+{
+    if (pinged)
+        return;
+    pinged = true;
+    if (magickFormat.isEmpty())
+        return;
+    try {
+        if (dibData.isEmpty()) {
+            if (!file.isOpen() || !file.seek(0))
+                return;
+            magickData = file.readAll();
+        } else {
+            magickData = dibData;
+        }
+        initMagick();
+        Magick::Image img;
+        img.quiet(true);
+        img.magick(magickFormat.toStdString());
+        img.ping(Magick::Blob(magickData.constData(), size_t(magickData.size())));
+        if (!magickFormatAllowed(img.magick()))
+            return;
+        const QSize s(int(img.columns()), int(img.rows()));
+        if (s.isEmpty() || !withinAllocationLimit(s))
+            return;
+        magickSize = s;
+    } catch (...) {
+        magickSize = QSize();
+    }
+}
+
+QImage PictureReader::Private::readMagick(QSize target)
+{
+    pingMagick();
+    if (!magickSize.isValid() || magickSize.isEmpty())
+        return {};
+    try {
+        Magick::Image img;
+        img.quiet(true);
+        const Magick::Blob blob(magickData.constData(), size_t(magickData.size()));
+        // The size hint lets the decoder pick a smaller resolution where the
+        // format holds one (PhotoCD).
+        img.read(blob, Magick::Geometry(unsigned(target.width()), unsigned(target.height())),
+                 magickFormat.toStdString());
+        if (!magickFormatAllowed(img.magick()))
+            return {};
+        const QSize s(int(img.columns()), int(img.rows()));
+        if (s.isEmpty() || !withinAllocationLimit(s))
+            return {};
+        QImage out(s, QImage::Format_ARGB32);
+        if (out.isNull())
+            return {};
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        const char *map = "BGRA";
+#else
+        const char *map = "ARGB";
+#endif
+        img.write(0, 0, unsigned(s.width()), unsigned(s.height()), map, Magick::CharPixel, out.bits());
+        if (!img.matte())
+            out = std::move(out).convertToFormat(QImage::Format_RGB32);
+        if (out.size() != target)
+            out = out.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return out;
+    } catch (...) {
+        return {};
+    }
+}
+
+QImage LoadPicture(const QString &path, QSize maxSize)
+{
+    try {
+        PictureReader r(path);
+        return r.read(maxSize);
+    } catch (...) {
+        return {};
+    }
+}
+
+QSize PictureSize(const QString &path)
+{
+    try {
+        PictureReader r(path);
+        return r.size();
+    } catch (...) {
+        return {};
+    }
+}
+
+bool IsLoadablePicture(const QString &path)
+{
+    // Decoding at a small size reads the whole file all the same, but never
+    // allocates a camera-size bitmap for the test.
+    return !LoadPicture(path, QSize(256, 256)).isNull();
+}
+
+qint64 PixelsToHimetric(int pixels)
+{
+    // As MulDiv(pixels, 2540, 96): rounded, halves away from zero.
+    const qint64 n = qint64(pixels) * 2540;
+    return n >= 0 ? (n + 48) / 96 : -((-n + 48) / 96);
+}
+
+double HimetricToTwips(double himetric) { return himetric / 1.8; }
+
+QSizeF PictureTwips(QSize pixels)
+{
+    return QSizeF(HimetricToTwips(double(PixelsToHimetric(pixels.width()))),
+                  HimetricToTwips(double(PixelsToHimetric(pixels.height()))));
+}
+
+double RoundHalfEven(double value)
+{
+    const double lower = std::floor(value);
+    const double diff = value - lower;
+    if (diff < 0.5)
+        return lower;
+    if (diff > 0.5)
+        return lower + 1;
+    return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+}
+
+FitRect FitSize(double pictureWidthTwips, double pictureHeightTwips, int boxWidth, int boxHeight)
+{
+    FitRect r;
+    if (!std::isfinite(pictureWidthTwips) || !std::isfinite(pictureHeightTwips) || pictureWidthTwips < 0 ||
+        pictureHeightTwips < 0 || boxWidth < 0 || boxHeight < 0)
+        return r;
+    // 1. The picture's size in whole twips.
+    double w = RoundHalfEven(pictureWidthTwips);
+    double h = RoundHalfEven(pictureHeightTwips);
+    // 2. Fit the height (a height of 0 cannot be scaled).
+    if (h == 0)
+        return r;
+    double ratio = double(boxHeight) / h;
+    h = RoundHalfEven(double(boxHeight));
+    w = RoundHalfEven(w * ratio);
+    // 3. Still wider than the box: fit the width.
+    if (double(boxWidth) < w) {
+        ratio = double(boxWidth) / w;
+        w = RoundHalfEven(double(boxWidth));
+        h = RoundHalfEven(h * ratio);
+    }
+    r.ok = true;
+    r.width = int(w);
+    r.height = int(h);
+    return r;
+}
+
+FitRect FitToBox(double pictureWidthTwips, double pictureHeightTwips, int boxLeft, int boxTop, int boxWidth,
+                 int boxHeight)
+{
+    FitRect r = FitSize(pictureWidthTwips, pictureHeightTwips, boxWidth, boxHeight);
+    if (!r.ok)
+        return r;
+    // 5. Centre by halving the free space; integer division truncates.
+    r.left = boxLeft + (boxWidth - r.width) / 2;
+    r.top = boxTop + (boxHeight - r.height) / 2;
+    return r;
+}
+
+bool SaveBmpAtomically(const QImage &img, const QString &path)
+{
+    if (img.isNull() || path.isEmpty())
+        return false;
+    const QFileInfo target(path);
+    if (target.exists() || target.isSymLink())
+        return false;
+    QTemporaryFile tmp(QDir(target.absolutePath()).filePath(QStringLiteral(".") + target.fileName() +
+                                                           QStringLiteral(".XXXXXX")));
+    if (!tmp.open())
+        return false;
+    if (!img.save(&tmp, "BMP") || !tmp.flush())
+        return false;
+    // The rename never replaces a file that appeared meanwhile.
+    if (!tmp.rename(path))
+        return false;
+    tmp.setAutoRemove(false);
+    return true;
+}

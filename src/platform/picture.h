@@ -1,0 +1,88 @@
+// Picture loading, the fit-to-box rule and saving bitmaps.
+//
+// Pictures are read by Qt's image readers with the format decided from the
+// file's content (a BMP named .dib loads, as does a bare DIB without the
+// bitmap file header).  What Qt cannot read (PC Paintbrush, PhotoCD,
+// run-length Targa) goes to GraphicsMagick, which is only ever handed files
+// whose header says they are one of those few raster formats.  Qt's
+// allocation limit stays in force for both decoders.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+// Loads a picture file; a null image when it is missing or not a picture
+// this program can read.  With a valid maxSize the picture is decoded at
+// reduced size: it fits inside maxSize keeping its proportions and is never
+// larger than the original.  Never throws.
+QImage LoadPicture(const QString &path, QSize maxSize = {});
+
+// The picture's size in pixels, read from its header where the format
+// allows (no pixel decoding); an invalid size when it is not a picture.
+QSize PictureSize(const QString &path);
+
+// True when the file loads as a picture.
+bool IsLoadablePicture(const QString &path);
+
+// Reads one picture file: its size first, then its pixels at the size the
+// caller picks from it, with a single open of the file.
+class PictureReader {
+public:
+    explicit PictureReader(const QString &path);
+    ~PictureReader();
+    PictureReader(const PictureReader &) = delete;
+    PictureReader &operator=(const PictureReader &) = delete;
+
+    // Size in pixels; invalid when the file is not a readable picture.
+    QSize size();
+    // Decodes the picture (see LoadPicture for maxSize); call once.
+    QImage read(QSize maxSize = {});
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Picture sizes as the old picture objects reported them: HIMETRIC units
+// (0.01 mm) at 96 pixels to the inch, rounded to whole units, and the
+// program's twips, HIMETRIC / 1.8.
+qint64 PixelsToHimetric(int pixels);
+double HimetricToTwips(double himetric);
+// Pixel size -> twips by the two steps above.
+QSizeF PictureTwips(QSize pixels);
+
+// Rounds to the nearest whole number, halves to the even neighbour.
+double RoundHalfEven(double value);
+
+// Result of the fit-to-box rule; all values in twips.  ok is false when the
+// picture's height rounds to 0 (the rule divides by it) or a size is not a
+// finite, non-negative number.
+struct FitRect {
+    bool ok = false;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Steps 1 to 3 of the rule: the fitted width and height of a picture of the
+// given size in a box of boxWidth by boxHeight (left and top stay 0).
+FitRect FitSize(double pictureWidthTwips, double pictureHeightTwips, int boxWidth, int boxHeight);
+
+// The whole rule: the picture scaled to the box height, then, when still
+// wider than the box, to the box width, keeping its proportions; every size
+// rounded to whole twips, halves to even; then centred in the box by halving
+// the free space (left = boxLeft + (boxWidth - width) / 2, truncated).
+FitRect FitToBox(double pictureWidthTwips, double pictureHeightTwips, int boxLeft, int boxTop, int boxWidth,
+                 int boxHeight);
+
+// Writes img as a BMP file at path by way of a temporary file in the same
+// folder that is renamed into place, so that no half-written file ever
+// carries the name.  Never overwrites: false when path exists already (or
+// appears meanwhile), when the image is null, or on any write failure; the
+// temporary file is removed in every case.
+bool SaveBmpAtomically(const QImage &img, const QString &path);

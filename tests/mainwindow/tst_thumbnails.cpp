@@ -1,0 +1,223 @@
+#include "mainwindow/thumbnails.h"
+
+#include "catalogue/globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QColor kTop(255, 0, 0);
+const QColor kBottom(0, 0, 255);
+
+QImage twoTone(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixelColor(x, y, y < h / 2 ? kTop : kBottom);
+    return img;
+}
+
+bool near(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) <= 48 && qAbs(a.green() - b.green()) <= 48 && qAbs(a.blue() - b.blue()) <= 48;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class tst_thumbnails : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QString images() const { return tmp.filePath("Images") + QDir::separator(); }
+    QString thumbs() const { return tmp.filePath("Images/Thumbnails") + QDir::separator(); }
+    QString image(const QString &name) const { return tmp.filePath("Images/" + name); }
+    QString thumb(const QString &name) const { return tmp.filePath("Images/Thumbnails/" + name); }
+    QStringList thumbFolder() const { return QDir(thumbs()).entryList(QDir::Files | QDir::Hidden); }
+
+private slots:
+    void init()
+    {
+        QDir(tmp.filePath("Images")).removeRecursively();
+        QVERIFY(QDir(tmp.path()).mkpath("Images/Thumbnails"));
+        catalogue::resetGlobals();
+        gImagesDir = images();
+        gThumbsDir = thumbs();
+    }
+    void cleanupTestCase() { catalogue::resetGlobals(); }
+
+    void paths()
+    {
+        QCOMPARE(ImageFilePath(17, "jpg"), tmp.filePath("Images/17.jpg"));
+        QCOMPARE(ImageFilePath(17, "JPG"), tmp.filePath("Images/17.JPG"));
+        QCOMPARE(ThumbFilePath(17), tmp.filePath("Images/Thumbnails/17t.bmp"));
+        gImagesDir.clear();
+        gThumbsDir.clear();
+        QCOMPARE(ImageFilePath(17, "jpg"), QString());
+        QCOMPARE(ThumbFilePath(17), QString());
+    }
+
+    void imageTypeRule_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("jpg") << "jpg" << true;
+        QTest::newRow("upper case") << "PCX" << true;
+        QTest::newRow("one letter") << "j" << true;
+        QTest::newRow("digits") << "001" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("four letters") << "jpeg" << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("separator") << "a/b" << false;
+        QTest::newRow("dot") << "b.j" << false;
+        QTest::newRow("blank") << "jp " << false;
+        QTest::newRow("non-ascii letter") << QString::fromUtf8("jpé") << false;
+    }
+    void imageTypeRule()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, safe);
+        QCOMPARE(IsSafeImageType(type), safe);
+        QCOMPARE(ImageFilePath(5, type).isEmpty(), !safe);
+    }
+
+    // The bitmap has exactly the fitted size: 2535 twips wide when the
+    // picture is relatively wider than the slot, otherwise 1935 twips high
+    // (15 twips to the pixel: 169 and 129 pixels).
+    void thumbnailSize_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("bitmap");
+        QTest::newRow("landscape 4:3") << QSize(400, 300) << QSize(169, 127);
+        QTest::newRow("portrait 3:4") << QSize(300, 400) << QSize(97, 129);
+        QTest::newRow("square") << QSize(250, 250) << QSize(129, 129);
+        QTest::newRow("small picture enlarged") << QSize(20, 15) << QSize(169, 127);
+        QTest::newRow("the slot's own shape") << QSize(338, 258) << QSize(169, 129);
+        QTest::newRow("very wide") << QSize(1000, 10) << QSize(169, 2);
+        QTest::newRow("very tall keeps a pixel") << QSize(10, 1000) << QSize(1, 129);
+    }
+    void thumbnailSize()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, bitmap);
+        QVERIFY(twoTone(picture.width(), picture.height()).save(image("7.jpg"), "JPG", 95));
+        QVERIFY(MakeThumbnail(7, "jpg"));
+        QFile f(thumb("7t.bmp"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.peek(2), QByteArray("BM"));
+        const QImage t(thumb("7t.bmp"));
+        QCOMPARE(t.size(), bitmap);
+        QCOMPARE(ThumbnailPixelSize(picture), bitmap);
+        // Painted from the top left over the whole box.
+        if (bitmap.height() > 8) {
+            QVERIFY2(near(t.pixelColor(t.width() / 2, 2), kTop), qPrintable(t.pixelColor(t.width() / 2, 2).name()));
+            QVERIFY(near(t.pixelColor(t.width() / 2, t.height() - 3), kBottom));
+            QVERIFY(near(t.pixelColor(0, 2), kTop));
+            QVERIFY(near(t.pixelColor(t.width() - 1, t.height() - 1), kBottom));
+        }
+    }
+
+    void otherFormats_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("bmp") << "bmp" << QByteArray("BMP");
+        QTest::newRow("bmp stored as dib") << "dib" << QByteArray("BMP");
+        QTest::newRow("png under an upper-case type") << "PNG" << QByteArray("PNG");
+    }
+    void otherFormats()
+    {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, format);
+        QVERIFY(twoTone(80, 60).save(image("3." + type), format.constData()));
+        QVERIFY(MakeThumbnail(3, type));
+        QCOMPARE(QImage(thumb("3t.bmp")).size(), QSize(169, 127));
+    }
+
+    // A camera picture is decoded at about the thumbnail's size: with Qt's
+    // limit on one decoded picture set below the picture's full size, the
+    // thumbnail is still made.
+    void cameraPictureNotDecodedInFull()
+    {
+        QVERIFY(twoTone(2000, 1500).save(image("9.jpg"), "JPG", 90));  // 12 MB decoded
+        const int old = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(4);
+        const bool made = MakeThumbnail(9, "jpg");
+        QImageReader::setAllocationLimit(old);
+        QVERIFY(made);
+        QCOMPARE(QImage(thumb("9t.bmp")).size(), QSize(169, 127));
+    }
+
+    void existingThumbnailNotRewritten()
+    {
+        QVERIFY(twoTone(400, 300).save(image("4.jpg"), "JPG"));
+        QFile old(thumb("4t.bmp"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("stale but kept");
+        old.close();
+        QVERIFY(MakeThumbnail(4, "jpg"));
+        QCOMPARE(readAll(thumb("4t.bmp")), QByteArray("stale but kept"));
+        // Once deleted (as change tracking does), it is made anew.
+        QVERIFY(QFile::remove(thumb("4t.bmp")));
+        QVERIFY(MakeThumbnail(4, "jpg"));
+        QCOMPARE(QImage(thumb("4t.bmp")).size(), QSize(169, 127));
+    }
+
+    void failuresWriteNothing_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("file");     // written as the stored picture
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing picture") << "jpg" << QString() << QByteArray();
+        QTest::newRow("not a picture") << "jpg" << "8.jpg" << QByteArray("no picture here");
+        QTest::newRow("empty file") << "gif" << "8.gif" << QByteArray();
+        QTest::newRow("image type too long") << "jpeg" << "8.jpeg" << QByteArray("<picture>");
+        QTest::newRow("image type climbing out") << ".." << QString() << QByteArray();
+        QTest::newRow("image type with separator") << "/jp" << QString() << QByteArray();
+    }
+    void failuresWriteNothing()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        if (!file.isEmpty()) {
+            QFile f(image(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (content == "<picture>")
+                QVERIFY(twoTone(40, 30).save(&f, "JPG"));
+            else
+                f.write(content);
+        }
+        QVERIFY(!MakeThumbnail(8, type));
+        QCOMPARE(thumbFolder(), QStringList());
+    }
+
+    void unwritableFolderWritesNothing()
+    {
+        QVERIFY(twoTone(40, 30).save(image("6.jpg"), "JPG"));
+        gThumbsDir = tmp.filePath("Images/NoSuchFolder") + QDir::separator();
+        QVERIFY(!MakeThumbnail(6, "jpg"));
+        QVERIFY(!QFileInfo::exists(tmp.filePath("Images/NoSuchFolder")));
+    }
+
+    void unsetFoldersRefused()
+    {
+        gImagesDir.clear();
+        QVERIFY(!MakeThumbnail(1, "jpg"));
+        QCOMPARE(thumbFolder(), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_thumbnails)
+#include "tst_thumbnails.moc"
