@@ -3,6 +3,11 @@
 #include "mainwindow/frmMain.h"
 
 #include "catalogue/globals.h"
+#include "catalogue/workdb.h"
+#include "mainwindow/datagrid.h"
+#include "mainwindow/formview.h"
+#include "mainwindow/thumbpage.h"
+#include "platform/recordset.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -61,6 +66,15 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
+
+    // The current record set reads the work database; without one (no
+    // start-up ran) every view sees an empty set.
+    db::Database work;
+    try {
+        work = catalogue::openWorkDb();
+    } catch (const db::Error &) {
+    }
+    Recordset = new db::RecordSet(std::move(work), this);
 
     buildWorkArea(client);
     buildTreeAndSplitter(client);
@@ -164,29 +178,67 @@ void frmMain::buildWorkArea(QWidget *client)
     m_shownTab = 0;
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmMain::onTabChanged);
 
-    // The thumbnail panel lies over the grid and shows only in the Image view.
-    ThumbPannel = new QFrame(TabPannel[0]);
-    ThumbPannel->setObjectName(QStringLiteral("ThumbPannel"));
-    ThumbPannel->setFrameShape(QFrame::StyledPanel);
-    ThumbPannel->setGeometry(twRect(0, 0, 8295, 9800));
+    // The list tab: the Data view (grid, record counter, preview) and, over
+    // the grid, the Image view's thumbnail page.
+    dataGrid = new DataGrid(TabPannel[0], Recordset, this);
+    dataGrid->setListTabShown([this] { return SSTab1->currentIndex() == 0; });
+    thumbPage = new ThumbPage(Recordset, &dataGrid->selection(), TabPannel[0]);
+    ThumbPannel = thumbPage;
+    ThumbPannel->move(0, 0);
     ThumbPannel->hide();
-    auto pageButton = [this](const char *name, const QString &tip, int left, int width) {
+    // The page buttons lie exactly over Data1's arrows, so that in the
+    // Image view the arrows step the page instead.
+    auto pageButton = [this](const char *name, const QString &tip, int arrow, void (ThumbPage::*step)()) {
         auto *b = new QPushButton(TabPannel[0]);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(tip);
-        b->setGeometry(twRect(left, 6730, width, 375));
+        const QRect r = DataGrid::Data1ButtonTwips(arrow);
+        b->setGeometry(twRect(r.x(), r.y(), r.width(), r.height()));
         b->setFocusPolicy(Qt::NoFocus);
         b->hide();
+        connect(b, &QPushButton::clicked, thumbPage, step);
         return b;
     };
-    bttnFirst = pageButton("bttnFirst", QStringLiteral("First"), 9120, 280);
-    bttnPrevious = pageButton("bttnPrevious", QStringLiteral("Previous"), 9400, 285);
-    bttnNext = pageButton("bttnNext", QStringLiteral("Next"), 10830, 280);
-    bttnLast = pageButton("bttnLast", QStringLiteral("Last"), 11115, 280);
+    bttnFirst = pageButton("bttnFirst", QStringLiteral("First"), 0, &ThumbPage::bttnFirst_Click);
+    bttnPrevious = pageButton("bttnPrevious", QStringLiteral("Previous"), 1, &ThumbPage::bttnPrevious_Click);
+    bttnNext = pageButton("bttnNext", QStringLiteral("Next"), 2, &ThumbPage::bttnNext_Click);
+    bttnLast = pageButton("bttnLast", QStringLiteral("Last"), 3, &ThumbPage::bttnLast_Click);
     bttnFirst->setText(QStringLiteral("|<"));
     bttnPrevious->setText(QStringLiteral("<"));
     bttnNext->setText(QStringLiteral(">"));
     bttnLast->setText(QStringLiteral(">|"));
+    connect(dataGrid, &DataGrid::recordMenuRequested, this, [this](const QPoint &at) { RecordMenu->exec(at); });
+    connect(thumbPage, &ThumbPage::recordMenuRequested, this, [this](const QPoint &at) { RecordMenu->exec(at); });
+
+    // The list tab's command buttons, between the preview and Data1.
+    auto listButton = [this](const char *name, const QString &caption, int left, int top, int width,
+                             void (frmMain::*handler)()) {
+        auto *b = new QPushButton(caption, TabPannel[0]);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(twRect(left, top, width, 372));
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    ViewBttn = listButton("ViewBttn", QStringLiteral("&View/Edit/Print Image"), 9120, 4200, 2295,
+                          &frmMain::ViewBttn_Click);
+    QueryBttn = listButton("QueryBttn", QStringLiteral("&Query"), 9120, 4680, 1095, &frmMain::QueryBttn_Click);
+    ResetBttn = listButton("ResetBttn", QStringLiteral("&Reset"), 9120, 5160, 1095, &frmMain::ResetBttn_Click);
+    SearchBttn0 = listButton("SearchBttn0", QStringLiteral("&Search"), 10320, 4680, 1095,
+                             &frmMain::SearchBttn0_Click);
+    RefreshBttn0 = listButton("RefreshBttn0", QStringLiteral("Re&fresh"), 10320, 5160, 1095,
+                              &frmMain::RefreshBttn0_Click);
+    PrintBttn = listButton("PrintBttn", QStringLiteral("Print &Report"), 9120, 5640, 1095, &frmMain::PrintBttn_Click);
+    GetMBttn = listButton("GetMBttn", QStringLiteral("&Get Photo(s)"), 10320, 5640, 1095, &frmMain::GetMBttn_Click);
+    EmailMBttn = listButton("EmailMBttn", QStringLiteral("E-Mail"), 9120, 6120, 1095, &frmMain::EmailMBttn_Click);
+    WebBttn = listButton("WebBttn", QStringLiteral("Make &Web"), 10320, 6120, 1095, &frmMain::WebBttn_Click);
+
+    // The form view fills tab 1.
+    formView = new ::FormView(Recordset, &ImageBufferIndex, TabPannel[1]);
+    formView->move(0, 0);
+    connect(formView, &::FormView::searchClicked, this, [this] { SearchBttn_Click(1); });
+    connect(formView, &::FormView::refreshClicked, this, [this] { RefreshBttn_Click(1); });
+    connect(formView, &::FormView::emailClicked, this, &frmMain::EmailSBttn_Click);
+    connect(formView, &::FormView::getClicked, this, &frmMain::GetSBttn_Click);
 }
 
 // --------------------------------------------------------------------------
@@ -303,6 +355,7 @@ void frmMain::applyLayout()
     // The tab control keeps its width; the panels fill it.
     SSTab1->setGeometry(twRect(0, 0, kDesignSSTab1Width, l.SSTab1Height));
     ThumbPannel->resize(ThumbPannel->width(), tw(l.ThumbPannelHeight));
+    dataGrid->setGridHeight(l.ThumbPannelHeight);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "catalogue/FolderTree.h"
+#include "mainwindow/query.h"
 #include "mainwindow/viewcommands.h"
 
 #include <QMainWindow>
@@ -31,6 +32,10 @@ class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 class QWidget;
+class ThumbPage;
+class FormView;
+namespace db { class RecordSet; }
+namespace mainwin { class DataGrid; }
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -41,15 +46,8 @@ public:
     ~frmMain() override;
 
     // ------------------------------------------------------ public variables
-    // Query criteria.
-    QString qCrtDate0;
-    QString qCrtDate1;
-    int qCmpDate0 = 0;
-    int qCmpDate1 = 0;
-    QString qImage;
-    QString qTitle;
-    QString qDescription;
-    QString qMadeBy;
+    // Query criteria (qCrtDate0 ... qMadeBy), written by the query dialog.
+    QueryCriteria Criteria;
     // Field and value of the last record search.
     QString FldName;
     QString MatchVal;
@@ -76,8 +74,18 @@ public:
     QPushButton *bttnPrevious = nullptr;
     QPushButton *bttnNext = nullptr;
     QPushButton *bttnLast = nullptr;
-    // The data control Data1 and its record set, and the grid TDBGrid1,
-    // belong to the list tab's panel.
+    // The current record set (the data control Data1's), over the work
+    // database; every view reads and moves this one set.
+    db::RecordSet *Recordset = nullptr;
+    // The list tab's Data view (Data1, TDBGrid1, the preview) and Image view
+    // (ThumbPannel is thumbPage), the form view on tab 1.
+    mainwin::DataGrid *dataGrid = nullptr;
+    ThumbPage *thumbPage = nullptr;
+    FormView *formView = nullptr;
+    // The list tab's command buttons.
+    QPushButton *ViewBttn = nullptr, *QueryBttn = nullptr, *ResetBttn = nullptr, *SearchBttn0 = nullptr,
+                *RefreshBttn0 = nullptr, *PrintBttn = nullptr, *GetMBttn = nullptr, *EmailMBttn = nullptr,
+                *WebBttn = nullptr;
     // In-window show timer (3 s, off at start).
     QTimer Timer1;
 
@@ -182,6 +190,11 @@ public:
     void PrintBttn_Click();
     void WebBttn_Click();
     void QueryBttn_Click();
+    void ResetBttn_Click();
+    void ViewBttn_Click();
+    void SearchBttn0_Click() { SearchBttn_Click(0); }
+    void RefreshBttn0_Click() { RefreshBttn_Click(0); }
+    void RefreshBttn_Click(int Index);
     void SearchBttn_Click(int Index);
     void PreviewOption_Click(int Index);
     // Folder tree.
@@ -246,6 +259,7 @@ private:
     int RecordCopyIndex = 0;
     bool SplitterMoving = false;
     QString RecordSourceSql;
+    QString LoadedFolderCode;  // the folder ActFolder points at
     int CurThumb = 0;
     long ThumbScrollRow = 0;
     quint32 GridSelColor = 0;

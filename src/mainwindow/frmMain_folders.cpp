@@ -45,15 +45,3 @@ void frmMain::UpdateFolderMenu()
     FolderPaste->setEnabled(e.paste);
     FolderAdd->setEnabled(e.add);
 }
-
-void frmMain::ClearQuery()
-{
-    qCrtDate0.clear();
-    qCrtDate1.clear();
-    qCmpDate0 = 0;
-    qCmpDate1 = 0;
-    qImage.clear();
-    qTitle.clear();
-    qDescription.clear();
-    qMadeBy.clear();
-}

@@ -149,7 +149,7 @@ QAction *frmMain::mainMenuItemOfMode(int mode) const
     switch (mode) {
     case DataView: return MainData;
     case ImageView: return MainImage;
-    case FormView: return MainForm;
+    case mainwin::FormView: return MainForm;
     case AddNewView: return MainAdd;
     case ImagePlayView: return MainPlay;
     default: return nullptr;

@@ -3,25 +3,11 @@
 // file of its concern and leaves this one.
 #include "mainwindow/frmMain.h"
 
-// The current record set (the data control Data1 over gTmpDb): none yet, so
-// every view sees an empty set.
-long frmMain::RecordCount() const { return 0; }
-long frmMain::AbsolutePosition() const { return -1; }
-void frmMain::RefreshRecordSource() {}
-void frmMain::Data1_Reposition() {}
-
-// List tab: selection, thumbnail page, preview.
-void frmMain::RebuildSelPositions() {}
-void frmMain::ShowThumbPage(long) {}
-void frmMain::FocusFirstThumb() {}
-void frmMain::PreviewOption_Click(int) {}
-void frmMain::QueryBttn_Click() {}
+// Record search and opening a picture.
 void frmMain::SearchBttn_Click(int) {}
-void frmMain::RecordAll_Click() {}
+void frmMain::ViewBttn_Click() {}
 
-// Form view and add-new tab.
-void frmMain::ShowFormRecord() {}
-void frmMain::ShowFormImage() {}
+// Add-new tab.
 void frmMain::InitAddNewSource() {}
 
 // Folder commands.

@@ -1,0 +1,110 @@
+// frmMain: the record source of the current record set, the query criteria
+// and the list tab's Query and Reset buttons.
+#include "mainwindow/frmMain.h"
+
+#include "catalogue/globals.h"
+#include "mainwindow/datagrid.h"
+#include "mainwindow/formview.h"
+#include "mainwindow/frmQry.h"
+#include "mainwindow/thumbpage.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/recordset.h"
+
+#include <QTabWidget>
+
+void frmMain::ClearQuery() { ::ClearQuery(Criteria); }
+
+void frmMain::RefreshRecordSource()
+{
+    // 1. to 3. The selected folder's source; ActFolder follows the folder.
+    const FolderTree::Node node = folderTree->selected();
+    const bool root = folderTree->index(node) < 2;
+    const QString code = root ? QString() : folderTree->tag(node);
+    const QString previousCode = LoadedFolderCode;
+    BoundSql source;
+    try {
+        source = PrepareRecordSource(Recordset->connection(), code, Criteria);
+    } catch (const db::Error &e) {
+        // The source cannot be built (a date the engine cannot read, a
+        // locked work database): the previous record set stays.
+        MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
+        return;
+    }
+    RecordSourceSql = QString(root ? QStringLiteral("SELECT tblPhotos.* FROM tblPhotos")
+                                   : QStringLiteral("SELECT qryPhotos.* FROM qryPhotos")) +
+                      BuildQueryWhere(Criteria);
+
+    // 4. The preview is hidden while the set reloads.
+    const bool previewWasOn = dataGrid->previewOn();
+    if (previewWasOn)
+        dataGrid->selectPreviewOption(1);
+
+    // 5. and 6.
+    try {
+        Recordset->setSource(source.sql, source.params);
+        if (!root)
+            LoadedFolderCode = code;
+    } catch (const db::Error &e) {
+        // The set keeps its previous records; ActFolder goes back to the
+        // folder they came from, so the stored query still lists them.
+        if (!root && previousCode != code) {
+            try {
+                SetActFolder(Recordset->connection(), previousCode);
+            } catch (const db::Error &) {
+            }
+        }
+        MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
+    }
+    if (!Recordset->eof()) {
+        Recordset->moveLast();
+        Recordset->moveFirst();
+    }
+    // 7.
+    thumbPage->SetupThumbScroll();
+    // 8.
+    if (previewWasOn)
+        dataGrid->selectPreviewOption(0);
+}
+
+void frmMain::QueryBttn_Click()
+{
+    // 1. An empty record set has nothing to narrow.
+    if (RecordCount() == 0)
+        return;
+    // 2. to 4.
+    frmQry dialog(Criteria, this);
+    dialog.exec();
+    // 5.
+    if (!dialog.DlgRet)
+        return;
+    RefreshRecordSource();
+    switch (SSTab1->currentIndex()) {
+    case 0:
+        if (!ThumbPannel->isHidden()) {
+            ShowThumbPage(AbsolutePosition());
+            if (RecordCount() > 0)
+                FocusFirstThumb();
+        }
+        break;
+    case 1:
+        ShowFormRecord();
+        ShowFormImage();
+        break;
+    default:
+        break;
+    }
+    UpdateRecordMenu();
+}
+
+void frmMain::ResetBttn_Click()
+{
+    ClearQuery();
+    RefreshRecordSource();
+    if (!ThumbPannel->isHidden()) {
+        ShowThumbPage(AbsolutePosition());
+        if (RecordCount() > 0)
+            FocusFirstThumb();
+    }
+    UpdateRecordMenu();
+}
