@@ -40,6 +40,7 @@ namespace mainwin { class DataGrid; }
 class frmMain : public QMainWindow {
     Q_OBJECT
     friend class tst_frmMain;
+    friend class tst_recordsource;
 
 public:
     explicit frmMain(QWidget *parent = nullptr);

@@ -1,0 +1,205 @@
+// The main window's current record set: what a folder click, the criteria
+// and Reset load into it, and how a failed reload leaves it.
+#include "mainwindow/frmMain.h"
+
+#include "catalogue/globals.h"
+#include "mainwindow/datagrid.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/recordset.h"
+#include "support/fixture.h"
+
+#include <QLocale>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+class tst_recordsource : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void folderClickListsSubtree_data();
+    void folderClickListsSubtree();
+    void criteriaStayUntilReset();
+    void failedReloadKeepsRecords();
+    void emptyFolderInEveryView();
+
+private:
+    FolderTree::Node nodeNamed(const QString &path) const;
+    void click(const QString &path);
+    QList<qint64> ids() const;
+
+    std::unique_ptr<fixture::ProgramFolder> m_prog;
+    std::unique_ptr<frmMain> m_win;
+    std::unique_ptr<FakeMsgBox> m_box;
+};
+
+void tst_recordsource::initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+// Every window deletes the work database when it ends: each test starts up
+// afresh.
+void tst_recordsource::init()
+{
+    m_prog = std::make_unique<fixture::ProgramFolder>();
+    QVERIFY(m_prog->startUp());
+    db::Database d(gMainDb);
+    // Family (0001) with its unorganized child and Summer (00010001);
+    // Empty (0002) holds nothing.
+    for (const auto &[code, name] : {std::pair{"0000", "!UNORGANIZED"}, {"0001", "Family"}, {"0002", "Empty"}})
+        d.execute(QStringLiteral("INSERT INTO tblLevel1 (IDNo, FolderName) VALUES (?, ?)"),
+                  {QString::fromLatin1(code), QString::fromLatin1(name)});
+    for (const auto &[code, name] : {std::pair{"00010000", "!UNORGANIZED"}, {"00010001", "Summer"}})
+        d.execute(QStringLiteral("INSERT INTO tblLevel2 (IDNo, FolderName) VALUES (?, ?)"),
+                  {QString::fromLatin1(code), QString::fromLatin1(name)});
+    // 1, 2 in Family itself, 3 in Summer, 4 unorganized at the root.
+    const std::pair<int, const char *> photos[] = {{1, "0001"}, {2, "0001"}, {3, "00010001"}, {4, "0000"}};
+    for (const auto &[id, code] : photos) {
+        d.execute(QStringLiteral("INSERT INTO tblPhotos (PhotoID, ImageType, Title, CreateDate) VALUES (?, 'jpg', ?, ?)"),
+                  {id, id == 3 ? QStringLiteral("Sea") : QStringLiteral("Hills"), QStringLiteral("2002-05-01 08:00:00")});
+        d.execute(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"),
+                  {QString::fromLatin1(code).leftJustified(40, QLatin1Char('0')), id});
+    }
+    m_box = std::make_unique<FakeMsgBox>();
+    m_win = std::make_unique<frmMain>();
+}
+
+void tst_recordsource::cleanup()
+{
+    m_win.reset();
+    m_box.reset();
+    m_prog.reset();
+}
+
+void tst_recordsource::cleanupTestCase()
+{
+    QLocale::setDefault(QLocale::system());
+}
+
+FolderTree::Node tst_recordsource::nodeNamed(const QString &path) const
+{
+    FolderTree &t = *m_win->folderTree;
+    FolderTree::Node n = t.root();
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        FolderTree::Node c = t.child(n);
+        while (c && t.text(c) != part)
+            c = t.next(c);
+        if (!c) {
+            // Children load when their parent opens.
+            t.setExpanded(n, true);
+            c = t.child(n);
+            while (c && t.text(c) != part)
+                c = t.next(c);
+        }
+        n = c;
+        if (!n)
+            return nullptr;
+    }
+    return n;
+}
+
+void tst_recordsource::click(const QString &path)
+{
+    FolderTree::Node n = nodeNamed(path);
+    QVERIFY2(n, qPrintable(path + QStringLiteral(" count=%1 msgs=").arg(m_win->folderTree->count()) + m_box->texts().join(QLatin1Char('|'))));
+    m_win->folderTree->select(n);
+    m_win->tvTreeView_NodeClick(n);
+}
+
+QList<qint64> tst_recordsource::ids() const
+{
+    QList<qint64> out;
+    db::RecordSet &rs = *m_win->Recordset;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        rs.setAbsolutePosition(i);
+        out << rs.value(QStringLiteral("PhotoID")).toLongLong();
+    }
+    if (rs.recordCount() > 0)
+        rs.moveFirst();
+    return out;
+}
+
+void tst_recordsource::folderClickListsSubtree_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QList<qint64>>("expected");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("root") << QString() << QList<qint64>{1, 2, 3, 4} << QStringLiteral("   1 of 4");
+    QTest::newRow("folder and sub-folders") << QStringLiteral("Family") << QList<qint64>{1, 2, 3}
+                                            << QStringLiteral("   1 of 3");
+    QTest::newRow("folder's own photos") << QStringLiteral("Family/!UNORGANIZED") << QList<qint64>{1, 2}
+                                         << QStringLiteral("   1 of 2");
+    QTest::newRow("sub-folder") << QStringLiteral("Family/Summer") << QList<qint64>{3} << QStringLiteral("   1 of 1");
+    QTest::newRow("empty") << QStringLiteral("Empty") << QList<qint64>{} << QStringLiteral("   No Record");
+}
+
+void tst_recordsource::folderClickListsSubtree()
+{
+    QFETCH(QString, path);
+    QFETCH(QList<qint64>, expected);
+    QFETCH(QString, caption);
+    if (!path.isEmpty())
+        click(path);
+    QCOMPARE(ids(), expected);
+    QCOMPARE(m_win->dataGrid->Data1Caption(), caption);
+    QVERIFY(m_box->calls().isEmpty());
+}
+
+void tst_recordsource::criteriaStayUntilReset()
+{
+    click(QStringLiteral("Family"));
+    m_win->Criteria.qTitle = QStringLiteral("sea");
+    m_win->RefreshRecordSource();
+    QCOMPARE(ids(), QList<qint64>{3});
+    // Another reload keeps the criteria in force; the preview stays on.
+    QVERIFY(m_win->dataGrid->previewOn());
+    m_win->RefreshRecordSource();
+    QCOMPARE(ids(), QList<qint64>{3});
+    QVERIFY(m_win->dataGrid->previewOn());
+    m_win->ResetBttn_Click();
+    QCOMPARE(m_win->Criteria, QueryCriteria());
+    QCOMPARE(ids(), (QList<qint64>{1, 2, 3}));
+    // A folder click clears them too.
+    m_win->Criteria.qTitle = QStringLiteral("sea");
+    click(QStringLiteral("Family/Summer"));
+    QCOMPARE(m_win->Criteria, QueryCriteria());
+}
+
+void tst_recordsource::failedReloadKeepsRecords()
+{
+    click(QStringLiteral("Family"));
+    QCOMPARE(m_win->RecordCount(), 3);
+    m_win->Criteria.qCrtDate0 = QStringLiteral("31/31/2000");
+    m_win->RefreshRecordSource();
+    QCOMPARE(m_box->calls().size(), 1);
+    QVERIFY(m_box->calls().first().text.startsWith(QLatin1String("Error Code: ")));
+    QCOMPARE(m_box->calls().first().title, QStringLiteral("Error"));
+    QCOMPARE(ids(), (QList<qint64>{1, 2, 3}));
+    // ActFolder still lists the folder the records came from.
+    db::Database d(gTmpDb);
+    QCOMPARE(d.scalar(QStringLiteral("SELECT IDNo FROM ActFolder")).toString(), QStringLiteral("0001"));
+}
+
+void tst_recordsource::emptyFolderInEveryView()
+{
+    click(QStringLiteral("Empty"));
+    QCOMPARE(m_win->RecordCount(), 0);
+    for (int button : {2, 4, 1, 2}) {
+        m_win->tbarToolBar_ButtonClick(button);
+        m_win->RecordAll_Click();
+        m_win->RefreshBttn_Click(0);
+        m_win->ResetBttn_Click();
+        click(QStringLiteral("Empty"));
+    }
+    m_win->QueryBttn_Click();  // nothing to narrow: no dialog
+    QVERIFY(m_box->calls().isEmpty());
+    QCOMPARE(m_win->dataGrid->Data1Caption(), QStringLiteral("   No Record"));
+}
+
+QTEST_MAIN(tst_recordsource)
+#include "tst_recordsource.moc"
