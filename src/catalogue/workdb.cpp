@@ -15,11 +15,16 @@ QStringList linkedTableNames()
 
 QString qryPhotosSql()
 {
+    // Every photo with a link at or below the folder ActFolder names, once.
+    // The range on IDNo lets the engine walk the links' key for the folder's
+    // codes only; the prefix test keeps the meaning exact.
     return QStringLiteral(
-        "SELECT DISTINCT tblPhotos.PhotoID, tblPhotos.ImageType, tblPhotos.Title, tblPhotos.CreateDate, "
+        "SELECT tblPhotos.PhotoID, tblPhotos.ImageType, tblPhotos.Title, tblPhotos.CreateDate, "
         "tblPhotos.MadeBy, tblPhotos.Description, tblPhotos.LastModifyDate "
-        "FROM (tblPhotos INNER JOIN tblPhotoLinks ON tblPhotos.PhotoID = tblPhotoLinks.PhotoID) "
-        "INNER JOIN ActFolder ON substr(tblPhotoLinks.IDNo, 1, ActFolder.Length) = ActFolder.IDNo");
+        "FROM tblPhotos WHERE tblPhotos.PhotoID IN ("
+        "SELECT tblPhotoLinks.PhotoID FROM ActFolder, tblPhotoLinks "
+        "WHERE tblPhotoLinks.IDNo >= ActFolder.IDNo AND tblPhotoLinks.IDNo < ActFolder.IDNo || char(1114111) "
+        "AND substr(tblPhotoLinks.IDNo, 1, ActFolder.Length) = ActFolder.IDNo)");
 }
 
 void checkCatalogueLinks(db::Database &d)

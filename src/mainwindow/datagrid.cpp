@@ -233,6 +233,11 @@ void DataGrid::buildControls(QWidget *panel)
     blue.setColor(QPalette::WindowText, vbColor(0x00C00000));
     lblInfo->setPalette(blue);
     lblInfo->setGeometry(twRect(8640, 7800, 3375, 855));
+
+    // Children made on a panel that is shown already stay hidden unless told.
+    if (panel->isVisible())
+        for (QWidget *w : std::array<QWidget *, 6>{TDBGrid1, OnOffPannel, picPreview, Data1, Shape1, lblInfo})
+            w->show();
 }
 
 void DataGrid::setRecordSet(db::RecordSet *recordSet)

@@ -1,0 +1,555 @@
+// The Data view on a small catalogue: the grid over the current record set,
+// the record counter, the selection in click order, Select All, the cut
+// colour, the right-click request and the preview pane.  Widgets run
+// offscreen; the record set is loaded the way a folder click loads it.
+#include "mainwindow/datagrid.h"
+
+#include "catalogue/globals.h"
+#include "catalogue/workdb.h"
+#include "mainwindow/query.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/recordset.h"
+#include "platform/twips.h"
+#include "support/fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using mainwin::DataGrid;
+using mainwin::PhotoModel;
+
+Q_DECLARE_METATYPE(QueryCriteria)
+
+namespace {
+
+constexpr int kPhotos = 17;
+
+QList<qint64> selectedKeys(const DataGrid &g)
+{
+    QList<qint64> k;
+    for (const db::Bookmark &b : g.selection().items())
+        k << b.key;
+    return k;
+}
+
+QList<qint64> range(int from, int to, QList<qint64> k = {})
+{
+    for (int i = from; i <= to; ++i)
+        k << i;
+    return k;
+}
+
+bool saveImage(int width, int height, const QString &path)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    return img.save(path);
+}
+
+}  // namespace
+
+class tst_datagrid : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void columnsAndReadOnly();
+    void counter_data();
+    void counter();
+    void arrowsClicksAndKeysMoveTheRecord();
+    void counterWaitsWhileBusyOrOnAnotherTab();
+    void clicksKeepTheirOrder();
+    void cutColourPaintsTheSelectedRows();
+    void selectAllAppendsAfterTheSelectedRows();
+    void reloadDropsTheSelection();
+    void emptyRecordSetEverywhere();
+    void preview_data();
+    void preview();
+    void previewOffNeverLoads();
+
+private:
+    void load(const QString &folder, const QueryCriteria &c = {});
+    QPoint cellCentre(int row, int column = 2) const;
+    QPoint selectorCentre(int row) const;
+
+    std::unique_ptr<fixture::ProgramFolder> m_prog;
+    std::unique_ptr<db::RecordSet> m_rs;
+    std::unique_ptr<QWidget> m_panel;
+    DataGrid *m_grid = nullptr;
+    std::unique_ptr<FakeMsgBox> m_boxes;
+};
+
+void tst_datagrid::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_prog = std::make_unique<fixture::ProgramFolder>();
+    QVERIFY(m_prog->startUp());
+
+    // Photos 1..17; 1 to 5 filed in folder 0001, the others in the root.
+    // Stored files: 1 a wide picture, 2 a tall one, 3 missing, 4 not a
+    // picture at all.
+    db::Database d(gMainDb);
+    db::Transaction t(d);
+    for (int id = 1; id <= kPhotos; ++id) {
+        const QString type = id == 2 ? QStringLiteral("bmp") : id == 4 ? QStringLiteral("gif") : QStringLiteral("jpg");
+        const QString date = QStringLiteral("2002-05-%1 08:30:00").arg(id, 2, 10, QLatin1Char('0'));
+        d.execute(QStringLiteral("INSERT INTO tblPhotos (PhotoID, ImageType, Title, CreateDate, MadeBy, Description,"
+                                 " LastModifyDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  {id, type, QStringLiteral("Photo %1").arg(id), date, QStringLiteral("Ann"),
+                   QStringLiteral("Description %1").arg(id), date});
+        const QString folder = id <= 5 ? QStringLiteral("0001") : QString();
+        d.execute(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"),
+                  {folder.leftJustified(40, QLatin1Char('0')), id});
+    }
+    t.commit();
+    const QDir images(gImagesDir);
+    QVERIFY(saveImage(300, 100, images.filePath(QStringLiteral("1.jpg"))));
+    QVERIFY(saveImage(100, 300, images.filePath(QStringLiteral("2.bmp"))));
+    QFile junk(images.filePath(QStringLiteral("4.gif")));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("this is no picture");
+    junk.close();
+
+    m_rs = std::make_unique<db::RecordSet>(catalogue::openWorkDb());
+}
+
+void tst_datagrid::init()
+{
+    gBusy = false;
+    m_boxes = std::make_unique<FakeMsgBox>();
+    load(QString());
+    m_panel = std::make_unique<QWidget>();
+    m_panel->resize(tw(12400), tw(9800));
+    m_grid = new DataGrid(m_panel.get(), m_rs.get());
+    m_grid->selectPreviewOption(0);  // the window selects "On" when it loads
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+}
+
+void tst_datagrid::cleanup()
+{
+    delete m_grid;
+    m_grid = nullptr;
+    m_panel.reset();
+    // No routine of the Data view ever shows a message here.
+    QVERIFY2(m_boxes->calls().isEmpty(), qPrintable(m_boxes->texts().join(QLatin1Char('|'))));
+    m_boxes.reset();
+    gBusy = false;
+}
+
+void tst_datagrid::cleanupTestCase()
+{
+    m_rs.reset();
+    m_prog.reset();
+    QLocale::setDefault(QLocale::system());
+}
+
+void tst_datagrid::load(const QString &folder, const QueryCriteria &c)
+{
+    const BoundSql source = PrepareRecordSource(m_rs->connection(), folder, c);
+    m_rs->setSource(source.sql, source.params);
+}
+
+QPoint tst_datagrid::cellCentre(int row, int column) const
+{
+    return m_grid->TDBGrid1->visualRect(m_grid->model()->index(row, column)).center();
+}
+
+QPoint tst_datagrid::selectorCentre(int row) const
+{
+    const QHeaderView *h = m_grid->TDBGrid1->verticalHeader();
+    return QPoint(h->width() / 2, h->sectionViewportPosition(row) + h->sectionSize(row) / 2);
+}
+
+// ---------------------------------------------------------------------------
+
+void tst_datagrid::columnsAndReadOnly()
+{
+    QTableView *g = m_grid->TDBGrid1;
+    const PhotoModel *m = m_grid->model();
+    QCOMPARE(m->columnCount(), 7);
+    QStringList captions;
+    for (int c = 0; c < m->columnCount(); ++c)
+        captions << m->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(captions, (QStringList{"ID No.", "Image", "Title", "Create Date", "Made By", "Description",
+                                    "Last Modify Date"}));
+    QCOMPARE(m->rowCount(), kPhotos);
+
+    // The fields in the columns' order, records in PhotoID order.
+    QCOMPARE(m->index(1, 0).data().toString(), "2");
+    QCOMPARE(m->index(1, 1).data().toString(), "bmp");
+    QCOMPARE(m->index(1, 2).data().toString(), "Photo 2");
+    QVERIFY(m->index(1, 3).data().toString().contains("2002"));
+    QCOMPARE(m->index(1, 4).data().toString(), "Ann");
+    QCOMPARE(m->index(1, 5).data().toString(), "Description 2");
+    QVERIFY(m->index(1, 6).data().toString().contains("2002"));
+    QCOMPARE(m->index(16, 0).data().toString(), "17");
+
+    // Read-only, columns stay in place, record selectors shown.
+    for (int c = 0; c < 7; ++c)
+        QVERIFY(!(m->flags(m->index(0, c)) & Qt::ItemIsEditable));
+    QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!g->horizontalHeader()->sectionsMovable());
+    QVERIFY(g->verticalHeader()->isVisible());
+    QVERIFY(g->horizontalHeader()->isVisible());
+
+    // A double click on a cell edits nothing.
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCentre(0, 2));
+    QVERIFY(!g->findChild<QLineEdit *>());  // no editor opened
+    QCOMPARE(m->index(0, 2).data().toString(), "Photo 1");
+}
+
+void tst_datagrid::counter_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QueryCriteria>("criteria");
+    QTest::addColumn<int>("position");  // -1: where the load leaves it
+    QTest::addColumn<QString>("caption");
+
+    QueryCriteria nothing;
+    nothing.qImage = QStringLiteral("tif");
+    QTest::newRow("root after loading") << QString() << QueryCriteria() << -1 << "   1 of 17";
+    QTest::newRow("fifth of 17") << QString() << QueryCriteria() << 4 << "   5 of 17";
+    QTest::newRow("last of 17") << QString() << QueryCriteria() << 16 << "   17 of 17";
+    QTest::newRow("folder") << QStringLiteral("0001") << QueryCriteria() << 2 << "   3 of 5";
+    QTest::newRow("query matching nothing") << QString() << nothing << -1 << "   No Record";
+}
+
+void tst_datagrid::counter()
+{
+    QFETCH(QString, folder);
+    QFETCH(QueryCriteria, criteria);
+    QFETCH(int, position);
+    QFETCH(QString, caption);
+
+    load(folder, criteria);
+    if (position >= 0)
+        QVERIFY(m_rs->setAbsolutePosition(position));
+    QCOMPARE(m_grid->Data1Caption(), caption);
+    // The grid shows the set and its cursor stands on the current record.
+    QCOMPARE(m_grid->model()->rowCount(), m_rs->recordCount());
+    QCOMPARE(m_grid->TDBGrid1->currentIndex().row(), m_rs->absolutePosition());
+    QCOMPARE(m_grid->model()->currentRow(), m_rs->absolutePosition());
+}
+
+void tst_datagrid::arrowsClicksAndKeysMoveTheRecord()
+{
+    QVERIFY(m_rs->setAbsolutePosition(4));
+    QTest::mouseClick(m_grid->Data1Button(2), Qt::LeftButton);
+    QCOMPARE(m_grid->Data1Caption(), "   6 of 17");
+    QTest::mouseClick(m_grid->Data1Button(1), Qt::LeftButton);
+    QCOMPARE(m_grid->Data1Caption(), "   5 of 17");
+    QTest::mouseClick(m_grid->Data1Button(3), Qt::LeftButton);
+    QCOMPARE(m_grid->Data1Caption(), "   17 of 17");
+    QTest::mouseClick(m_grid->Data1Button(2), Qt::LeftButton);  // stays on the last record
+    QCOMPARE(m_grid->Data1Caption(), "   17 of 17");
+    QVERIFY(m_rs->hasCurrent());
+    QTest::mouseClick(m_grid->Data1Button(0), Qt::LeftButton);
+    QTest::mouseClick(m_grid->Data1Button(1), Qt::LeftButton);  // stays on the first record
+    QCOMPARE(m_grid->Data1Caption(), "   1 of 17");
+    QVERIFY(m_rs->hasCurrent());
+
+    // A click on a cell makes its record current; the arrow keys move on.
+    QTest::mouseClick(m_grid->TDBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(6));
+    QCOMPARE(m_rs->absolutePosition(), 6);
+    QCOMPARE(m_grid->Data1Caption(), "   7 of 17");
+    QTest::keyClick(m_grid->TDBGrid1, Qt::Key_Down);
+    QCOMPARE(m_rs->absolutePosition(), 7);
+    QCOMPARE(m_grid->Data1Caption(), "   8 of 17");
+    QTest::keyClick(m_grid->TDBGrid1, Qt::Key_Up);
+    QTest::keyClick(m_grid->TDBGrid1, Qt::Key_Up);
+    QCOMPARE(m_rs->absolutePosition(), 5);
+}
+
+void tst_datagrid::counterWaitsWhileBusyOrOnAnotherTab()
+{
+    QVERIFY(m_rs->setAbsolutePosition(2));
+    QCOMPARE(m_grid->Data1Caption(), "   3 of 17");
+
+    // Code that walks the set sets gBusy: no counter at every record.
+    gBusy = true;
+    QVERIFY(m_rs->setAbsolutePosition(9));
+    QCOMPARE(m_grid->Data1Caption(), "   3 of 17");
+    gBusy = false;
+    QVERIFY(m_rs->setAbsolutePosition(10));
+    QCOMPARE(m_grid->Data1Caption(), "   11 of 17");
+
+    // Another tab shown: the window calls Data1_Reposition on its return.
+    bool listTab = false;
+    m_grid->setListTabShown([&listTab] { return listTab; });
+    QVERIFY(m_rs->setAbsolutePosition(0));
+    QCOMPARE(m_grid->Data1Caption(), "   11 of 17");
+    QVERIFY(!m_grid->ImgPreview->isVisible());  // photo 11 has no file; photo 1 is not loaded yet
+    listTab = true;
+    m_grid->Data1_Reposition();
+    QCOMPARE(m_grid->Data1Caption(), "   1 of 17");
+    QVERIFY(m_grid->ImgPreview->isVisible());  // photo 1's picture
+}
+
+// Records join the selection in the order they are clicked, whatever their
+// order in the set; the user's changes are reported, a right click is not
+// a selection.
+void tst_datagrid::clicksKeepTheirOrder()
+{
+    QWidget *cells = m_grid->TDBGrid1->viewport();
+    QWidget *selectors = m_grid->TDBGrid1->verticalHeader()->viewport();
+    QSignalSpy selChange(m_grid, &DataGrid::selChange);
+    QSignalSpy menu(m_grid, &DataGrid::recordMenuRequested);
+
+    // B (row 9) then A (row 3), with Ctrl.
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ControlModifier, cellCentre(9));
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ControlModifier, cellCentre(3));
+    QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{10, 4}));
+    QCOMPARE(m_grid->selection().SelPositions(), (std::vector<int>{9, 3}));
+    QCOMPARE(m_rs->absolutePosition(), 3);
+    QCOMPARE(selChange.count(), 2);
+
+    // Moving about keeps the order.
+    QTest::keyClick(m_grid->TDBGrid1, Qt::Key_Down);
+    QTest::mouseClick(m_grid->Data1Button(0), Qt::LeftButton);
+    m_grid->RebuildSelPositions();
+    QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{10, 4}));
+    QCOMPARE(m_grid->selection().SelPositions(), (std::vector<int>{9, 3}));
+
+    // A record selector adds without Ctrl, at the end, and moves the record.
+    QTest::mouseClick(selectors, Qt::LeftButton, {}, selectorCentre(6));
+    QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{10, 4, 7}));
+    QCOMPARE(m_rs->absolutePosition(), 6);
+
+    // A right click asks for the Record menu and changes nothing.
+    const int before = selChange.count();
+    QTest::mouseClick(cells, Qt::RightButton, {}, cellCentre(12));
+    QCOMPARE(menu.count(), 1);
+    QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{10, 4, 7}));
+    QCOMPARE(m_rs->absolutePosition(), 6);
+    QCOMPARE(selChange.count(), before);
+
+    // Ctrl+click on B again takes it out; the others close up.
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ControlModifier, cellCentre(9));
+    QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{4, 7}));
+    QCOMPARE(m_grid->selection().SelPositions(), (std::vector<int>{3, 6}));
+
+    // Shift+click adds the rows from the last one clicked, in set order.
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ShiftModifier, cellCentre(11));
+    QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{4, 7, 10, 11, 12}));
+
+    // A plain click: that record alone.
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cellCentre(14));
+    QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{15}));
+    QCOMPARE(m_rs->absolutePosition(), 14);
+    QCOMPARE(selChange.count(), before + 3);
+
+    // The thumbnail page's Ctrl+clicks work on the current record.
+    QVERIFY(m_rs->setAbsolutePosition(1));
+    QVERIFY(m_grid->AddCurrentToSelection());
+    QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{15, 2}));
+    QVERIFY(m_rs->setAbsolutePosition(14));
+    QVERIFY(m_grid->RemoveCurrentFromSelection());
+    QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{2}));
+    QCOMPARE(m_grid->selection().SelPositions(), (std::vector<int>{1}));
+}
+
+// Selected rows are painted in the grid's selected-row colour: the cut grey
+// while records are cut, the saved colour again afterwards.
+void tst_datagrid::cutColourPaintsTheSelectedRows()
+{
+    const quint32 normal = m_grid->gridSelColor();
+    QVERIFY(normal != DataGrid::kCutColor);
+    QTest::mouseClick(m_grid->TDBGrid1->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(2));
+    QVERIFY(m_rs->setAbsolutePosition(8));  // the current row is elsewhere
+
+    // A point of the cell that holds no text.
+    const QRect cell = m_grid->TDBGrid1->visualRect(m_grid->model()->index(2, 0));
+    const QPoint blank(cell.right() - 3, cell.center().y());
+    const QRect other = m_grid->TDBGrid1->visualRect(m_grid->model()->index(5, 0));
+    const QPoint blankOther(other.right() - 3, other.center().y());
+    auto colourAt = [this](QPoint p) { return m_grid->TDBGrid1->viewport()->grab().toImage().pixelColor(p); };
+
+    m_grid->SetGridSelColor(DataGrid::kCutColor);
+    QCOMPARE(m_grid->gridSelColor(), DataGrid::kCutColor);
+    QCOMPARE(colourAt(blank), QColor(128, 128, 128));
+    QVERIFY(colourAt(blankOther) != QColor(128, 128, 128));
+
+    m_grid->SetGridSelColor(normal);
+    QCOMPARE(colourAt(blank), vbColor(normal));
+}
+
+// Select All with two rows selected: every record follows them, in set
+// order, the current record stays, and it is no change by the user.
+void tst_datagrid::selectAllAppendsAfterTheSelectedRows()
+{
+    QWidget *cells = m_grid->TDBGrid1->viewport();
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ControlModifier, cellCentre(7));
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ControlModifier, cellCentre(2));
+    QVERIFY(m_rs->setAbsolutePosition(4));
+    QSignalSpy selChange(m_grid, &DataGrid::selChange);
+    QSignalSpy moved(m_rs.get(), &db::RecordSet::repositioned);
+
+    QCOMPARE(m_grid->SelectAll(), kPhotos - 2);
+    QCOMPARE(selectedKeys(*m_grid), range(9, 17, range(4, 7, {8, 3, 1, 2})));
+    std::vector<int> positions;
+    for (qint64 k : selectedKeys(*m_grid))
+        positions.push_back(int(k) - 1);
+    QCOMPARE(m_grid->selection().SelPositions(), positions);
+    QCOMPARE(m_rs->absolutePosition(), 4);
+    QCOMPARE(m_grid->Data1Caption(), "   5 of 17");
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(selChange.count(), 0);
+
+    // Every row now reads as selected to the grid's painting.
+    for (int row = 0; row < kPhotos; ++row)
+        QVERIFY(m_grid->selection().isSelectedAt(*m_rs, row));
+}
+
+// A new load (folder click, query, refresh) names other records: the
+// selection of the old one is dropped, the counter starts at the first.
+void tst_datagrid::reloadDropsTheSelection()
+{
+    m_grid->SelectAll();
+    QCOMPARE(m_grid->selection().count(), kPhotos);
+    load(QStringLiteral("0001"));
+    QVERIFY(m_grid->selection().isEmpty());
+    QCOMPARE(m_grid->model()->rowCount(), 5);
+    QCOMPARE(m_grid->Data1Caption(), "   1 of 5");
+    QTest::mouseClick(m_grid->TDBGrid1->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(4));
+    QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{5}));
+    m_rs->requery();
+    QVERIFY(m_grid->selection().isEmpty());
+}
+
+// An empty record set (a query that finds nothing, or no record set at all)
+// is a normal state for every routine of the view.
+void tst_datagrid::emptyRecordSetEverywhere()
+{
+    QueryCriteria nothing;
+    nothing.qMadeBy = QStringLiteral("Nobody");
+    QTest::mouseClick(m_grid->TDBGrid1->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(1));
+    load(QString(), nothing);
+    QCOMPARE(m_rs->recordCount(), 0);
+
+    auto exercise = [this](const char *where) {
+        QCOMPARE(m_grid->Data1Caption(), "   No Record");
+        QCOMPARE(m_grid->model()->rowCount(), 0);
+        QVERIFY(!m_grid->model()->index(0, 0).data().isValid());
+        QCOMPARE(m_grid->SelectAll(), 0);
+        QVERIFY(!m_grid->AddCurrentToSelection());
+        QVERIFY(!m_grid->RemoveCurrentFromSelection());
+        m_grid->RebuildSelPositions();
+        QVERIFY(m_grid->selection().isEmpty());
+        for (int i = 0; i < 4; ++i)
+            QTest::mouseClick(m_grid->Data1Button(i), Qt::LeftButton);
+        QTest::mouseClick(m_grid->TDBGrid1->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(20, 10));
+        QTest::mouseClick(m_grid->TDBGrid1->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 10));
+        QTest::keyClick(m_grid->TDBGrid1, Qt::Key_Down);
+        m_grid->selectPreviewOption(1);
+        m_grid->selectPreviewOption(0);
+        m_grid->ShowPreviewImage();
+        m_grid->Data1_Reposition();
+        QVERIFY2(!m_grid->ImgPreview->isVisible(), where);
+        QVERIFY2(m_grid->selection().isEmpty(), where);
+        QCOMPARE(m_grid->Data1Caption(), "   No Record");
+        m_grid->TDBGrid1->viewport()->grab();  // paints without a row
+    };
+    exercise("empty query result");
+
+    m_grid->setRecordSet(nullptr);
+    exercise("no record set");
+
+    delete m_grid;
+    m_grid = new DataGrid(m_panel.get(), nullptr);
+    m_grid->selectPreviewOption(0);
+    exercise("built without a record set");
+
+    // Back on a full set, everything works again.
+    m_grid->setRecordSet(m_rs.get());
+    load(QString());
+    QCOMPARE(m_grid->Data1Caption(), "   1 of 17");
+    QVERIFY(m_grid->ImgPreview->isVisible());
+}
+
+void tst_datagrid::preview_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QRect>("twips");  // where the picture lies in the box
+
+    // 300 by 100 pixels: 4410 by 1470 twips; the height fit makes it 8685
+    // wide, so it is fitted to the width: 3855 by 1285, 805 from the top.
+    QTest::newRow("wide picture") << 0 << true << QRect(0, 805, 3855, 1285);
+    // 100 by 300 pixels: 1470 by 4410 twips; 965 by 2895 after the height
+    // fit, centred 1445 from the left.
+    QTest::newRow("tall picture") << 1 << true << QRect(1445, 0, 965, 2895);
+    QTest::newRow("image file missing") << 2 << false << QRect();
+    QTest::newRow("file is no picture") << 3 << false << QRect();
+}
+
+void tst_datagrid::preview()
+{
+    QFETCH(int, position);
+    QFETCH(bool, shown);
+    QFETCH(QRect, twips);
+
+    // Come from a record whose picture shows, so a stale one would be seen.
+    QVERIFY(m_rs->setAbsolutePosition(position == 0 ? 1 : 0));
+    QVERIFY(m_grid->ImgPreview->isVisible());
+
+    QVERIFY(m_rs->setAbsolutePosition(position));
+    QCOMPARE(m_grid->ImgPreview->isVisible(), shown);
+    if (shown) {
+        QCOMPARE(m_grid->ImgPreview->geometry(), twRect(twips.left(), twips.top(), twips.width(), twips.height()));
+        QVERIFY(!m_grid->ImgPreview->pixmap().isNull());
+        QSignalSpy dbl(m_grid, &DataGrid::previewDoubleClicked);
+        QTest::mouseDClick(m_grid->ImgPreview, Qt::LeftButton);
+        QCOMPARE(dbl.count(), 1);
+    }
+    QCOMPARE(m_grid->Data1Caption(), QStringLiteral("   %1 of 17").arg(position + 1));
+}
+
+// "Off" hides the picture; moving on changes only the counter; "On" loads
+// the current record's picture again.
+void tst_datagrid::previewOffNeverLoads()
+{
+    QVERIFY(m_grid->previewOn());
+    QVERIFY(m_grid->ImgPreview->isVisible());
+    QTest::mouseClick(m_grid->PreviewOption[1], Qt::LeftButton);
+    QVERIFY(!m_grid->previewOn());
+    QVERIFY(!m_grid->ImgPreview->isVisible());
+
+    QVERIFY(m_rs->setAbsolutePosition(1));
+    QCOMPARE(m_grid->Data1Caption(), "   2 of 17");
+    QVERIFY(!m_grid->ImgPreview->isVisible());
+    m_grid->Data1_Reposition();
+    QVERIFY(!m_grid->ImgPreview->isVisible());
+
+    QTest::mouseClick(m_grid->PreviewOption[0], Qt::LeftButton);
+    QVERIFY(m_grid->ImgPreview->isVisible());
+    QCOMPARE(m_grid->ImgPreview->geometry(), twRect(1445, 0, 965, 2895));  // photo 2, the tall one
+
+    // The refresh of the record source goes Off and On around the load.
+    m_grid->selectPreviewOption(1);
+    load(QStringLiteral("0001"));
+    QVERIFY(!m_grid->ImgPreview->isVisible());
+    m_grid->selectPreviewOption(0);
+    QVERIFY(m_grid->ImgPreview->isVisible());
+    QCOMPARE(m_grid->ImgPreview->geometry(), twRect(0, 805, 3855, 1285));  // photo 1 again
+}
+
+QTEST_MAIN(tst_datagrid)
+#include "tst_datagrid.moc"
