@@ -2,7 +2,7 @@
 // pixels, made once into a temporary folder, turned into thumbnail bitmaps
 // by the program's maker, and, in the same run, by vipsthumbnail at the same
 // size (169 by 129 pixels, the slot's 2535 by 1935 twips) for comparison.
-// The vips part is skipped when vipsthumbnail is not installed
+// The vipsthumbnail run is skipped when it is not installed
 // (scripts/bench-deps.sh installs it).
 #include "catalogue/globals.h"
 #include "mainwindow/thumbnails.h"
@@ -86,6 +86,9 @@ void BM_MakeThumbnails(benchmark::State &state)
             if (!MakeThumbnail(id, QStringLiteral("jpg")))
                 state.SkipWithError("a thumbnail was not made");
     }
+    // The same size as vipsthumbnail makes from --size 169x129.
+    if (QImage(QDir(p.thumbs).filePath(QStringLiteral("1t.bmp"))).size() != QSize(169, 127))
+        state.SkipWithError("the thumbnail has not the expected size");
     state.SetItemsProcessed(state.iterations() * kPictures);
 }
 BENCHMARK(BM_MakeThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
@@ -114,6 +117,8 @@ void BM_Vipsthumbnail(benchmark::State &state)
             break;
         }
     }
+    if (QDir(p.thumbs).entryList(QDir::Files).size() != kPictures)
+        state.SkipWithError("vipsthumbnail did not make every thumbnail");
     state.SetItemsProcessed(state.iterations() * kPictures);
 }
 BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

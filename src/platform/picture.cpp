@@ -5,8 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <Magick++.h>
 
@@ -444,15 +443,27 @@ bool SaveBmpAtomically(const QImage &img, const QString &path)
     const QFileInfo target(path);
     if (target.exists() || target.isSymLink())
         return false;
-    QTemporaryFile tmp(QDir(target.absolutePath()).filePath(QStringLiteral(".") + target.fileName() +
-                                                           QStringLiteral(".XXXXXX")));
-    if (!tmp.open())
+    // The temporary file is made like any other file of the program (the
+    // user's umask decides its permissions), so the thumbnail can be read
+    // wherever it is copied to; QTemporaryFile would make it private.
+    const QDir folder(target.absolutePath());
+    QFile tmp;
+    for (int attempt = 0; attempt < 16 && !tmp.isOpen(); ++attempt) {
+        tmp.setFileName(folder.filePath(QStringLiteral(".%1.%2.tmp")
+                                            .arg(target.fileName())
+                                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+        if (!tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly) && tmp.exists())
+            continue;  // name taken: try another
+        if (!tmp.isOpen())
+            return false;  // folder missing or not writable
+    }
+    if (!tmp.isOpen())
         return false;
-    if (!img.save(&tmp, "BMP") || !tmp.flush())
-        return false;
+    const bool written = img.save(&tmp, "BMP") && tmp.flush();
+    tmp.close();
     // The rename never replaces a file that appeared meanwhile.
-    if (!tmp.rename(path))
-        return false;
-    tmp.setAutoRemove(false);
-    return true;
+    if (written && tmp.error() == QFileDevice::NoError && tmp.rename(path))
+        return true;
+    tmp.remove();
+    return false;
 }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <Magick++.h>
+
 namespace {
 
 const QColor kTop(255, 0, 0);
@@ -128,21 +130,42 @@ private slots:
         }
     }
 
+    // Pictures Qt reads and pictures only the fallback decoder reads.
     void otherFormats_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QByteArray>("format");
-        QTest::newRow("bmp") << "bmp" << QByteArray("BMP");
-        QTest::newRow("bmp stored as dib") << "dib" << QByteArray("BMP");
-        QTest::newRow("png under an upper-case type") << "PNG" << QByteArray("PNG");
+        QTest::addColumn<bool>("byMagick");
+        QTest::newRow("bmp") << "bmp" << QByteArray("BMP") << false;
+        QTest::newRow("bmp stored as dib") << "dib" << QByteArray("BMP") << false;
+        QTest::newRow("png under an upper-case type") << "PNG" << QByteArray("PNG") << false;
+        QTest::newRow("gif") << "gif" << QByteArray("GIF") << true;
+        QTest::newRow("pcx") << "pcx" << QByteArray("PCX") << true;
+        QTest::newRow("tga") << "tga" << QByteArray("TGA") << true;
     }
     void otherFormats()
     {
         QFETCH(QString, type);
         QFETCH(QByteArray, format);
-        QVERIFY(twoTone(80, 60).save(image("3." + type), format.constData()));
+        QFETCH(bool, byMagick);
+        const QImage src = twoTone(80, 60);
+        const QString file = image("3." + type);
+        if (byMagick) {
+            const QImage argb = src.convertToFormat(QImage::Format_ARGB32);
+            Magick::InitializeMagick(nullptr);
+            Magick::Image img;
+            img.read(80, 60, "BGRA", Magick::CharPixel, argb.constBits());
+            img.matte(false);
+            img.magick(format.toStdString());
+            img.write(file.toStdString());
+        } else {
+            QVERIFY(src.save(file, format.constData()));
+        }
         QVERIFY(MakeThumbnail(3, type));
-        QCOMPARE(QImage(thumb("3t.bmp")).size(), QSize(169, 127));
+        const QImage t(thumb("3t.bmp"));
+        QCOMPARE(t.size(), QSize(169, 127));
+        QVERIFY(near(t.pixelColor(t.width() / 2, 2), kTop));
+        QVERIFY(near(t.pixelColor(t.width() / 2, t.height() - 3), kBottom));
     }
 
     // A camera picture is decoded at about the thumbnail's size: with Qt's

@@ -26,6 +26,17 @@ QImage twoTone(int w = W, int h = H)
     return img;
 }
 
+// twoTone with a band of single differing pixels, so that run-length
+// encoders write literal data as well as runs.
+QImage detailed()
+{
+    QImage img = twoTone();
+    for (int y = 0; y < H; ++y)
+        for (int x = 10; x < 20; ++x)
+            img.setPixelColor(x, y, (x + y) % 2 ? QColor(0, 160, 0) : QColor(255, 255, (x * 13) & 0xFF));
+    return img;
+}
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile f(path);
@@ -101,18 +112,35 @@ QByteArray targa(const QImage &img, bool rle)
     le16(b, img.height());
     b.append(char(24));
     b.append('\0');  // bottom-left origin
+    const auto pixel = [&](int x, int y) {
+        const QRgb c = img.pixel(x, y);
+        b.append(char(qBlue(c)));
+        b.append(char(qGreen(c)));
+        b.append(char(qRed(c)));
+    };
     for (int y = img.height() - 1; y >= 0; --y) {
         int x = 0;
         while (x < img.width()) {
-            const QRgb c = img.pixel(x, y);
+            if (!rle) {
+                pixel(x++, y);
+                continue;
+            }
+            // A run packet for repeats, a raw packet for differing pixels.
             int n = 1;
-            while (rle && x + n < img.width() && n < 128 && img.pixel(x + n, y) == c)
+            while (x + n < img.width() && n < 128 && img.pixel(x + n, y) == img.pixel(x, y))
                 ++n;
-            if (rle)
+            if (n > 1) {
                 b.append(char(0x80 | (n - 1)));
-            b.append(char(qBlue(c)));
-            b.append(char(qGreen(c)));
-            b.append(char(qRed(c)));
+                pixel(x, y);
+                x += n;
+                continue;
+            }
+            while (x + n < img.width() && n < 128 &&
+                   (x + n + 1 >= img.width() || img.pixel(x + n, y) != img.pixel(x + n + 1, y)))
+                ++n;
+            b.append(char(n - 1));
+            for (int k = 0; k < n; ++k)
+                pixel(x + k, y);
             x += n;
         }
     }
@@ -166,20 +194,40 @@ bool writeWithQt(const QString &path, const char *format, const QImage &img = tw
     return img.save(path, format, 95);
 }
 
-// Qt writes no GIF; GraphicsMagick does (Qt reads it back).
-bool writeGif(const QString &path)
+// Files as another program writes them: GraphicsMagick's own encoders (Qt
+// writes no GIF, PCX or run-length Targa).
+enum class MagickKind { Default, Palette, TrueColour, RunLength };
+
+bool writeWithMagick(const QString &path, const char *format, MagickKind kind = MagickKind::Default)
 {
     try {
         Magick::InitializeMagick(nullptr);
         const QImage src = twoTone().convertToFormat(QImage::Format_ARGB32);
         Magick::Image img;
         img.read(W, H, "BGRA", Magick::CharPixel, src.constBits());
-        img.magick("GIF");
+        img.matte(false);
+        if (kind == MagickKind::Palette)
+            img.type(Magick::PaletteType);
+        else if (kind == MagickKind::TrueColour)
+            img.type(Magick::TrueColorType);
+        else if (kind == MagickKind::RunLength)
+            img.compressType(Magick::RLECompression);
+        img.magick(format);
         img.write(path.toStdString());
         return true;
     } catch (...) {
         return false;
     }
+}
+
+bool writeGif(const QString &path) { return writeWithMagick(path, "GIF"); }
+
+// The image type byte of a Targa file: 2 uncompressed, 10 run-length.
+int targaType(const QString &path)
+{
+    QFile f(path);
+    const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(3) : QByteArray();
+    return head.size() == 3 ? int(uchar(head[2])) : -1;
 }
 
 // PhotoCD has no writer but GraphicsMagick's; its base image is 768 by 512.
@@ -242,6 +290,22 @@ private slots:
         QTest::newRow("pcx upper-case name") << "K.PCX" << Maker([](const QString &p) { return writeFile(p, pcx(twoTone())); })
                                              << QSize(W, H) << 0;
         QTest::newRow("photocd") << "l.pcd" << Maker(writePhotoCd) << QSize(768, 512) << 60;
+        QTest::newRow("pcx palette, other writer")
+            << "m.pcx" << Maker([](const QString &p) { return writeWithMagick(p, "PCX", MagickKind::Palette); })
+            << QSize(W, H) << 0;
+        QTest::newRow("pcx true colour, other writer")
+            << "n.pcx" << Maker([](const QString &p) { return writeWithMagick(p, "PCX", MagickKind::TrueColour); })
+            << QSize(W, H) << 0;
+        QTest::newRow("tga colour-mapped, other writer")
+            << "o.tga" << Maker([](const QString &p) {
+                   return writeWithMagick(p, "TGA", MagickKind::Palette) && targaType(p) == 1;
+               })
+            << QSize(W, H) << 0;
+        QTest::newRow("tga uncompressed, other writer")
+            << "p.tga" << Maker([](const QString &p) { return writeWithMagick(p, "TGA") && targaType(p) == 2; })
+            << QSize(W, H) << 0;
+        QTest::newRow("bmp named .dib, other writer")
+            << "q.dib" << Maker([](const QString &p) { return writeWithMagick(p, "BMP"); }) << QSize(W, H) << 0;
     }
     void formatsLoad()
     {
@@ -259,6 +323,25 @@ private slots:
         QVERIFY2(near(img.pixelColor(1, 1), kTop, tolerance), qPrintable(img.pixelColor(1, 1).name()));
         const QPoint low(size.width() - 2, size.height() - 2);
         QVERIFY2(near(img.pixelColor(low), kBottom, tolerance), qPrintable(img.pixelColor(low).name()));
+    }
+
+    // Lossless formats decode pixel for pixel, literal data and runs alike.
+    void losslessExact_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("tga run-length") << "x.tga" << targa(detailed(), true);
+        QTest::newRow("tga uncompressed") << "y.tga" << targa(detailed(), false);
+        QTest::newRow("pcx") << "x.pcx" << pcx(detailed());
+        QTest::newRow("bare dib") << "x.dib" << bareDib(detailed(), 24);
+    }
+    void losslessExact()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QVERIFY(writeFile(path(name), content));
+        const QImage img = LoadPicture(path(name)).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(img, detailed());
     }
 
     void reducedSize_data()
@@ -437,6 +520,10 @@ private slots:
         f.close();
         QCOMPARE(LoadPicture(file).size(), QSize(W, H));
         QCOMPARE(QDir(tmp.filePath("save")).entryList(QDir::Files | QDir::Hidden), QStringList{"out.bmp"});
+        // Readable like any other file the program writes (a thumbnail is
+        // copied into web folders), not private like a temporary file.
+        QVERIFY(writeFile(path("save/plain.txt"), "x"));
+        QCOMPARE(QFile::permissions(file), QFile::permissions(path("save/plain.txt")));
     }
 
     void saveBmpNeverOverwrites()
