@@ -7,6 +7,8 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 
+#include <algorithm>
+
 int CodeDepth(const QString &code) { return int(code.size()) / kSegmentWidth; }
 
 QString ParentCode(const QString &code)
@@ -57,6 +59,14 @@ FolderLimit CheckNewFolder(db::Database &d, int level, const QString &parentCode
         throw db::Error(-1, QStringLiteral("A new folder needs a depth of 1 or more."));
     if (level > kMaxFolderLevel)
         return FolderLimit::TooDeep;
+    // A parent code of the wrong length would put a code of the wrong depth
+    // into the level table; such a call is a fault of the caller.
+    const bool digits = std::all_of(parentCode.begin(), parentCode.end(),
+                                    [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (parentCode.size() != kSegmentWidth * (level - 1) || !digits)
+        throw db::Error(-1, QStringLiteral("The folder code \"%1\" cannot be the parent of a level %2 folder.")
+                                .arg(parentCode)
+                                .arg(level));
     QString sql = QStringLiteral("SELECT Max(IDNo) AS ID FROM ") + catalogue::levelTable(level);
     QVariantList params;
     if (level != 1) {
@@ -83,7 +93,7 @@ QString AddFolderRecord(db::Database &d, int level, const QString &name, const Q
     bool makeUnorganized = false;
     const FolderLimit limit = CheckNewFolder(d, level, parentCode, &n, &makeUnorganized);
     if (limit != FolderLimit::None) {
-        MsgBox(FolderLimitText(limit), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
+        MsgBox(FolderLimitText(limit), vb::OKOnly | vb::Information, QStringLiteral("Error"));
         return QString();
     }
     const QString insert = QStringLiteral("INSERT INTO ") + catalogue::levelTable(level)

@@ -57,7 +57,8 @@ QString FolderLimitText(FolderLimit limit);
 // Checks whether a folder of the given depth can be added under the parent
 // and, when it can, gives the segment number it would get (*next) and
 // whether the parent's "!UNORGANIZED" row must be made first (*makeUnorganized).
-// Reads only.  Throws db::Error on an engine error.
+// Reads only.  Throws db::Error on an engine error, and when the parent
+// code is not 4 x (level - 1) digits.
 FolderLimit CheckNewFolder(db::Database &d, int level, const QString &parentCode, int *next = nullptr,
                            bool *makeUnorganized = nullptr);
 

@@ -166,6 +166,7 @@ private slots:
         QCOMPARE(AddFolderRecord(level, "New Folder", parent), QString());
         QCOMPARE(box.calls().size(), 1);
         QCOMPARE(box.calls().first().title, QString("Error"));
+        QCOMPARE(box.calls().first().buttons, int(vb::OKOnly | vb::Information));
         QVERIFY(!box.calls().first().text.isEmpty());
         QCOMPARE(folderRows(), before);
     }
@@ -208,6 +209,27 @@ private slots:
         QVERIFY(unorganized);
         QCOMPARE(CheckNewFolder(d, 11, QString(40, QLatin1Char('1'))), FolderLimit::TooDeep);
         QVERIFY(folderRows().isEmpty());
+    }
+
+    // A parent code that does not fit the level is refused, not written as a
+    // code of the wrong depth.
+    void parentCodeMustFitTheLevel_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("parent");
+        QTest::newRow("top level with a parent") << 1 << "0001";
+        QTest::newRow("level 3 under a depth-1 code") << 3 << "0001";
+        QTest::newRow("level 2 under the root") << 2 << "";
+        QTest::newRow("not digits") << 2 << "00'1";
+    }
+    void parentCodeMustFitTheLevel()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, parent);
+        insertRow("0001", "A");
+        const QStringList before = folderRows();
+        QVERIFY_THROWS_EXCEPTION(db::Error, AddFolderRecord(level, "New Folder", parent));
+        QCOMPARE(folderRows(), before);
     }
 };
 

@@ -387,6 +387,33 @@ private slots:
         QCOMPARE(t.at["A"]->icon(0).cacheKey(), closed.cacheKey());
         QCOMPARE(FolderTree::closedFolderIcon().pixmap(16, 16).size(), QSize(16, 16));
     }
+
+    // What the view paints follows the expansion however it came about,
+    // expandAll() (which reports no single node) included.
+    void picturesAsPainted()
+    {
+        Tree t(kShape);
+        t.view.resize(300, 600);
+        t.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+        t.tree.setExpanded(t.tree.root(), true);
+        const Node e = t.at["E"];
+        auto row = [&] {
+            QCoreApplication::processEvents();
+            return t.view.viewport()->grab(t.view.visualItemRect(e)).toImage();
+        };
+        const QImage closed = row();
+        t.tree.setExpanded(e, true);
+        const QImage open = row();
+        QVERIFY(open != closed);
+        t.tree.setExpanded(e, false);
+        QCOMPARE(row(), closed);
+        t.view.expandAll();
+        QCOMPARE(row(), open);
+        t.view.collapseAll();
+        t.tree.setExpanded(t.tree.root(), true);
+        QCOMPARE(row(), closed);
+    }
 };
 
 QTEST_MAIN(tst_foldertree)
