@@ -18,7 +18,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
+
+#include <optional>
 
 using namespace mainwin;
 
@@ -247,7 +250,7 @@ void ThumbPage::hideSlot(int i)
     m_titles[i]->setText(QString());
 }
 
-void ThumbPage::drawSlot(int i, int position, bool marked)
+void ThumbPage::drawSlot(int i, int position, bool marked, const QSet<qint64> *pending)
 {
     ThumbSlot *slot = m_slots[i];
     db::Row row;
@@ -271,7 +274,8 @@ void ThumbPage::drawSlot(int i, int position, bool marked)
         } catch (const db::Error &) {
         }
 
-        ProcessCheckPhoto(id);
+        if (!pending || pending->contains(id))
+            ProcessCheckPhoto(id);
     }
     const QString thumb = ThumbFilePath(id);
     if (!row.isDeleted() && !thumb.isEmpty() && !QFileInfo::exists(thumb))
@@ -279,7 +283,9 @@ void ThumbPage::drawSlot(int i, int position, bool marked)
 
     // A thumbnail that cannot be loaded leaves the slot black, with its
     // caption, so the record can still be focused and selected.
-    QImage img = thumb.isEmpty() ? QImage() : LoadPicture(thumb);
+    // A thumbnail is never larger than its slot; a bigger file put there by
+    // hand is still decoded only at the slot's size.
+    QImage img = thumb.isEmpty() ? QImage() : LoadPicture(thumb, twRect(0, 0, kSlotWidth, kSlotHeight).size());
     QRect place;
     if (!img.isNull()) {
         const QSizeF t = PictureTwips(img.size());
@@ -320,6 +326,19 @@ void ThumbPage::ShowThumbPage(int first)
             marked[slot] = true;
     }
 
+    // Photos opened in another program since the last look.  One query on
+    // the record set's own connection instead of opening the work database
+    // for every slot; when it cannot be asked, every slot asks for itself.
+    std::optional<QSet<qint64>> pending;
+    try {
+        db::Statement s = m_rs->connection().prepare(QStringLiteral("SELECT PhotoID FROM CheckPhotos"));
+        QSet<qint64> ids;
+        while (s.step())
+            ids.insert(s.value(0).toLongLong());
+        pending = std::move(ids);
+    } catch (const db::Error &) {
+    }
+
     // The records are read where they stand; the current record never moves.
     const int saved = m_rs->absolutePosition();
     for (int i = 0; i < kSlots; ++i) {
@@ -328,7 +347,7 @@ void ThumbPage::ShowThumbPage(int first)
             hideSlot(i);
             continue;
         }
-        drawSlot(i, int(p), marked[i]);
+        drawSlot(i, int(p), marked[i], pending ? &*pending : nullptr);
     }
 
     m_curThumb = saved - first;

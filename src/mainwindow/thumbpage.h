@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -117,7 +118,9 @@ private:
     friend class ThumbSlot;
     void applyStep(int makeCurrent, int drawFrom, int focusSlot, bool syncScroll);
     bool moveCurrentToSlot(int i);
-    void drawSlot(int i, int position, bool marked);
+    // pending: the photos with a change-tracking note (nullptr: unknown,
+    // so every slot asks).
+    void drawSlot(int i, int position, bool marked, const QSet<qint64> *pending);
     void hideSlot(int i);
 
     db::RecordSet *m_rs;

@@ -1,0 +1,491 @@
+// The thumbnail page as a widget over a small catalogue: drawing a page,
+// captions, thumbnails made once and made anew after a tracked change,
+// paging by keys and the scroll bar, selection marks and the record menu.
+#include "mainwindow/thumbpage.h"
+
+#include "catalogue/changetracking.h"
+#include "catalogue/globals.h"
+#include "catalogue/workdb.h"
+#include "mainwindow/selection.h"
+#include "mainwindow/thumbnails.h"
+#include "platform/db.h"
+#include "platform/recordset.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QDateTime kStoredDate(QDate(2003, 2, 3), QTime(14, 5, 9));
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 48 && qAbs(a.green() - b.green()) <= 48 && qAbs(a.blue() - b.blue()) <= 48;
+}
+
+QColor centreColour(const QImage &img) { return img.pixelColor(img.width() / 2, img.height() / 2); }
+
+bool setModified(const QString &path, const QDateTime &when)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The stored picture of a photo, dated as the catalogue records it.
+void writePicture(qint64 id, const QColor &colour, const QDateTime &when = kStoredDate)
+{
+    QImage img(48, 32, QImage::Format_RGB32);
+    img.fill(colour);
+    const QString path = ImageFilePath(id, QStringLiteral("jpg"));
+    QFile::remove(path);
+    if (!img.save(path, "JPG") || !setModified(path, when))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+}  // namespace
+
+class tst_thumbpage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixture::ProgramFolder> pf;
+    std::unique_ptr<db::RecordSet> rs;
+    std::unique_ptr<mainwin::Selection> sel;
+    std::unique_ptr<ThumbPage> page;
+
+    // Photos 1..n, at positions 0..n-1, titled "Photo <id>" except photo 3,
+    // whose title is Null.  missing: photos without a stored picture.
+    void fill(int n, const QList<qint64> &missing = {})
+    {
+        db::Database d(gMainDb);
+        db::Transaction t(d);
+        for (qint64 id = 1; id <= n; ++id) {
+            d.execute(QStringLiteral("INSERT INTO tblPhotos (PhotoID, ImageType, Title, CreateDate, LastModifyDate)"
+                                     " VALUES (?, 'jpg', ?, ?, ?)"),
+                      {id, id == 3 ? QVariant() : QVariant(QStringLiteral("Photo %1").arg(id)), kStoredDate,
+                       kStoredDate});
+            if (!missing.contains(id))
+                writePicture(id, kBlue);
+        }
+        t.commit();
+        rs->setSource(QStringLiteral("SELECT tblPhotos.* FROM tblPhotos"));
+    }
+
+    // The page from `first` with record `current` current and focused.
+    void showAt(int first, int current)
+    {
+        QVERIFY(rs->setAbsolutePosition(current));
+        page->ShowThumbPage(first);
+        page->FocusThumb(current - first);
+        QCOMPARE(page->CurThumb(), current - first);
+    }
+
+    // The position shown in slot 0 (photo ids are positions + 1); -1 hidden.
+    int pageFirst() const
+    {
+        if (!page->slotShown(0))
+            return -1;
+        return page->ThumbTitle(0)->text().section(QLatin1Char(':'), 0, 0).toInt() - 1;
+    }
+
+    QPoint pictureCentre(int slot) const { return page->thumbRect(slot).center(); }
+
+    static QString thumb(qint64 id) { return ThumbFilePath(id); }
+    static QString lastModifyDate(qint64 id)
+    {
+        db::Database d(gMainDb);
+        return d.scalar(QStringLiteral("SELECT LastModifyDate FROM tblPhotos WHERE PhotoID = ?"), {id}).toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        pf = std::make_unique<fixture::ProgramFolder>();
+        QVERIFY(pf->startUp());
+    }
+    void cleanupTestCase() { pf.reset(); }
+
+    void init()
+    {
+        {
+            db::Database d(gMainDb);
+            d.exec(QStringLiteral("DELETE FROM tblPhotos"));
+            catalogue::openWorkDb().exec(QStringLiteral("DELETE FROM CheckPhotos"));
+        }
+        for (const QString &dir : {gImagesDir, gThumbsDir}) {
+            QDir d(dir);
+            for (const QString &f : d.entryList(QDir::Files))
+                d.remove(f);
+        }
+        gBusy = false;
+        rs = std::make_unique<db::RecordSet>(catalogue::openWorkDb());
+        sel = std::make_unique<mainwin::Selection>();
+        page = std::make_unique<ThumbPage>(rs.get(), sel.get());
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    }
+    void cleanup()
+    {
+        page.reset();
+        sel.reset();
+        rs.reset();
+    }
+
+    // ------------------------------------------------------------- drawing
+
+    void pageOfFiveRecords()
+    {
+        fill(5);
+        QVERIFY(rs->setAbsolutePosition(2));
+        QSignalSpy moved(rs.get(), &db::RecordSet::repositioned);
+        page->ShowThumbPage(0);
+
+        QCOMPARE(moved.count(), 0);  // drawing never moves the current record
+        QCOMPARE(rs->absolutePosition(), 2);
+        QCOMPARE(page->CurThumb(), 2);
+        QVERIFY(page->frameShown());
+        QVERIFY(!gBusy);
+        for (int i = 0; i < ThumbPage::kSlots; ++i)
+            QCOMPARE(page->slotShown(i), i < 5);
+        QCOMPARE(page->ThumbTitle(0)->text(), QStringLiteral("1: Photo 1"));
+        QCOMPARE(page->ThumbTitle(4)->text(), QStringLiteral("5: Photo 5"));
+        // A Null title: the number, a colon and a blank.
+        QCOMPARE(page->ThumbTitle(2)->text(), QStringLiteral("3: "));
+        QCOMPARE(page->ThumbTitle(5)->text(), QString());
+        // Missing thumbnails were made and are shown fitted into the slot.
+        for (qint64 id = 1; id <= 5; ++id)
+            QVERIFY2(QFileInfo::exists(thumb(id)), qPrintable(thumb(id)));
+        QVERIFY(near(centreColour(page->thumbImage(0)), kBlue));
+        const QRect r = page->thumbRect(0);
+        QVERIFY(r.width() == page->picThumb(0)->width() || r.height() == page->picThumb(0)->height());
+        QVERIFY(page->picThumb(0)->rect().contains(r));
+
+        page->SetupThumbScroll();
+        QVERIFY(!page->ThumbVScroll()->isEnabled());
+    }
+
+    void laterPageHidesLeftovers()
+    {
+        fill(13);
+        showAt(0, 0);
+        QVERIFY(page->slotShown(11));
+        QVERIFY(rs->setAbsolutePosition(8));
+        page->ShowThumbPage(8);
+        QCOMPARE(pageFirst(), 8);
+        for (int i = 0; i < ThumbPage::kSlots; ++i) {
+            QCOMPARE(page->slotShown(i), i < 5);
+            QCOMPARE(page->ThumbTitle(i)->text().isEmpty(), i >= 5);
+        }
+        QCOMPARE(page->CurThumb(), 0);
+    }
+
+    void emptyRecordSet()
+    {
+        fill(5);
+        showAt(0, 1);
+        rs->setSource(QStringLiteral("SELECT tblPhotos.* FROM tblPhotos WHERE PhotoID < 0"));
+        page->ShowThumbPage(0);
+        for (int i = 0; i < ThumbPage::kSlots; ++i) {
+            QVERIFY(!page->slotShown(i));
+            QCOMPARE(page->ThumbTitle(i)->text(), QString());
+            QVERIFY(!page->markShown(i));
+        }
+        QVERIFY(!page->frameShown());
+        QVERIFY(!gBusy);
+        QCOMPARE(page->CurThumb(), 1);
+        // Keys and buttons find nothing to move.
+        page->picThumb_KeyUp(1, 34, 0);
+        page->bttnLast_Click();
+        page->bttnNext_Click();
+        QCOMPARE(rs->recordCount(), 0);
+    }
+
+    // A photo whose stored picture is missing gets no thumbnail: its slot
+    // stays black with its caption, and the slots after it are drawn.
+    void missingPicture()
+    {
+        fill(4, {2});
+        showAt(0, 0);
+        QVERIFY(page->slotShown(1));
+        QCOMPARE(page->ThumbTitle(1)->text(), QStringLiteral("2: Photo 2"));
+        QVERIFY(page->thumbImage(1).isNull());
+        QVERIFY(!QFileInfo::exists(thumb(2)));
+        QVERIFY(page->slotShown(2));
+        QVERIFY(!page->thumbImage(2).isNull());
+        QVERIFY(!gBusy);
+        QVERIFY(page->frameShown());
+    }
+
+    // Thumbnails are made once: drawing again reads the files and never
+    // writes them, not even one that differs from its picture.
+    void thumbnailNotRewritten()
+    {
+        fill(4);
+        QImage marker(20, 10, QImage::Format_RGB32);
+        marker.fill(Qt::green);
+        QVERIFY(marker.save(thumb(1), "BMP"));
+        const QByteArray markerBytes = contents(thumb(1));
+        // One far larger than a slot is shown without decoding it whole.
+        QImage large(1200, 600, QImage::Format_RGB32);
+        large.fill(Qt::green);
+        QVERIFY(large.save(thumb(2), "BMP"));
+        const QByteArray largeBytes = contents(thumb(2));
+
+        showAt(0, 0);
+        QCOMPARE(contents(thumb(1)), markerBytes);
+        QCOMPARE(page->thumbImage(0).size(), QSize(20, 10));
+        QCOMPARE(contents(thumb(2)), largeBytes);
+        QCOMPARE(page->thumbImage(1).width(), page->picThumb(1)->width());
+        QCOMPARE(page->thumbRect(1).width(), page->picThumb(1)->width());
+
+        const QDateTime old(QDate(2001, 1, 1), QTime(0, 0));
+        QHash<qint64, QByteArray> made;
+        for (qint64 id = 1; id <= 4; ++id) {
+            QVERIFY(setModified(thumb(id), old));
+            made[id] = contents(thumb(id));
+        }
+        page->ShowThumbPage(0);
+        page->ShowThumbPage(0);
+        for (qint64 id = 1; id <= 4; ++id) {
+            QCOMPARE(QFileInfo(thumb(id)).lastModified(), old);
+            QCOMPARE(contents(thumb(id)), made[id]);
+        }
+    }
+
+    // A picture opened in another program and changed there gets a new
+    // thumbnail on the next draw; an opened but unchanged one and a changed
+    // one nobody noted keep theirs.
+    void staleThumbnailMadeAnew()
+    {
+        fill(4);
+        showAt(0, 0);
+        QVERIFY(near(QImage(thumb(1)).pixelColor(5, 5), kBlue));
+        const QDateTime keptStamp = QFileInfo(thumb(3)).lastModified();
+
+        AddCheckPhoto(1, QStringLiteral("jpg"), kStoredDate);
+        AddCheckPhoto(3, QStringLiteral("jpg"), kStoredDate);
+        const QDateTime edited(QDate(2010, 6, 7), QTime(8, 9, 10));
+        writePicture(1, kRed, edited);
+        writePicture(2, kRed, edited);  // changed, but not through the program
+
+        page->ShowThumbPage(0);
+        QVERIFY(near(QImage(thumb(1)).pixelColor(5, 5), kRed));
+        QVERIFY(near(centreColour(page->thumbImage(0)), kRed));
+        QCOMPARE(lastModifyDate(1), QStringLiteral("2010-06-07 08:09:10"));
+        QVERIFY(near(QImage(thumb(2)).pixelColor(5, 5), kBlue));
+        QCOMPARE(lastModifyDate(2), QStringLiteral("2003-02-03 14:05:09"));
+        QCOMPARE(QFileInfo(thumb(3)).lastModified(), keptStamp);
+        QCOMPARE(catalogue::openWorkDb().scalar(QStringLiteral("SELECT count(*) FROM CheckPhotos")).toInt(), 0);
+    }
+
+    // ------------------------------------------------------------- paging
+
+    void keys_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<int>>("firsts");    // page after each key
+        QTest::addColumn<QList<int>>("currents");  // current record after each key
+
+        QTest::newRow("30 records, PgDn three times")
+            << 30 << 0 << 0 << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown}
+            << QList<int>{12, 18, 18} << QList<int>{12, 18, 18};
+        QTest::newRow("13 records, Right from record 11")
+            << 13 << 0 << 11 << QList<int>{Qt::Key_Right, Qt::Key_Right} << QList<int>{1, 1} << QList<int>{12, 12};
+        QTest::newRow("End with 7 records") << 7 << 0 << 2 << QList<int>{Qt::Key_End} << QList<int>{0} << QList<int>{6};
+        QTest::newRow("30 records, Up on the top row, then PgUp")
+            << 30 << 12 << 14 << QList<int>{Qt::Key_Up, Qt::Key_PageUp} << QList<int>{9, 0} << QList<int>{11, 0};
+        QTest::newRow("5 records, Down and Right into hidden slots")
+            << 5 << 0 << 3 << QList<int>{Qt::Key_Down, Qt::Key_Right, Qt::Key_Right} << QList<int>{0, 0, 0}
+            << QList<int>{3, 4, 4};
+        QTest::newRow("10 records, Down on slot 9") << 10 << 0 << 9 << QList<int>{Qt::Key_Down} << QList<int>{0}
+                                                    << QList<int>{9};
+        QTest::newRow("Home, then Left on record 0")
+            << 30 << 12 << 14 << QList<int>{Qt::Key_Home, Qt::Key_Left} << QList<int>{0, 0} << QList<int>{0, 0};
+        QTest::newRow("PgDn on the last page, slot 5") << 30 << 18 << 23 << QList<int>{Qt::Key_PageDown}
+                                                       << QList<int>{18} << QList<int>{18};
+    }
+
+    void keys()
+    {
+        QFETCH(int, count);
+        QFETCH(int, first);
+        QFETCH(int, current);
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<int>, firsts);
+        QFETCH(QList<int>, currents);
+        fill(count);
+        page->SetupThumbScroll();
+        showAt(first, current);
+
+        for (int k = 0; k < keys.size(); ++k) {
+            QWidget *focused = QApplication::focusWidget();
+            QCOMPARE(focused, page->picThumb(page->CurThumb()));
+            QTest::keyClick(focused, Qt::Key(keys[k]));
+            QCOMPARE(pageFirst(), firsts[k]);
+            QCOMPARE(rs->absolutePosition(), currents[k]);
+            QCOMPARE(page->CurThumb(), currents[k] - firsts[k]);
+            QCOMPARE(page->frameSlot(), page->CurThumb());
+            QCOMPARE(page->ThumbScrollRow(), (currents[k] + 1) / 3);
+            QVERIFY(!gBusy);
+        }
+        QCOMPARE(page->frameColor(), ThumbPage::kFocusFrameColor);
+    }
+
+    void buttons()
+    {
+        fill(14);
+        showAt(0, 10);
+        page->bttnNext_Click();
+        page->bttnNext_Click();
+        QCOMPARE(rs->absolutePosition(), 12);
+        QCOMPARE(pageFirst(), 1);
+        page->bttnLast_Click();
+        QCOMPARE(rs->absolutePosition(), 13);
+        QCOMPARE(pageFirst(), 2);
+        QCOMPARE(page->CurThumb(), 11);
+        page->bttnPrevious_Click();
+        QCOMPARE(rs->absolutePosition(), 12);
+        QCOMPARE(pageFirst(), 2);
+        page->bttnFirst_Click();
+        QCOMPARE(rs->absolutePosition(), 0);
+        QCOMPARE(pageFirst(), 0);
+        QCOMPARE(page->CurThumb(), 0);
+    }
+
+    // Keys do nothing while a page is being drawn or the record set moved
+    // by someone else.
+    void keysInertWhileBusy()
+    {
+        fill(30);
+        showAt(0, 0);
+        gBusy = true;
+        QTest::keyClick(page->picThumb(0), Qt::Key_PageDown);
+        gBusy = false;
+        QCOMPARE(rs->absolutePosition(), 0);
+        QCOMPARE(pageFirst(), 0);
+    }
+
+    void scrollBar()
+    {
+        fill(30);
+        page->SetupThumbScroll();
+        QScrollBar *bar = page->ThumbVScroll();
+        QVERIFY(bar->isEnabled());
+        QCOMPARE(bar->maximum(), 10);
+        showAt(0, 0);
+
+        bar->setValue(1);  // the lower arrow: Down on the current slot
+        QCOMPARE(rs->absolutePosition(), 3);
+        QCOMPARE(pageFirst(), 0);
+        bar->setValue(6);  // the thumb dragged to row 6
+        QCOMPARE(rs->absolutePosition(), 18);
+        QCOMPARE(pageFirst(), 18);
+        QCOMPARE(page->CurThumb(), 0);
+        QCOMPARE(page->ThumbScrollRow(), 6);
+
+        // Row 10 asks for record 30, which does not exist: the page is drawn
+        // again from the current record.
+        bar->setValue(10);
+        QCOMPARE(rs->absolutePosition(), 18);
+        QCOMPARE(pageFirst(), 18);
+        QCOMPARE(page->ThumbScrollRow(), 10);
+
+        // After a requery the bar goes back to row 0, which from far down
+        // the bar draws the first page.
+        page->SetupThumbScroll();
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(page->ThumbScrollRow(), 0);
+        QCOMPARE(rs->absolutePosition(), 0);
+        QCOMPARE(pageFirst(), 0);
+
+        // Moves of the bar while busy only note the row.
+        gBusy = true;
+        bar->setValue(5);
+        gBusy = false;
+        QCOMPARE(page->ThumbScrollRow(), 5);
+        QCOMPARE(rs->absolutePosition(), 0);
+    }
+
+    // ------------------------------------------------- selection and menu
+
+    void marksAndMouseSelection()
+    {
+        fill(20);
+        sel->add(*rs, 13);
+        showAt(12, 12);
+        for (int i = 0; i < ThumbPage::kSlots; ++i)
+            QCOMPARE(page->markShown(i), i == 1);
+
+        showAt(0, 0);
+        QTest::mouseClick(page->picThumb(4), Qt::LeftButton, Qt::ControlModifier, pictureCentre(4));
+        QCOMPARE(rs->absolutePosition(), 4);
+        QCOMPARE(page->CurThumb(), 4);
+        QVERIFY(page->markShown(4));
+        QTest::mouseClick(page->picThumb(7), Qt::LeftButton, Qt::ControlModifier, pictureCentre(7));
+        QCOMPARE(sel->SelPositions(), (std::vector<int>{13, 4, 7}));
+        QCOMPARE(page->frameSlot(), 7);
+
+        QTest::mouseClick(page->picThumb(4), Qt::LeftButton, Qt::ControlModifier, pictureCentre(4));
+        QVERIFY(!page->markShown(4));
+        QCOMPARE(sel->SelPositions(), (std::vector<int>{13, 7}));
+
+        // A plain click clears every mark and the whole selection.
+        QTest::mouseClick(page->picThumb(2), Qt::LeftButton, {}, pictureCentre(2));
+        QVERIFY(sel->isEmpty());
+        for (int i = 0; i < ThumbPage::kSlots; ++i)
+            QVERIFY(!page->markShown(i));
+        QCOMPARE(rs->absolutePosition(), 2);
+        QCOMPARE(page->frameSlot(), 2);
+    }
+
+    void cutMarksAndRecordMenu()
+    {
+        fill(5);
+        showAt(0, 0);
+        QSignalSpy menu(page.get(), &ThumbPage::recordMenuRequested);
+
+        page->SetMarkColor(ThumbPage::kCutColor);
+        QTest::mousePress(page->picThumb(1), Qt::RightButton, {}, pictureCentre(1));
+        QTest::mouseRelease(page->picThumb(1), Qt::RightButton, {}, pictureCentre(1));
+        QCOMPARE(menu.count(), 1);
+        QVERIFY(page->MarksAreCutColor());  // the menu keeps the cut look
+        QCOMPARE(rs->absolutePosition(), 0);
+
+        QTest::mousePress(page->ThumbTitle(1), Qt::RightButton);
+        QTest::mousePress(page.get(), Qt::RightButton, {}, QPoint(3, 3));
+        QCOMPARE(menu.count(), 3);
+        QTest::mousePress(page->ThumbTitle(1), Qt::LeftButton);
+        QTest::mousePress(page.get(), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(menu.count(), 3);
+
+        // A left click on a thumbnail ends the cut look.
+        QTest::mouseClick(page->picThumb(1), Qt::LeftButton, {}, pictureCentre(1));
+        QVERIFY(!page->MarksAreCutColor());
+        QCOMPARE(page->markColor(0), ThumbPage::kDesignMarkColor);
+        QCOMPARE(rs->absolutePosition(), 1);
+    }
+};
+
+QTEST_MAIN(tst_thumbpage)
+#include "tst_thumbpage.moc"
