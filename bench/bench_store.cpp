@@ -8,7 +8,6 @@
 #include "catalogue/workdb.h"
 #include "mainwindow/storephotos.h"
 #include "platform/db.h"
-#include "platform/picture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -156,12 +155,10 @@ void BM_StorePhotos(benchmark::State &state)
     r.madeBy = QStringLiteral("Bench");
     r.folderCode = QStringLiteral("0001");
 
-    struct Hdr : StoreFileLayer { int mode = 0; bool isLoadablePicture(const QString &p) override { return mode == 0 ? PictureSize(p).isValid() : true; } } hdr;
-    hdr.mode = int(state.range(0));
     double storeTotal = 0, copyTotal = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const StoreResult res = hdr.mode == 2 ? StorePhotos(r) : StorePhotos(r, hdr);
+        const StoreResult res = StorePhotos(r);
         const double store = seconds(t0);
         if (res.storedIds.size() != kFiles) {
             state.SkipWithError("not every file was stored");
@@ -184,7 +181,7 @@ void BM_StorePhotos(benchmark::State &state)
 }  // namespace
 
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_StorePhotos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_StorePhotos)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
 int main(int argc, char **argv)
 {

@@ -93,6 +93,12 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    // The grid and the folder tree work on widgets of the client area: take
+    // them down while those widgets still exist.
+    delete dataGrid;
+    dataGrid = nullptr;
+    delete folderTree;
+    folderTree = nullptr;
     Form_Terminate();
 }
 
@@ -138,6 +144,9 @@ void frmMain::buildTreeAndSplitter(QWidget *client)
     folderTree = new FolderTree(tvTreeView, this);
     connect(folderTree, &FolderTree::nodeClick, this,
             [this](QTreeWidgetItem *node) { tvTreeView_NodeClick(node); });
+    connect(folderTree, &FolderTree::mouseDown, this,
+            [this](int button, const QPoint &at) { tvTreeView_MouseDown(button, 0, at.x(), at.y()); });
+    connect(folderTree, &FolderTree::keyUp, this, [this](int key) { tvTreeView_KeyUp(key, 0); });
 
     bttnSplitter = new QPushButton(client);
     bttnSplitter->setObjectName(QStringLiteral("bttnSplitter"));
@@ -207,8 +216,8 @@ void frmMain::buildWorkArea(QWidget *client)
     bttnPrevious->setText(QStringLiteral("<"));
     bttnNext->setText(QStringLiteral(">"));
     bttnLast->setText(QStringLiteral(">|"));
-    connect(dataGrid, &DataGrid::recordMenuRequested, this, [this](const QPoint &at) { RecordMenu->exec(at); });
-    connect(thumbPage, &ThumbPage::recordMenuRequested, this, [this](const QPoint &at) { RecordMenu->exec(at); });
+    connect(dataGrid, &DataGrid::recordMenuRequested, this, [this](const QPoint &at) { RecordMenu->popup(at); });
+    connect(thumbPage, &ThumbPage::recordMenuRequested, this, [this](const QPoint &at) { RecordMenu->popup(at); });
 
     // The list tab's command buttons, between the preview and Data1.
     auto listButton = [this](const char *name, const QString &caption, int left, int top, int width,
@@ -216,6 +225,7 @@ void frmMain::buildWorkArea(QWidget *client)
         auto *b = new QPushButton(caption, TabPannel[0]);
         b->setObjectName(QLatin1String(name));
         b->setGeometry(twRect(left, top, width, 372));
+        b->setFont(arialFont(8));
         connect(b, &QPushButton::clicked, this, handler);
         return b;
     };
@@ -239,6 +249,8 @@ void frmMain::buildWorkArea(QWidget *client)
     connect(formView, &::FormView::refreshClicked, this, [this] { RefreshBttn_Click(1); });
     connect(formView, &::FormView::emailClicked, this, &frmMain::EmailSBttn_Click);
     connect(formView, &::FormView::getClicked, this, &frmMain::GetSBttn_Click);
+
+    buildAddNew();
 }
 
 // --------------------------------------------------------------------------
@@ -277,6 +289,8 @@ void frmMain::Form_Load()
             folderTree->select(folderTree->add(nullptr, QStringLiteral("Photos")));
         folderTree->select(folderTree->root());
     }
+    // The top-level folders show from the start.
+    folderTree->setExpanded(folderTree->root(), true);
     // 8. The record set reads the work database gTmpDb.
     // 9.
     ClearQuery();

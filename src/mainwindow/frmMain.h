@@ -35,7 +35,7 @@ class QWidget;
 class ThumbPage;
 class FormView;
 namespace db { class RecordSet; }
-namespace mainwin { class DataGrid; }
+namespace mainwin { class DataGrid; class AddNewPanel; }
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -83,6 +83,8 @@ public:
     mainwin::DataGrid *dataGrid = nullptr;
     ThumbPage *thumbPage = nullptr;
     FormView *formView = nullptr;
+    // The add-new tab (tab 2), where new photos are stored.
+    mainwin::AddNewPanel *addNew = nullptr;
     // The list tab's command buttons.
     QPushButton *ViewBttn = nullptr, *QueryBttn = nullptr, *ResetBttn = nullptr, *SearchBttn0 = nullptr,
                 *RefreshBttn0 = nullptr, *PrintBttn = nullptr, *GetMBttn = nullptr, *EmailMBttn = nullptr,
@@ -125,6 +127,8 @@ public:
     void UpdateFolderMenu();
     void ClearQuery();
     void RefreshRecordSource();
+    // Makes <PhotoID>t.bmp from the stored picture when it does not exist.
+    void CreateThumbnail(qint64 PhotoID, const QString &ImageType);
 
     // ------------------------------------------------------------- handlers
     // Lifecycle and splitter.
@@ -200,6 +204,8 @@ public:
     void PreviewOption_Click(int Index);
     // Folder tree.
     void tvTreeView_NodeClick(FolderTree::Node node);
+    void tvTreeView_MouseDown(int Button, int Shift, int x, int y);
+    void tvTreeView_KeyUp(int KeyCode, int Shift);
     // Show toolbar.
     void tbarShow_ButtonClick(int index);
 
@@ -216,6 +222,7 @@ private:
     void buildHeader(QWidget *client);
     void buildTreeAndSplitter(QWidget *client);
     void buildWorkArea(QWidget *client);
+    void buildAddNew();
     void buildToolbar();
     void buildMenus();
     QAction *addItem(QMenu *menu, const QString &caption, void (frmMain::*handler)());
@@ -269,7 +276,6 @@ private:
     int ViewMode = 1;
     int LoadedFolderIndex = -1;
     QVector<qint32> SelPositions;
-    std::array<QString, 8> FilePatterns{};
     QString DefaultPictureFolder;
 
     // Geometry in twips as the layout routine keeps it.

@@ -5,6 +5,9 @@
 #include "platform/cursor.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QPoint>
+#include <QTreeWidget>
 #include <QFrame>
 #include <QTabWidget>
 
@@ -44,4 +47,27 @@ void frmMain::UpdateFolderMenu()
         a->setEnabled(e.renDelCutCopy);
     FolderPaste->setEnabled(e.paste);
     FolderAdd->setEnabled(e.add);
+}
+
+void frmMain::tvTreeView_KeyUp(int, int)
+{
+    LoadedFolderIndex = folderTree->index(folderTree->selected());
+}
+
+void frmMain::tvTreeView_MouseDown(int Button, int, int x, int y)
+{
+    // The node selected before the press is the one whose records are
+    // loaded: a click on it again reloads nothing.
+    LoadedFolderIndex = folderTree->index(folderTree->selected());
+    if (Button != 2)
+        return;
+    // A right click selects the node under the mouse, loads it and pops up
+    // the Folder menu; beside every node nothing happens.
+    const QPoint at(x, y);
+    const FolderTree::Node node = folderTree->hitTest(at);
+    if (!node)
+        return;
+    folderTree->select(node);
+    tvTreeView_NodeClick(node);
+    FolderMenu->popup(tvTreeView->viewport()->mapToGlobal(at));
 }

@@ -19,6 +19,11 @@ void frmMain::RebuildSelPositions() { dataGrid->RebuildSelPositions(); }
 
 void frmMain::ShowThumbPage(long position) { thumbPage->ShowThumbPage(int(qMax(0L, position))); }
 
+void frmMain::CreateThumbnail(qint64 PhotoID, const QString &ImageType)
+{
+    thumbPage->CreateThumbnail(PhotoID, ImageType);
+}
+
 void frmMain::FocusFirstThumb() { thumbPage->FocusThumb(0); }
 
 void frmMain::PreviewOption_Click(int Index) { dataGrid->selectPreviewOption(Index); }

@@ -7,9 +7,6 @@
 void frmMain::SearchBttn_Click(int) {}
 void frmMain::ViewBttn_Click() {}
 
-// Add-new tab.
-void frmMain::InitAddNewSource() {}
-
 // Folder commands.
 void frmMain::FolderUndoCut_Click() {}
 void frmMain::FolderAdd_Click() {}

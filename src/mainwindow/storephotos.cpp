@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <system_error>
@@ -53,7 +54,7 @@ bool sameFile(const QString &a, const QString &b)
 
 StoreFileLayer::~StoreFileLayer() = default;
 
-bool StoreFileLayer::isLoadablePicture(const QString &path) { return ::IsLoadablePicture(path); }
+bool StoreFileLayer::isLoadablePicture(const QString &path) { return PictureSize(path).isValid(); }
 
 bool StoreFileLayer::copyFile(const QString &src, const QString &dst, QString *error)
 {
@@ -119,63 +120,99 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
     const QVariant description = textOrNull(request.description);
     const QVariant madeBy = textOrNull(request.madeBy);
 
-    for (const QString &src : request.sources) {
-        QString imageType = FileExtension(fileName(src));
-        if (catalogue::storedImagePath(id, imageType).isEmpty()) {
-            result.failures.append(
-                {src, QStringLiteral("its file type \"%1\" is not 1 to 3 letters or digits").arg(imageType)});
-            continue;
-        }
-        if (!QFileInfo(src).isFile()) {
-            result.failures.append({src, QStringLiteral("the file is not there")});
-            continue;
-        }
-
-        const bool picture = files.isLoadablePicture(src);
-        if (!picture)
-            imageType = QStringLiteral("jpg");
-        const QString target = catalogue::storedImagePath(id, imageType);
-
-        bool copied = false;
-        try {
-            const QDateTime modified = FileLastModified(src);
-            db::Transaction t(d);
-            addPhoto.reset();
-            addPhoto.bindAll({id, imageType, title, description, madeBy, modified, modified});
-            addPhoto.run();
-            addLink.reset();
-            addLink.bindAll({link, id});
-            addLink.run();
-            if (picture) {
-                QString error;
-                if (!files.copyFile(src, target, &error)) {
-                    result.failures.append(
-                        {src, QStringLiteral("it could not be copied to the image folder (%1)").arg(error)});
-                    continue;  // the transaction rolls back
-                }
-                copied = true;
+    // One transaction over the whole run, one savepoint per file: a file
+    // whose copy or rows fail is rolled back alone, the others stay, and the
+    // catalogue is written to disk once instead of once per file.
+    struct Stored {
+        qint64 id;
+        QString src;
+        QString target;
+        bool picture;
+    };
+    QList<Stored> stored;
+    try {
+        db::Transaction t(d);
+        for (const QString &src : request.sources) {
+            QString imageType = FileExtension(fileName(src));
+            if (catalogue::storedImagePath(id, imageType).isEmpty()) {
+                result.failures.append(
+                    {src, QStringLiteral("its file type \"%1\" is not 1 to 3 letters or digits").arg(imageType)});
+                continue;
             }
-            t.commit();
-        } catch (const db::Error &e) {
-            if (copied)
-                files.removeFile(target);
-            result.failures.append({src, QStringLiteral("it could not be added to the catalogue (%1)").arg(e.message())});
-            continue;
+            if (!QFileInfo(src).isFile()) {
+                result.failures.append({src, QStringLiteral("the file is not there")});
+                continue;
+            }
+
+            const bool picture = files.isLoadablePicture(src);
+            if (!picture)
+                imageType = QStringLiteral("jpg");
+            const QString target = catalogue::storedImagePath(id, imageType);
+
+            d.exec(QStringLiteral("SAVEPOINT store_one"));
+            bool copied = false;
+            try {
+                const QDateTime modified = FileLastModified(src);
+                addPhoto.reset();
+                addPhoto.bindAll({id, imageType, title, description, madeBy, modified, modified});
+                addPhoto.run();
+                addLink.reset();
+                addLink.bindAll({link, id});
+                addLink.run();
+                if (picture) {
+                    QString error;
+                    if (!files.copyFile(src, target, &error)) {
+                        result.failures.append(
+                            {src, QStringLiteral("it could not be copied to the image folder (%1)").arg(error)});
+                        d.exec(QStringLiteral("ROLLBACK TO store_one; RELEASE store_one"));
+                        continue;
+                    }
+                    copied = true;
+                }
+                d.exec(QStringLiteral("RELEASE store_one"));
+            } catch (const db::Error &e) {
+                result.failures.append(
+                    {src, QStringLiteral("it could not be added to the catalogue (%1)").arg(e.message())});
+                if (copied)
+                    files.removeFile(target);
+                d.exec(QStringLiteral("ROLLBACK TO store_one; RELEASE store_one"));
+                continue;
+            }
+            stored.append({id, src, target, picture});
+            ++id;
         }
+        t.commit();
+    } catch (const db::Error &e) {
+        // Nothing of this run reached the catalogue: take the copies back
+        // and name every file, in list order.
+        for (const Stored &s : stored)
+            if (s.picture)
+                files.removeFile(s.target);
+        QList<StoreFailure> all;
+        for (const QString &src : request.sources) {
+            const auto named = std::find_if(result.failures.cbegin(), result.failures.cend(),
+                                            [&](const StoreFailure &f) { return f.source == src; });
+            all.append(named != result.failures.cend()
+                           ? *named
+                           : StoreFailure{src, QStringLiteral("it could not be added to the catalogue (%1)")
+                                                   .arg(e.message())});
+        }
+        result.failures = all;
+        return result;
+    }
 
-        // Committed: now the files that belong to the number can go.  A
-        // thumbnail or an image left over from an earlier photo of this
-        // number would otherwise be shown for the new one.
-        const QString thumb = catalogue::thumbnailPath(id);
-        if (QFileInfo::exists(thumb) && !sameFile(thumb, src))
+    // Committed: now the files that belong to the numbers can go.  A
+    // thumbnail or an image left over from an earlier photo of the same
+    // number would otherwise be shown for the new one.
+    for (const Stored &s : stored) {
+        const QString thumb = catalogue::thumbnailPath(s.id);
+        if (QFileInfo::exists(thumb) && !sameFile(thumb, s.src))
             files.removeFile(thumb);
-        if (!picture && QFileInfo::exists(target) && !sameFile(target, src))
-            files.removeFile(target);
-        if (request.removeAfterStored && copied && !isCatalogueFile(src))
-            files.removeFile(src);
-
-        result.storedIds.append(id);
-        ++id;
+        if (!s.picture && QFileInfo::exists(s.target) && !sameFile(s.target, s.src))
+            files.removeFile(s.target);
+        if (request.removeAfterStored && s.picture && !isCatalogueFile(s.src))
+            files.removeFile(s.src);
+        result.storedIds.append(s.id);
     }
     return result;
 }

@@ -34,7 +34,9 @@ struct StoreResult {
 class StoreFileLayer {
 public:
     virtual ~StoreFileLayer();
-    // True when the file reads as a picture.
+    // True when the file reads as a picture: its header is that of a
+    // picture format the loader reads and gives a valid size.  The pixels
+    // are not decoded (that would cost far more than the copy).
     virtual bool isLoadablePicture(const QString &path);
     // Copies src to dst byte for byte, replacing a file of that name; dst
     // only ever holds the whole copy or what it held before.
@@ -43,12 +45,15 @@ public:
 };
 
 // Stores the files.  Numbers count up from NextPhotoID in list order; a file
-// that is not stored uses no number.  Each file is stored in one
-// transaction: its copy, its photo record and its link all exist or none
-// does.  A file that does not read as a picture is stored as a "jpg" record
-// without an image file.  Sources are deleted (when asked) only after their
-// record has been committed, never when they were not copied, and never
-// from the catalogue's own image and thumbnail folders.
+// that is not stored uses no number.  Each file is stored all or nothing:
+// its copy, its photo record and its link all exist or none does (one
+// savepoint per file inside one transaction for the run, so the catalogue
+// is written to disk once).  A file that does not read as a picture is
+// stored as a "jpg" record without an image file.  Sources are deleted
+// (when asked) only after the run has been committed, never when they were
+// not copied, and never from the catalogue's own image and thumbnail
+// folders.  When the final commit fails nothing is stored and every file is
+// named in the failures.
 StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files);
 StoreResult StorePhotos(const StoreRequest &request);
 

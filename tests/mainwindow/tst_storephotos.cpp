@@ -309,6 +309,33 @@ private slots:
         QVERIFY(QFileInfo::exists(a));
     }
 
+    void failedLinkTakesBackOnlyThatFilesRecord()
+    {
+        // A stale link already holds the second number: the second file's
+        // photo row is written, its link is refused, and both must go while
+        // the first file stays stored.
+        {
+            db::Database d = catalogue::openWorkDb();
+            d.execute(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, 2)"),
+                      {QString(40, QLatin1Char('0'))});
+        }
+        const QString a = makePicture(QStringLiteral("a.jpg"));
+        const QString b = makePicture(QStringLiteral("b.jpg"));
+        StoreRequest r;
+        r.sources = {a, b};
+        r.removeAfterStored = true;
+        const StoreResult res = StorePhotos(r);
+
+        QCOMPARE(res.storedIds, QList<qint64>{1});
+        QCOMPARE(photoIds(), QList<qint64>{1});
+        QCOMPARE(links(1).size(), 1);
+        QCOMPARE(imageFiles(), QStringList{QStringLiteral("1.jpg")});
+        QCOMPARE(res.failures.size(), 1);
+        QCOMPARE(res.failures[0].source, b);
+        QVERIFY(!QFileInfo::exists(a));
+        QVERIFY(QFileInfo::exists(b));
+    }
+
     void badExtensionsAreRefused_data()
     {
         QTest::addColumn<QString>("fileName");

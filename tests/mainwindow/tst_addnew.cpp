@@ -1,0 +1,530 @@
+// The add-new tab: the pickers and the filter, the preview with the collage
+// and the cross, dropping the preview on the folder picture, the entry
+// boxes, Cancel, and Save from the selected files to the catalogue and back
+// to a reset tab, with the "Error" message for files not stored.
+#include "mainwindow/addnew.h"
+
+#include "catalogue/globals.h"
+#include "catalogue/workdb.h"
+#include "platform/db.h"
+#include "platform/filelists.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using mainwin::AddNewPanel;
+
+namespace {
+
+struct PhotoRow {
+    qint64 id = 0;
+    QString imageType;
+    QVariant title, description, madeBy;
+    QString link;
+};
+
+QList<PhotoRow> photos()
+{
+    db::Database d = catalogue::openWorkDb();
+    db::Statement s = d.prepare(QStringLiteral(
+        "SELECT p.PhotoID, p.ImageType, p.Title, p.Description, p.MadeBy, l.IDNo FROM tblPhotos p"
+        " LEFT JOIN tblPhotoLinks l ON l.PhotoID = p.PhotoID ORDER BY p.PhotoID"));
+    QList<PhotoRow> rows;
+    while (s.step())
+        rows.append({s.value(0).toLongLong(), s.value(1).toString(), s.value(2), s.value(3), s.value(4),
+                     s.value(5).toString()});
+    return rows;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class tst_addnew : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixture::ProgramFolder> pf;
+    std::unique_ptr<QTemporaryDir> src;
+    std::unique_ptr<QWidget> panel;
+    AddNewPanel *tab = nullptr;
+    QString folderCode;
+    QList<qint64> refreshed;
+
+    QString makePicture(const QString &name, QSize size = QSize(40, 30), const char *format = "JPG")
+    {
+        const QString path = QDir(src->path()).filePath(name);
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        if (!img.save(path, format))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    QString makeJunk(const QString &name)
+    {
+        const QString path = QDir(src->path()).filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        f.write("not a picture");
+        return path;
+    }
+    int row(const QString &name) const
+    {
+        for (int i = 0; i < tab->FileToSel->listCount(); ++i)
+            if (tab->FileToSel->list(i) == name)
+                return i;
+        return -1;
+    }
+    void click(const QString &name, Qt::KeyboardModifiers mods = {})
+    {
+        const int i = row(name);
+        QVERIFY2(i >= 0, qPrintable(name));
+        const QRect r = tab->FileToSel->visualItemRect(tab->FileToSel->item(i));
+        QTest::mouseClick(tab->FileToSel->viewport(), Qt::LeftButton, mods, r.center());
+    }
+    // Selects the named entries (and only them), the last one with the focus.
+    void select(const QStringList &names)
+    {
+        tab->FileToSel->clearSelection();
+        for (const QString &n : names) {
+            QVERIFY2(row(n) >= 0, qPrintable(n));
+            tab->FileToSel->setSelected(row(n), true);
+        }
+        if (!names.isEmpty())
+            tab->FileToSel->setListIndex(row(names.last()));
+    }
+    void openEntryPanel()
+    {
+        tab->ImgFolder_DragDrop(tab->picNew);
+        QVERIFY(tab->isEntering());
+    }
+    // The preview's place in picNew, in twips.
+    QRect previewTwips() const
+    {
+        const QRect g = tab->ImgNew->geometry();
+        return QRect(g.x() * twipsPerPixel, g.y() * twipsPerPixel, g.width() * twipsPerPixel,
+                     g.height() * twipsPerPixel);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        pf = std::make_unique<fixture::ProgramFolder>();
+        QVERIFY(pf->startUp());
+    }
+    void cleanupTestCase() { pf.reset(); }
+
+    void init()
+    {
+        db::Database d = catalogue::openWorkDb();
+        d.exec(QStringLiteral("DELETE FROM tblPhotoLinks; DELETE FROM tblPhotos;"));
+        for (const QString &folder : {gImagesDir, gThumbsDir}) {
+            QDir dir(folder);
+            for (const QString &f : dir.entryList(QDir::Files))
+                dir.remove(f);
+        }
+        src = std::make_unique<QTemporaryDir>();
+        QVERIFY(src->isValid());
+        panel = std::make_unique<QWidget>();
+        panel->resize(tw(13215), tw(9795));
+        tab = new AddNewPanel(panel.get(), panel.get());
+        folderCode.clear();
+        refreshed.clear();
+        tab->selectedFolderCode = [this] { return folderCode; };
+        tab->refreshAfterSave = [this](qint64 first) { refreshed << first; };
+        panel->show();
+    }
+    void cleanup()
+    {
+        panel.reset();
+        tab = nullptr;
+        src.reset();
+    }
+
+    // ------------------------------------------------------------ pickers
+
+    void setUpOnFirstVisitOnly()
+    {
+        makePicture(QStringLiteral("a.jpg"));
+        tab->InitAddNewSource(src->path());
+
+        QCOMPARE(tab->FileType->count(), 8);
+        QCOMPARE(tab->FileType->itemText(0), QStringLiteral("All File(*.bmp;*.dib;*.gif;*.jpg;*.pcd;*.pcx;*.tga)"));
+        QCOMPARE(tab->FileType->itemText(1), QStringLiteral("Windows Bitmap(*.bmp)"));
+        QCOMPARE(tab->FileType->itemText(5), QStringLiteral("Kodak PhotoCD(*.pcd)"));
+        QCOMPARE(tab->FileType->itemText(7), QStringLiteral("Targa(*.tga)"));
+        QCOMPARE(tab->FilePatterns[2], QStringLiteral("*.dib"));
+        QCOMPARE(tab->FileType->currentIndex(), 0);
+        QCOMPARE(tab->Dir1->path(), QDir(src->path()).canonicalPath());
+        QCOMPARE(tab->FileToSel->path(), tab->Dir1->path());
+        QCOMPARE(tab->FileToSel->pattern(), tab->FilePatterns[0]);
+        QCOMPARE(tab->FileToSel->listCount(), 1);
+
+        // A later visit changes nothing the user set.
+        tab->FileType->setCurrentIndex(3);
+        tab->FileType_Click();
+        QTemporaryDir other;
+        tab->InitAddNewSource(other.path());
+        QCOMPARE(tab->FileType->count(), 8);
+        QCOMPARE(tab->FileToSel->pattern(), QStringLiteral("*.gif"));
+        QCOMPARE(tab->Dir1->path(), QDir(src->path()).canonicalPath());
+    }
+
+    void missingDefaultFolderStaysInDrivesFolder()
+    {
+        tab->InitAddNewSource(QDir(src->path()).filePath(QStringLiteral("no/such/folder")));
+        QVERIFY(!tab->Dir1->path().isEmpty());
+        QVERIFY(QFileInfo(tab->Dir1->path()).isDir());
+        QCOMPARE(tab->FileToSel->path(), tab->Dir1->path());
+    }
+
+    void filterListsMatchingFilesIgnoringCase_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("all types") << 0
+                                   << QStringList{"a.bmp", "b.dib", "c.gif", "d.jpg", "e.pcd", "f.pcx", "g.tga",
+                                                  "IMG.JPG"};
+        QTest::newRow("JPEG") << 4 << QStringList{"d.jpg", "IMG.JPG"};
+        QTest::newRow("Targa") << 7 << QStringList{"g.tga"};
+    }
+    void filterListsMatchingFilesIgnoringCase()
+    {
+        QFETCH(int, entry);
+        QFETCH(QStringList, listed);
+        for (const char *name : {"a.bmp", "b.dib", "c.gif", "d.jpg", "e.pcd", "f.pcx", "g.tga", "IMG.JPG", "h.png",
+                                 "notes.txt"})
+            makeJunk(QLatin1String(name));
+        tab->InitAddNewSource(src->path());
+        tab->FileType->setCurrentIndex(entry);
+        tab->FileType_Click();
+        QStringList shown;
+        for (int i = 0; i < tab->FileToSel->listCount(); ++i)
+            shown << tab->FileToSel->list(i);
+        QCOMPARE(shown, listed);
+    }
+
+    void folderChangeMovesFileListUnlessBusy()
+    {
+        makePicture(QStringLiteral("top.jpg"));
+        const QString sub = QDir(src->path()).filePath(QStringLiteral("sub"));
+        QVERIFY(QDir().mkpath(sub));
+        QVERIFY(QFile::copy(QDir(src->path()).filePath(QStringLiteral("top.jpg")), QDir(sub).filePath("x.jpg")));
+        tab->InitAddNewSource(src->path());
+        click(QStringLiteral("top.jpg"));
+        QVERIFY(tab->ImgNew->isVisible());
+
+        tab->Dir1->setPath(sub);
+        QCOMPARE(tab->FileToSel->path(), QDir(sub).canonicalPath());
+        QCOMPARE(tab->FileToSel->list(0), QStringLiteral("x.jpg"));
+        QVERIFY(!tab->ImgNew->isVisible());  // a new folder clears the preview
+
+        gBusy = true;
+        tab->Dir1->setPath(src->path());
+        gBusy = false;
+        QCOMPARE(tab->FileToSel->path(), QDir(sub).canonicalPath());
+    }
+
+    void unreadableDriveShowsMessageAndPutsListsBack()
+    {
+        const QString driveA = QDir(src->path()).filePath(QStringLiteral("A"));
+        const QString missing = QDir(src->path()).filePath(QStringLiteral("B"));
+        QVERIFY(QDir().mkpath(QDir(driveA).filePath(QStringLiteral("pics"))));
+        tab->Drive1->setDriveRoots({driveA, missing});
+        tab->InitAddNewSource(QDir(driveA).filePath(QStringLiteral("pics")));
+        const QString folder = tab->Dir1->path();
+        QCOMPARE(folder, QDir(driveA).filePath(QStringLiteral("pics")));
+
+        FakeMsgBox box;
+        tab->Drive1->setCurrentIndex(1);
+        QCOMPARE(box.calls().size(), 1);
+        QCOMPARE(box.calls()[0].text, QStringLiteral("Error Code: 76 Path not found"));
+        QCOMPARE(box.calls()[0].buttons, int(vb::OKOnly));
+        QCOMPARE(box.calls()[0].title, QStringLiteral("Orlimbra"));
+        QCOMPARE(tab->Drive1->drive(), QDir::cleanPath(driveA));
+        QCOMPARE(tab->Dir1->path(), folder);
+        QCOMPARE(tab->FileToSel->path(), folder);
+        QVERIFY(!gBusy);
+    }
+
+    // ------------------------------------------------------------ preview
+
+    void previewOfOneOrSeveralFiles()
+    {
+        // A picture of the box's proportions fills the box exactly.
+        makePicture(QStringLiteral("a.jpg"), QSize(253, 197));
+        makePicture(QStringLiteral("b.jpg"), QSize(253, 197));
+        makePicture(QStringLiteral("c.jpg"), QSize(253, 197));
+        tab->InitAddNewSource(src->path());
+
+        click(QStringLiteral("a.jpg"));
+        QVERIFY(tab->ImgNew->isVisible());
+        QVERIFY(!tab->ImageNew->isVisible());
+        QVERIFY(!tab->imageCross->isVisible());
+        const QRect one = previewTwips();
+        QVERIFY2(one.width() > AddNewPanel::kPicNewWidth - 30, qPrintable(QString::number(one.width())));
+
+        // Shift+click: three files, the preview framed by the collage.
+        click(QStringLiteral("c.jpg"), Qt::ShiftModifier);
+        QCOMPARE(tab->FileToSel->selCount(), 3);
+        QVERIFY(tab->ImageNew->isVisible());
+        QVERIFY(!tab->imageCross->isVisible());
+        const QRect several = previewTwips();
+        QVERIFY(several.width() <= AddNewPanel::kPicNewWidth - AddNewPanel::kMultiMargin + 15);
+        QVERIFY(several.height() <= AddNewPanel::kPicNewHeight - AddNewPanel::kMultiMargin + 15);
+        // At least 200 twips of collage on every side (one pixel of rounding).
+        QVERIFY(several.left() >= 200 - 15 && several.top() >= 200 - 15);
+        QVERIFY(several.right() <= AddNewPanel::kPicNewWidth - 200 + 15);
+        QVERIFY(several.bottom() <= AddNewPanel::kPicNewHeight - 200 + 15);
+
+        // Ctrl+click takes the file with the focus out: its preview gets the cross.
+        click(QStringLiteral("b.jpg"), Qt::ControlModifier);
+        QCOMPARE(tab->FileToSel->fileName(), QStringLiteral("b.jpg"));
+        QVERIFY(!tab->FileToSel->selected(row(QStringLiteral("b.jpg"))));
+        QVERIFY(tab->ImgNew->isVisible());
+        QVERIFY(tab->imageCross->isVisible());
+        QVERIFY(tab->ImageNew->isVisible());  // a and c are still selected
+
+        // A new pattern clears the preview.
+        tab->FileType->setCurrentIndex(1);
+        tab->FileType_Click();
+        QVERIFY(!tab->ImgNew->isVisible() && !tab->ImageNew->isVisible() && !tab->imageCross->isVisible());
+    }
+
+    void smallPictureIsEnlargedAndCentred()
+    {
+        makePicture(QStringLiteral("tall.jpg"), QSize(10, 40));
+        tab->InitAddNewSource(src->path());
+        click(QStringLiteral("tall.jpg"));
+        const QRect r = previewTwips();
+        QVERIFY(qAbs(r.height() - AddNewPanel::kPicNewHeight) <= 15);
+        QVERIFY(qAbs(r.left() - (AddNewPanel::kPicNewWidth - r.width()) / 2) <= 15);
+    }
+
+    void fileThatIsNoPictureLeavesPreviewEmpty()
+    {
+        makeJunk(QStringLiteral("broken.jpg"));
+        tab->InitAddNewSource(src->path());
+        FakeMsgBox box;
+        click(QStringLiteral("broken.jpg"));
+        QVERIFY(!tab->ImgNew->isVisible());
+        QVERIFY(box.calls().isEmpty());
+    }
+
+    // ------------------------------------------------------ drop and entry
+
+    void dropOpensEntryPanelOnlyForThePreview()
+    {
+        makePicture(QStringLiteral("a.jpg"));
+        tab->InitAddNewSource(src->path());
+        click(QStringLiteral("a.jpg"));
+
+        tab->ImgFolder_DragDrop(tab->FileToSel);
+        tab->ImgFolder_DragDrop(nullptr);
+        QVERIFY(!tab->isEntering());
+        QVERIFY(tab->Label22->isVisible());
+
+        tab->ImgFolder_DragDrop(tab->picNew);
+        QVERIFY(tab->DataPanel->isVisible());
+        for (QWidget *w : std::initializer_list<QWidget *>{tab->Dir1, tab->Drive1, tab->FileToSel, tab->FileType})
+            QVERIFY(!w->isEnabled());
+        tab->ImgFolder_DragDrop(tab->picNew);  // a second drop changes nothing
+        QVERIFY(tab->DataPanel->isVisible());
+
+        // Cancel goes back with texts, selection and preview kept.
+        tab->nTitle->setText(QStringLiteral("Kept"));
+        QTest::mouseClick(tab->newCancelBttn, Qt::LeftButton);
+        QVERIFY(!tab->isEntering());
+        QVERIFY(tab->FileToSel->isEnabled() && tab->Dir1->isEnabled() && tab->Drive1->isEnabled()
+                && tab->FileType->isEnabled());
+        QCOMPARE(tab->nTitle->text(), QStringLiteral("Kept"));
+        QVERIFY(tab->FileToSel->selected(row(QStringLiteral("a.jpg"))));
+        QVERIFY(tab->ImgNew->isVisible());
+        QVERIFY(photos().isEmpty());
+    }
+
+    void entryBoxesLimitsAndLabels()
+    {
+        QCOMPARE(tab->nTitle->maxLength(), 60);
+        QCOMPARE(tab->nMadeBy->maxLength(), 26);
+        tab->nDescription->setPlainText(QString(300, QLatin1Char('d')));
+        QCOMPARE(tab->nDescription->toPlainText().size(), 255);
+        QCOMPARE(tab->newSaveBttn->text(), QStringLiteral("&Save"));
+        QCOMPARE(tab->newCancelBttn->text(), QStringLiteral("&Cancel"));
+        QCOMPARE(tab->chkRemove->text(), QStringLiteral("Remove File(s) After Stored"));
+        QVERIFY(!tab->chkRemove->isChecked());
+        QStringList labels;
+        for (const QLabel *l : tab->DataPanel->findChildren<QLabel *>())
+            labels << l->text();
+        labels.sort();
+        QCOMPARE(labels, (QStringList{"Description:   ", "Made By:   ", "Title:   "}));
+    }
+
+    void enterMovesThroughTitleDescriptionAndPressesSave()
+    {
+        makePicture(QStringLiteral("a.jpg"));
+        tab->InitAddNewSource(src->path());
+        QApplication::setActiveWindow(panel.get());
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        click(QStringLiteral("a.jpg"));
+        openEntryPanel();
+
+        tab->nTitle->setText(QStringLiteral("old title"));
+        tab->nTitle->setFocus();
+        QTRY_VERIFY(tab->nTitle->hasFocus());
+        QTRY_COMPARE(tab->nTitle->selectedText(), QStringLiteral("old title"));  // focus selects all
+        QTest::keyClicks(tab->nTitle, QStringLiteral("Sunset"));
+        QTest::keyClick(tab->nTitle, Qt::Key_Return);
+        QVERIFY(tab->nDescription->hasFocus());
+        QTest::keyClicks(tab->nDescription, QStringLiteral("Red sky"));
+        QTest::keyClick(tab->nDescription, Qt::Key_Return);
+        QCOMPARE(tab->nDescription->toPlainText(), QStringLiteral("Red sky"));  // no new line
+        QVERIFY(tab->newSaveBttn->hasFocus());
+        QTest::keyClick(tab->newSaveBttn, Qt::Key_Return);
+
+        const QList<PhotoRow> rows = photos();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].title.toString(), QStringLiteral("Sunset"));
+        QCOMPARE(rows[0].description.toString(), QStringLiteral("Red sky"));
+        QVERIFY(rows[0].madeBy.isNull());
+    }
+
+    // --------------------------------------------------------------- save
+
+    void saveStoresSelectedFilesInListOrder()
+    {
+        const QString a = makePicture(QStringLiteral("a.jpg"));
+        makePicture(QStringLiteral("b.jpg"));
+        const QString c = makePicture(QString::fromUtf8("c Tom's Ærø.bmp"), QSize(8, 8), "BMP");
+        const QString d = makePicture(QStringLiteral("IMG.JPG"));
+        tab->InitAddNewSource(src->path());
+        select({QStringLiteral("a.jpg"), QString::fromUtf8("c Tom's Ærø.bmp"), QStringLiteral("IMG.JPG")});
+        // The list order decides, not the order of selecting.
+        tab->FileToSel->setListIndex(row(QStringLiteral("a.jpg")));
+        catalogue::openWorkDb().execute(QStringLiteral("INSERT INTO tblPhotos (PhotoID, ImageType) VALUES (6, 'jpg')"));
+        openEntryPanel();
+        tab->nTitle->setText(QStringLiteral("O'Brien's"));
+        tab->nMadeBy->setText(QStringLiteral("Zoë"));
+        folderCode = QStringLiteral("00030000");  // an "!UNORGANIZED" node, read at Save
+
+        FakeMsgBox box;
+        tab->newSaveBttn_Click();
+
+        QVERIFY(box.calls().isEmpty());
+        const QList<PhotoRow> rows = photos();
+        QCOMPARE(rows.size(), 4);
+        const QString link = QStringLiteral("0003") + QString(36, QLatin1Char('0'));
+        const QList<qint64> ids{rows[1].id, rows[2].id, rows[3].id};
+        QCOMPARE(ids, (QList<qint64>{7, 8, 9}));
+        QCOMPARE(rows[1].imageType, QStringLiteral("jpg"));
+        QCOMPARE(rows[2].imageType, QStringLiteral("bmp"));
+        QCOMPARE(rows[3].imageType, QStringLiteral("JPG"));
+        for (int i = 1; i < 4; ++i) {
+            QCOMPARE(rows[i].link, link);
+            QCOMPARE(rows[i].title.toString(), QStringLiteral("O'Brien's"));
+            QVERIFY(rows[i].description.isNull());
+            QCOMPARE(rows[i].madeBy.toString(), QString::fromUtf8("Zoë"));
+        }
+        QCOMPARE(contents(QDir(gImagesDir).filePath(QStringLiteral("7.jpg"))), contents(a));
+        QCOMPARE(contents(QDir(gImagesDir).filePath(QStringLiteral("8.bmp"))), contents(c));
+        QCOMPARE(contents(QDir(gImagesDir).filePath(QStringLiteral("9.JPG"))), contents(d));
+        QCOMPARE(refreshed, QList<qint64>{7});
+
+        // The tab is reset; the texts stay for the next entry.
+        QVERIFY(!tab->isEntering());
+        QVERIFY(tab->FileToSel->isEnabled() && tab->FileType->isEnabled());
+        QCOMPARE(tab->FileToSel->selCount(), 0);
+        QCOMPARE(tab->FileToSel->listCount(), 4);  // nothing removed
+        QVERIFY(!tab->ImgNew->isVisible());
+        QCOMPARE(tab->nTitle->text(), QStringLiteral("O'Brien's"));
+    }
+
+    void saveWithRemoveTicked()
+    {
+        const QString a = makePicture(QStringLiteral("a.jpg"));
+        const QString junk = makeJunk(QStringLiteral("junk.gif"));
+        const QString keep = makePicture(QStringLiteral("keep.jpg"));
+        tab->InitAddNewSource(src->path());
+        select({QStringLiteral("a.jpg"), QStringLiteral("junk.gif")});
+        tab->chkRemove->setChecked(true);
+        openEntryPanel();
+
+        FakeMsgBox box;
+        tab->newSaveBttn_Click();
+
+        QVERIFY(box.calls().isEmpty());
+        const QList<PhotoRow> rows = photos();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].imageType, QStringLiteral("jpg"));  // the unreadable file, without an image
+        QCOMPARE(QDir(gImagesDir).entryList(QDir::Files), QStringList{QStringLiteral("1.jpg")});
+        QCOMPARE(rows[0].link, QString(40, QLatin1Char('0')));  // the root
+        QVERIFY(!QFileInfo::exists(a));
+        QVERIFY(QFileInfo::exists(junk));
+        QVERIFY(QFileInfo::exists(keep));
+        // The list is read again: the removed file is gone from it.
+        QCOMPARE(tab->FileToSel->listCount(), 2);
+        QCOMPARE(row(QStringLiteral("a.jpg")), -1);
+    }
+
+    void failedCopyIsNamedInErrorMessage()
+    {
+        const QString a = makePicture(QStringLiteral("a b.jpg"));
+        tab->InitAddNewSource(src->path());
+        select({QStringLiteral("a b.jpg")});
+        tab->chkRemove->setChecked(true);
+        openEntryPanel();
+
+        // The image folder has gone away: nothing can be copied into it.
+        const QString images = gImagesDir;
+        gImagesDir = QDir(src->path()).filePath(QStringLiteral("gone")) + QDir::separator();
+        FakeMsgBox box;
+        tab->newSaveBttn_Click();
+        gImagesDir = images;
+
+        QCOMPARE(box.calls().size(), 1);
+        QCOMPARE(box.calls()[0].title, QStringLiteral("Error"));
+        QVERIFY(box.calls()[0].text.contains(QDir::toNativeSeparators(a)));
+        QVERIFY(photos().isEmpty());
+        QVERIFY(QFileInfo::exists(a));
+        QVERIFY(!tab->isEntering());  // the tab is reset all the same
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void saveWithNothingSelected()
+    {
+        makePicture(QStringLiteral("a.jpg"));
+        tab->InitAddNewSource(src->path());
+        openEntryPanel();
+        FakeMsgBox box;
+        tab->newSaveBttn_Click();
+        QVERIFY(box.calls().isEmpty());
+        QVERIFY(photos().isEmpty());
+        QCOMPARE(refreshed, QList<qint64>{0});
+        QVERIFY(!tab->isEntering());
+        QVERIFY(tab->FileToSel->isEnabled());
+    }
+};
+
+QTEST_MAIN(tst_addnew)
+#include "tst_addnew.moc"
