@@ -343,6 +343,7 @@ void AddNewPanel::buildControls(QWidget *panel)
         auto *l = new QLabel(text, DataPanel);
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        l->setFont(arialFont(8));
         l->setGeometry(twRect(360, top, 1215, 375));
         return l;
     };

@@ -1,0 +1,288 @@
+// The Image view's page of twelve thumbnails over a catalogue of 10,000
+// photos whose thumbnails (169 by 127 bitmaps) all exist: drawing one page,
+// paging forward the way a held key does (Page Down, and the Next button),
+// and the first draw of a page whose twelve thumbnails must first be made
+// from camera pictures (4000 by 3000 JPEGs).
+//
+// A draw is the page's own procedure followed by a real paint of the page
+// (offscreen).  With its thumbnails on disk a page should be drawn well
+// within the keyboard's auto-repeat interval (about 30 ms).
+#include "gencatalogue.h"
+
+#include "catalogue/globals.h"
+#include "catalogue/workdb.h"
+#include "mainwindow/query.h"
+#include "mainwindow/selection.h"
+#include "mainwindow/thumbpage.h"
+#include "mainwindow/thumbpaging.h"
+#include "platform/db.h"
+#include "platform/recordset.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPhotos = 10000;
+constexpr int kFolders = 200;
+const QSize kThumbSize(169, 127);
+const QSize kCameraSize(4000, 3000);
+constexpr int kCameraVariants = 3;
+
+struct Setup {
+    QTemporaryDir dir;
+    QString workFile;
+    QString images;  // no stored pictures: every thumbnail exists
+    QString thumbs;
+    bool ok = false;
+
+    Setup()
+    {
+        const QString catalogue = dir.filePath(QStringLiteral("Database"));
+        workFile = dir.filePath(QStringLiteral("TmpPhotos.mdb"));
+        QString message;
+        if (!bench::makeCatalogue(catalogue, kPhotos, kFolders, &message)
+            || !bench::makeWorkDatabase(catalogue, workFile, &message)) {
+            qWarning("%s", qPrintable(message));
+            return;
+        }
+        images = dir.filePath(QStringLiteral("Images"));
+        thumbs = dir.filePath(QStringLiteral("Images/Thumbnails"));
+        QDir().mkpath(thumbs);
+        // A thumbnail of its own for every photo.
+        QImage base(kThumbSize, QImage::Format_RGB32);
+        for (int y = 0; y < base.height(); ++y)
+            for (int x = 0; x < base.width(); ++x)
+                base.setPixel(x, y, qRgb(x * 255 / base.width(), y * 255 / base.height(), 128));
+        for (int id = 1; id <= kPhotos; ++id) {
+            QImage t = base;
+            QPainter(&t).fillRect(QRect(id % 120, id % 80, 48, 36), QColor::fromHsv(id % 360, 200, 220));
+            if (!t.save(QDir(thumbs).filePath(QStringLiteral("%1t.bmp").arg(id)), "BMP")) {
+                qWarning("cannot write the thumbnails");
+                return;
+            }
+        }
+        useFolders(images, thumbs);
+        ok = true;
+    }
+
+    static void useFolders(const QString &imageDir, const QString &thumbDir)
+    {
+        gImagesDir = imageDir + QDir::separator();
+        gThumbsDir = thumbDir + QDir::separator();
+    }
+};
+
+Setup &setup()
+{
+    static Setup s;
+    return s;
+}
+
+// The page as the Image view holds it: over the root's record set, shown,
+// the scroll bar set up and the first page drawn with slot 0 focused.
+struct Page {
+    std::unique_ptr<db::RecordSet> rs;
+    mainwin::Selection sel;
+    std::unique_ptr<ThumbPage> page;
+
+    Page()
+    {
+        rs = std::make_unique<db::RecordSet>(catalogue::openWorkDb(setup().workFile));
+        const BoundSql source = PrepareRecordSource(rs->connection(), QString(), QueryCriteria());
+        rs->setSource(source.sql, source.params);
+        page = std::make_unique<ThumbPage>(rs.get(), &sel);
+        page->show();
+        // The window is exposed only once its events are handled; until
+        // then a repaint paints nothing.
+        QCoreApplication::processEvents();
+        page->SetupThumbScroll();
+        toFirst();
+    }
+
+    void toFirst()
+    {
+        rs->setAbsolutePosition(0);
+        draw(0);
+        page->FocusThumb(0);
+        page->SyncThumbScroll();
+    }
+
+    void draw(int first)
+    {
+        page->ShowThumbPage(first);
+        page->repaint();
+    }
+
+    // The window is painted and every slot holds a picture of the
+    // thumbnail's size.
+    bool allDrawn() const
+    {
+        if (!page->windowHandle() || !page->windowHandle()->isExposed())
+            return false;
+        for (int i = 0; i < ThumbPage::kSlots; ++i)
+            if (page->thumbImage(i).size() != kThumbSize)
+                return false;
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------------------
+
+// One page drawn with its thumbnails on disk: the first page and one from
+// the middle of the set.
+void BM_ShowThumbPage(benchmark::State &state)
+{
+    if (!setup().ok) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    Page p;
+    const int first = int(state.range(0));
+    for (auto _ : state)
+        p.draw(first);
+    if (!p.allDrawn())
+        state.SkipWithError("the page was not painted with every thumbnail");
+    state.counters["records"] = p.rs->recordCount();
+}
+BENCHMARK(BM_ShowThumbPage)->Arg(0)->Arg(kPhotos / 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A held key: one iteration is one repeat of Page Down (0) or one click of
+// the Next button (1), each followed by the paint.  At the end of the set
+// the page goes back to the start, untimed.
+void BM_HeldKeyPaging(benchmark::State &state)
+{
+    if (!setup().ok) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    Page p;
+    const bool pageDown = state.range(0) == 0;
+    const int count = p.rs->recordCount();
+    qint64 redraws = 0;
+    for (auto _ : state) {
+        const int pos = p.rs->absolutePosition();
+        if (pageDown ? pos + ThumbPage::kSlots >= count : pos + 1 >= count) {
+            state.PauseTiming();
+            p.toFirst();
+            state.ResumeTiming();
+        }
+        const int before = p.page->CurThumb();
+        if (pageDown)
+            p.page->picThumb_KeyUp(p.page->CurThumb(), mainwin::KeyPageDown, 0);
+        else
+            p.page->bttnNext_Click();
+        p.page->repaint();
+        if (pageDown || before == ThumbPage::kSlots - 1)
+            ++redraws;
+    }
+    if (!p.allDrawn())
+        state.SkipWithError("the page was not painted with every thumbnail");
+    state.SetLabel(pageDown ? "Page Down" : "Next button");
+    state.counters["redraws"] = benchmark::Counter(double(redraws), benchmark::Counter::kAvgIterations);
+    state.counters["records"] = count;
+}
+BENCHMARK(BM_HeldKeyPaging)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// Camera pictures for the photos of the first page, and an empty thumbnail
+// folder: every draw has to make all twelve thumbnails.
+struct CameraPage {
+    QString images;
+    QString thumbs;
+    std::vector<qint64> ids;
+    bool ok = false;
+
+    explicit CameraPage(db::RecordSet &rs)
+    {
+        images = setup().dir.filePath(QStringLiteral("Camera"));
+        thumbs = setup().dir.filePath(QStringLiteral("Camera/Thumbnails"));
+        QDir().mkpath(thumbs);
+        // A few pictures with smooth areas, edges and noise, so that they
+        // compress like photographs; the page's photos share them.
+        QImage base(kCameraSize, QImage::Format_RGB32);
+        QRandomGenerator rng(7);
+        for (int y = 0; y < base.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(base.scanLine(y));
+            for (int x = 0; x < base.width(); ++x) {
+                const int n = int(rng.bounded(24));
+                const int b = (((x / 97) ^ (y / 61)) & 1 ? 200 : 60) + n;
+                line[x] = qRgb((x * 255 / base.width() + n) & 0xFF, (y * 255 / base.height() + n) & 0xFF,
+                               qMin(b, 255));
+            }
+        }
+        QStringList variants;
+        for (int v = 0; v < kCameraVariants; ++v) {
+            QImage pic = base;
+            QPainter(&pic).fillRect(QRect(300 * v, 200 * v, 1200, 900), QColor::fromHsv(v * 110, 200, 220));
+            variants << QDir(images).filePath(QStringLiteral("variant%1.jpg").arg(v));
+            if (!pic.save(variants.last(), "JPG", 90))
+                return;
+        }
+        for (int i = 0; i < ThumbPage::kSlots; ++i) {
+            const qint64 id = rs.rowAt(i).key();
+            ids.push_back(id);
+            if (!QFile::copy(variants[i % kCameraVariants], QDir(images).filePath(QStringLiteral("%1.jpg").arg(id))))
+                return;
+        }
+        ok = true;
+    }
+
+    void clearThumbs() const
+    {
+        for (qint64 id : ids)
+            QFile::remove(QDir(thumbs).filePath(QStringLiteral("%1t.bmp").arg(id)));
+    }
+};
+
+// The first draw of a page whose thumbnails do not exist yet.
+void BM_FirstDrawFromCamera(benchmark::State &state)
+{
+    if (!setup().ok) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    Page p;
+    static CameraPage camera(*p.rs);
+    if (!camera.ok) {
+        state.SkipWithError("cannot write the camera pictures");
+        return;
+    }
+    Setup::useFolders(camera.images, camera.thumbs);
+    for (auto _ : state) {
+        state.PauseTiming();
+        camera.clearThumbs();
+        state.ResumeTiming();
+        p.draw(0);
+    }
+    if (!p.allDrawn())
+        state.SkipWithError("the page was not painted with every thumbnail made");
+    Setup::useFolders(setup().images, setup().thumbs);
+    state.SetItemsProcessed(state.iterations() * ThumbPage::kSlots);
+}
+BENCHMARK(BM_FirstDrawFromCamera)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
