@@ -19,18 +19,6 @@ namespace {
 
 const QDateTime kCatalogueDate(QDate(2003, 2, 3), QTime(14, 5, 9));
 
-bool writeFile(const QString &path, const QByteArray &content = "x")
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-}
-
-bool setModified(const QString &path, const QDateTime &when)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
-}
-
 }  // namespace
 
 class tst_changetracking : public QObject {
@@ -72,15 +60,15 @@ void tst_changetracking::cleanupTestCase() { m_prog.reset(); }
 // says, a thumbnail, and no pending check.
 void tst_changetracking::init()
 {
-    catalogue::openWorkDb().exec(QStringLiteral("DELETE FROM CheckPhotos"));
+    fixture::clearCatalogue();
     db::Database d(gMainDb);
-    d.exec(QStringLiteral("DELETE FROM tblPhotos"));
-    d.execute(QStringLiteral("INSERT INTO tblPhotos (PhotoID, ImageType, Title, CreateDate, LastModifyDate)"
-                             " VALUES (7, 'jpg', 'Lake', '2001-01-01 09:00:00', ?)"),
-              {kCatalogueDate});
-    QVERIFY(writeFile(imagePath()));
-    QVERIFY(setModified(imagePath(), kCatalogueDate.addMSecs(400)));
-    QVERIFY(writeFile(thumbPath()));
+    fixture::addPhoto(d, {.id = 7,
+                          .title = QStringLiteral("Lake"),
+                          .createDate = QStringLiteral("2001-01-01 09:00:00"),
+                          .lastModifyDate = kCatalogueDate});
+    QVERIFY(fixture::writeFile(imagePath(), "x"));
+    QVERIFY(fixture::setModified(imagePath(), kCatalogueDate.addMSecs(400)));
+    QVERIFY(fixture::writeFile(thumbPath(), "x"));
 }
 
 QString tst_changetracking::photoField(const QString &field)
@@ -102,7 +90,7 @@ void tst_changetracking::fileLastModifiedWholeSecondsFresh()
     QCOMPARE(d.time().msec(), 0);
     // A later change is seen at once.
     const QDateTime later(QDate(2010, 7, 8), QTime(1, 2, 3, 999));
-    QVERIFY(setModified(imagePath(), later));
+    QVERIFY(fixture::setModified(imagePath(), later));
     QCOMPARE(FileLastModified(imagePath()), later.addMSecs(-999));
 }
 
@@ -130,7 +118,7 @@ void tst_changetracking::openWithoutChange()
 void tst_changetracking::editAndSave()
 {
     AddCheckPhoto(7, QStringLiteral("jpg"), kCatalogueDate);
-    QVERIFY(setModified(imagePath(), QDateTime(QDate(2004, 11, 12), QTime(8, 9, 10, 500))));
+    QVERIFY(fixture::setModified(imagePath(), QDateTime(QDate(2004, 11, 12), QTime(8, 9, 10, 500))));
     ProcessCheckPhoto(7);
     QVERIFY(!QFile::exists(thumbPath()));
     QVERIFY(QFile::exists(imagePath()));
@@ -138,7 +126,7 @@ void tst_changetracking::editAndSave()
     QCOMPARE(photoField(QStringLiteral("CreateDate")), QStringLiteral("2001-01-01 09:00:00"));
     QCOMPARE(pendingChecks(), 0);
     // Examined once: the next draw changes nothing.
-    QVERIFY(writeFile(thumbPath()));
+    QVERIFY(fixture::writeFile(thumbPath(), "x"));
     ProcessCheckPhoto(7);
     QVERIFY(QFile::exists(thumbPath()));
 }
@@ -157,7 +145,7 @@ void tst_changetracking::secondOpeningKeepsFirstDate()
 
 void tst_changetracking::noPendingCheckChangesNothing()
 {
-    QVERIFY(setModified(imagePath(), QDateTime(QDate(2009, 1, 1), QTime(0, 0))));
+    QVERIFY(fixture::setModified(imagePath(), QDateTime(QDate(2009, 1, 1), QTime(0, 0))));
     ProcessCheckPhoto(7);
     QVERIFY(QFile::exists(thumbPath()));
     QCOMPARE(photoField(QStringLiteral("LastModifyDate")), QStringLiteral("2003-02-03 14:05:09"));
@@ -195,7 +183,7 @@ void tst_changetracking::datesRoundTripWhateverDateOrder()
     }
     // The file's new date (4 March, 05:06:07) written to the photo reads back the same.
     const QDateTime saved(QDate(2005, 3, 4), QTime(5, 6, 7));
-    QVERIFY(setModified(imagePath(), saved));
+    QVERIFY(fixture::setModified(imagePath(), saved));
     ProcessCheckPhoto(7);
     db::Database d(gMainDb);
     QCOMPARE(db::fromDbDate(d.scalar(QStringLiteral("SELECT LastModifyDate FROM tblPhotos WHERE PhotoID = 7"))), saved);

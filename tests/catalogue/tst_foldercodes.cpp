@@ -26,14 +26,6 @@ QStringList folderRows()
     return rows;
 }
 
-void insertRow(const QString &code, const QString &name)
-{
-    db::Database d = catalogue::openWorkDb();
-    d.execute(QStringLiteral("INSERT INTO %1 (IDNo, FolderName) VALUES (?, ?)")
-                  .arg(catalogue::levelTable(int(code.size()) / 4)),
-              {code, name});
-}
-
 void deleteRow(const QString &code)
 {
     db::Database d = catalogue::openWorkDb();
@@ -159,7 +151,7 @@ private slots:
         QFETCH(QString, parent);
         QFETCH(QStringList, existing);
         for (const QString &code : existing)
-            insertRow(code, "Folder " + code);
+            fixture::addFolder(code, "Folder " + code);
         const QStringList before = folderRows();
 
         FakeMsgBox box;
@@ -173,9 +165,9 @@ private slots:
 
     void lastFourDigitSegmentIsStillGiven()
     {
-        insertRow("0001", "A");
-        insertRow("00010000", "!UNORGANIZED");
-        insertRow("00019998", "Z");
+        fixture::addFolder("0001", "A");
+        fixture::addFolder("00010000", "!UNORGANIZED");
+        fixture::addFolder("00019998", "Z");
         FakeMsgBox box;
         QCOMPARE(AddFolderRecord(2, "Last", "0001"), QString("00019999"));
         QVERIFY(box.calls().isEmpty());
@@ -226,7 +218,7 @@ private slots:
     {
         QFETCH(int, level);
         QFETCH(QString, parent);
-        insertRow("0001", "A");
+        fixture::addFolder("0001", "A");
         const QStringList before = folderRows();
         QVERIFY_THROWS_EXCEPTION(db::Error, AddFolderRecord(level, "New Folder", parent));
         QCOMPARE(folderRows(), before);

@@ -1,8 +1,5 @@
 #include "catalogue/FolderTree.h"
 #include "catalogue/foldercodes.h"
-#include "catalogue/schema.h"
-#include "catalogue/workdb.h"
-#include "platform/db.h"
 #include "support/fixture.h"
 
 #include <QHash>
@@ -50,14 +47,6 @@ QStringList describe(const FolderTree &t)
     return out;
 }
 
-void insertRow(const QString &code, const QString &name)
-{
-    db::Database d = catalogue::openWorkDb();
-    d.execute(QStringLiteral("INSERT INTO %1 (IDNo, FolderName) VALUES (?, ?)")
-                  .arg(catalogue::levelTable(int(code.size()) / 4)),
-              {code, name});
-}
-
 QLineEdit *openEditor(QTreeWidget &view)
 {
     for (QLineEdit *e : view.findChildren<QLineEdit *>())
@@ -95,7 +84,7 @@ private slots:
         QCOMPARE(AddFolderRecord(1, "Zoo", ""), QString("0003"));
         QCOMPARE(AddFolderRecord(2, "beach", "0001"), QString("00010001"));
         QCOMPARE(AddFolderRecord(2, "Alps", "0001"), QString("00010002"));
-        insertRow("00090001", "Orphan");
+        fixture::addFolder("00090001", "Orphan");
 
         QTreeWidget view;
         FolderTree tree(&view);

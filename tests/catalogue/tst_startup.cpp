@@ -41,6 +41,22 @@ QByteArray folderDigest(const QString &folder)
 
 const QString kConnectFail = QStringLiteral("Unable to Connect to the Access Tables.");
 const QString kTablesFail = QStringLiteral("Unable to Initialize User Tables.");
+
+// Stands in for the main window while it lives: counts the windows the
+// splash asks for, each a plain widget.
+struct MainWindowCounter {
+    int count = 0;
+    MainWindowCounter()
+    {
+        catalogue::setMainWindowFactory([this] {
+            ++count;
+            return new QWidget;
+        });
+    }
+    ~MainWindowCounter() { catalogue::setMainWindowFactory(nullptr); }
+    MainWindowCounter(const MainWindowCounter &) = delete;
+    MainWindowCounter &operator=(const MainWindowCounter &) = delete;
+};
 }  // namespace
 
 class tst_startup : public QObject {
@@ -243,11 +259,7 @@ private slots:
         QFETCH(int, how);
         fixture::ProgramFolder pf;
         FakeMsgBox box;
-        int made = 0;
-        catalogue::setMainWindowFactory([&made] {
-            ++made;
-            return new QWidget;
-        });
+        MainWindowCounter made;
         frmSplash splash;
         QCOMPARE(splash.lblVer->text(), QString("Version 3.0.0"));
         QCOMPARE(splash.lblTitle[0]->text(), QString("Orlimbra"));
@@ -260,12 +272,11 @@ private slots:
             splash.Image1_Click();
         else
             splash.Timer1_Timer();
-        QCOMPARE(made, 1);
+        QCOMPARE(made.count, 1);
         QVERIFY(!splash.Timer1.isActive());
         splash.Timer1_Timer();  // a late tick does nothing more
-        QCOMPARE(made, 1);
+        QCOMPARE(made.count, 1);
         delete splash.mainWindow();
-        catalogue::setMainWindowFactory(nullptr);
         QVERIFY(box.calls().isEmpty());
     }
 
@@ -274,18 +285,13 @@ private slots:
         fixture::ProgramFolder pf;
         QFile::remove(pf.path() + "/Database/TmpPhotos.mdb");
         FakeMsgBox box;
-        int made = 0;
-        catalogue::setMainWindowFactory([&made] {
-            ++made;
-            return new QWidget;
-        });
+        MainWindowCounter made;
         frmSplash splash;
         splash.Form_Activate();
         QVERIFY(!splash.Timer1.isActive());
         splash.Timer1_Timer();
-        QCOMPARE(made, 0);
+        QCOMPARE(made.count, 0);
         QCOMPARE(box.texts(), QStringList{kConnectFail});
-        catalogue::setMainWindowFactory(nullptr);
     }
 
     void secondInstanceEndsSilently()

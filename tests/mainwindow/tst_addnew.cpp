@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,12 +52,6 @@ QList<PhotoRow> photos()
     return rows;
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 }  // namespace
 
 class tst_addnew : public QObject {
@@ -74,19 +67,15 @@ class tst_addnew : public QObject {
     QString makePicture(const QString &name, QSize size = QSize(40, 30), const char *format = "JPG")
     {
         const QString path = QDir(src->path()).filePath(name);
-        QImage img(size, QImage::Format_RGB32);
-        img.fill(Qt::darkGreen);
-        if (!img.save(path, format))
+        if (!fixture::writePicture(path, size.width(), size.height(), format, Qt::darkGreen))
             qFatal("cannot write %s", qPrintable(path));
         return path;
     }
     QString makeJunk(const QString &name)
     {
         const QString path = QDir(src->path()).filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
+        if (!fixture::writeFile(path, "not a picture"))
             qFatal("cannot write %s", qPrintable(path));
-        f.write("not a picture");
         return path;
     }
     int row(const QString &name) const
@@ -137,13 +126,7 @@ private slots:
 
     void init()
     {
-        db::Database d = catalogue::openWorkDb();
-        d.exec(QStringLiteral("DELETE FROM tblPhotoLinks; DELETE FROM tblPhotos;"));
-        for (const QString &folder : {gImagesDir, gThumbsDir}) {
-            QDir dir(folder);
-            for (const QString &f : dir.entryList(QDir::Files))
-                dir.remove(f);
-        }
+        fixture::clearCatalogue();
         src = std::make_unique<QTemporaryDir>();
         QVERIFY(src->isValid());
         panel = std::make_unique<QWidget>();
@@ -422,7 +405,8 @@ private slots:
         select({QStringLiteral("a.jpg"), QString::fromUtf8("c Tom's Ærø.bmp"), QStringLiteral("IMG.JPG")});
         // The list order decides, not the order of selecting.
         tab->FileToSel->setListIndex(row(QStringLiteral("a.jpg")));
-        catalogue::openWorkDb().execute(QStringLiteral("INSERT INTO tblPhotos (PhotoID, ImageType) VALUES (6, 'jpg')"));
+        db::Database cat(gMainDb);
+        fixture::addPhoto(cat, {.id = 6});
         openEntryPanel();
         tab->nTitle->setText(QStringLiteral("O'Brien's"));
         tab->nMadeBy->setText(QStringLiteral("Zoë"));
@@ -446,9 +430,9 @@ private slots:
             QVERIFY(rows[i].description.isNull());
             QCOMPARE(rows[i].madeBy.toString(), QString::fromUtf8("Zoë"));
         }
-        QCOMPARE(contents(QDir(gImagesDir).filePath(QStringLiteral("7.jpg"))), contents(a));
-        QCOMPARE(contents(QDir(gImagesDir).filePath(QStringLiteral("8.bmp"))), contents(c));
-        QCOMPARE(contents(QDir(gImagesDir).filePath(QStringLiteral("9.JPG"))), contents(d));
+        QCOMPARE(fixture::readFile(QDir(gImagesDir).filePath(QStringLiteral("7.jpg"))), fixture::readFile(a));
+        QCOMPARE(fixture::readFile(QDir(gImagesDir).filePath(QStringLiteral("8.bmp"))), fixture::readFile(c));
+        QCOMPARE(fixture::readFile(QDir(gImagesDir).filePath(QStringLiteral("9.JPG"))), fixture::readFile(d));
         QCOMPARE(refreshed, QList<qint64>{7});
 
         // The tab is reset; the texts stay for the next entry.

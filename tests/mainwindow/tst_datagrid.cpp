@@ -14,9 +14,7 @@
 #include "support/fixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -50,13 +48,6 @@ QList<qint64> range(int from, int to, QList<qint64> k = {})
     for (int i = from; i <= to; ++i)
         k << i;
     return k;
-}
-
-bool saveImage(int width, int height, const QString &path)
-{
-    QImage img(width, height, QImage::Format_RGB32);
-    img.fill(Qt::darkCyan);
-    return img.save(path);
 }
 
 }  // namespace
@@ -110,22 +101,21 @@ void tst_datagrid::initTestCase()
     for (int id = 1; id <= kPhotos; ++id) {
         const QString type = id == 2 ? QStringLiteral("bmp") : id == 4 ? QStringLiteral("gif") : QStringLiteral("jpg");
         const QString date = QStringLiteral("2002-05-%1 08:30:00").arg(id, 2, 10, QLatin1Char('0'));
-        d.execute(QStringLiteral("INSERT INTO tblPhotos (PhotoID, ImageType, Title, CreateDate, MadeBy, Description,"
-                                 " LastModifyDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  {id, type, QStringLiteral("Photo %1").arg(id), date, QStringLiteral("Ann"),
-                   QStringLiteral("Description %1").arg(id), date});
-        const QString folder = id <= 5 ? QStringLiteral("0001") : QString();
-        d.execute(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"),
-                  {folder.leftJustified(40, QLatin1Char('0')), id});
+        fixture::addPhoto(d,
+                          {.id = id,
+                           .imageType = type,
+                           .title = QStringLiteral("Photo %1").arg(id),
+                           .createDate = date,
+                           .madeBy = QStringLiteral("Ann"),
+                           .description = QStringLiteral("Description %1").arg(id),
+                           .lastModifyDate = date},
+                          id <= 5 ? QStringLiteral("0001") : QString());
     }
     t.commit();
     const QDir images(gImagesDir);
-    QVERIFY(saveImage(300, 100, images.filePath(QStringLiteral("1.jpg"))));
-    QVERIFY(saveImage(100, 300, images.filePath(QStringLiteral("2.bmp"))));
-    QFile junk(images.filePath(QStringLiteral("4.gif")));
-    QVERIFY(junk.open(QIODevice::WriteOnly));
-    junk.write("this is no picture");
-    junk.close();
+    QVERIFY(fixture::writePicture(images.filePath(QStringLiteral("1.jpg")), 300, 100));
+    QVERIFY(fixture::writePicture(images.filePath(QStringLiteral("2.bmp")), 100, 300));
+    QVERIFY(fixture::writeFile(images.filePath(QStringLiteral("4.gif")), "this is no picture"));
 
     m_rs = std::make_unique<db::RecordSet>(catalogue::openWorkDb());
 }

@@ -13,9 +13,6 @@
 #include "support/fixture.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -62,15 +59,14 @@ class tst_formview : public QObject {
         db::Database d(gMainDb);
         db::Transaction t(d);
         for (qint64 id = 1; id <= n; ++id) {
-            d.execute(QStringLiteral("INSERT INTO tblPhotos (PhotoID, ImageType, Title, CreateDate, MadeBy,"
-                                     " Description, LastModifyDate) VALUES (?, 'jpg', ?, '2001-05-06 00:00:00', ?, ?, ?)"),
-                      {id, id == 3 ? QVariant() : QVariant(QStringLiteral("Photo %1").arg(id)),
-                       QStringLiteral("Maker %1").arg(id), QStringLiteral("About %1").arg(id), kStoredDate});
-            if (id != 3) {
-                QImage img(160, 80, QImage::Format_RGB32);
-                img.fill(Qt::darkGreen);
-                QVERIFY(img.save(ImageFilePath(id, QStringLiteral("jpg")), "JPG"));
-            }
+            fixture::addPhoto(d, {.id = id,
+                                  .title = id == 3 ? QVariant() : QVariant(QStringLiteral("Photo %1").arg(id)),
+                                  .createDate = QStringLiteral("2001-05-06 00:00:00"),
+                                  .madeBy = QStringLiteral("Maker %1").arg(id),
+                                  .description = QStringLiteral("About %1").arg(id),
+                                  .lastModifyDate = kStoredDate});
+            if (id != 3)
+                QVERIFY(fixture::writePicture(ImageFilePath(id, QStringLiteral("jpg")), 160, 80, "JPG", Qt::darkGreen));
         }
         t.commit();
         rs->setSource(QStringLiteral("SELECT tblPhotos.* FROM tblPhotos"));
@@ -94,10 +90,7 @@ private slots:
 
     void init()
     {
-        db::Database(gMainDb).exec(QStringLiteral("DELETE FROM tblPhotos"));
-        QDir images(gImagesDir);
-        for (const QString &f : images.entryList(QDir::Files))
-            images.remove(f);
+        fixture::clearCatalogue();
         gBusy = false;
         imageBufferIndex = 0;
         rs = std::make_unique<db::RecordSet>(catalogue::openWorkDb());
@@ -198,9 +191,7 @@ private slots:
     void formImage()
     {
         fill(4);
-        QImage big(1600, 800, QImage::Format_RGB32);
-        big.fill(Qt::blue);
-        QVERIFY(big.save(ImageFilePath(2, QStringLiteral("jpg")), "JPG"));
+        QVERIFY(fixture::writePicture(ImageFilePath(2, QStringLiteral("jpg")), 1600, 800, "JPG", Qt::blue));
         QVERIFY(rs->setAbsolutePosition(1));
         view->ShowFormRecord();
         view->ShowFormImage();
@@ -223,9 +214,7 @@ private slots:
         QCOMPARE(imageBufferIndex, 1);
 
         // Refresh does not look for the file again: restored, still nothing.
-        QImage img(10, 10, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        QVERIFY(img.save(ImageFilePath(3, QStringLiteral("jpg")), "JPG"));
+        QVERIFY(fixture::writePicture(ImageFilePath(3, QStringLiteral("jpg")), 10, 10, "JPG", Qt::red));
         view->ShowFormImage();
         QCOMPARE(shownHolder(), -1);
         view->ShowFormRecord();

@@ -63,19 +63,13 @@ class tst_frmMain : public QObject {
     void addFolders()
     {
         db::Database d(m_pf->catalogue() + "/Photos.mdb", db::Database::ReadWrite);
-        const QList<QPair<QString, QString>> rows1 = {{"0000", "!UNORGANIZED"}, {"0001", "A"}, {"0002", "B"}};
-        for (const auto &r : rows1)
-            d.execute("INSERT INTO tblLevel1 (IDNo, FolderName) VALUES (?, ?)", {r.first, r.second});
-        const QList<QPair<QString, QString>> rows2 = {{"00010000", "!UNORGANIZED"}, {"00010001", "A1"}};
-        for (const auto &r : rows2)
-            d.execute("INSERT INTO tblLevel2 (IDNo, FolderName) VALUES (?, ?)", {r.first, r.second});
+        const QList<QPair<QString, QString>> folders = {{"0000", "!UNORGANIZED"}, {"0001", "A"}, {"0002", "B"},
+                                                        {"00010000", "!UNORGANIZED"}, {"00010001", "A1"}};
+        for (const auto &f : folders)
+            fixture::addFolder(d, f.first, f.second);
         const QStringList linkedTo = {"0000", "00010000", "00010001", "0002"};
-        for (int id = 1; id <= linkedTo.size(); ++id) {
-            d.execute("INSERT INTO tblPhotos (PhotoID, ImageType, Title) VALUES (?, 'jpg', ?)",
-                      {id, QString("Photo %1").arg(id)});
-            d.execute("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)",
-                      {linkedTo[id - 1].leftJustified(40, QLatin1Char('0')), id});
-        }
+        for (int id = 1; id <= linkedTo.size(); ++id)
+            fixture::addPhoto(d, {.id = id, .title = QString("Photo %1").arg(id)}, linkedTo[id - 1]);
     }
 
     // The items of the record rules that need no records among `enabled`,

@@ -37,8 +37,6 @@ QueryCriteria crit(std::initializer_list<std::pair<const char *, QString>> field
     return c;
 }
 
-QString linkCode(const QString &folderCode) { return folderCode.leftJustified(40, QLatin1Char('0')); }
-
 IdSet run(db::Database &d, const BoundSql &source)
 {
     IdSet ids;
@@ -83,28 +81,29 @@ void tst_query::initTestCase()
     // 4, 5, 6 in the root's unorganized folder.
     db::Database d(gMainDb);
     const QVariant null;
-    struct P { int id; QString type; QVariant title, created, madeBy, description; };
+    struct P { int id; QString type; QVariant title, created, madeBy, description; QString folder; };
     const P photos[] = {
         {1, QStringLiteral("jpg"), QStringLiteral("Sea view"), QStringLiteral("2002-05-01 08:30:00"),
-         QStringLiteral("Kid's"), QStringLiteral("Beach at dawn")},
+         QStringLiteral("Kid's"), QStringLiteral("Beach at dawn"), QStringLiteral("0001")},
         {2, QStringLiteral("JPG"), QStringLiteral("sunset at sea"), QStringLiteral("2002-05-03 23:59:59"),
-         QStringLiteral("kid's"), null},
+         QStringLiteral("kid's"), null, QStringLiteral("0001")},
         {3, QStringLiteral("bmp"), QStringLiteral("Seaside"), QStringLiteral("2002-05-02 12:00:00"),
-         QStringLiteral("Ann"), QStringLiteral("the sea")},
+         QStringLiteral("Ann"), QStringLiteral("the sea"), QStringLiteral("00010003")},
         {4, QStringLiteral("jpg"), QStringLiteral("Mountain"), QStringLiteral("2000-01-01 00:00:00"),
-         QStringLiteral("O'Brien"), QStringLiteral("snow")},
-        {5, QStringLiteral("gif"), null, QStringLiteral("2001-01-01 10:00:00"), null, null},
-        {6, QStringLiteral("jpg"), QStringLiteral("Lake"), null, QStringLiteral("Kids"), null},
+         QStringLiteral("O'Brien"), QStringLiteral("snow"), QString()},
+        {5, QStringLiteral("gif"), null, QStringLiteral("2001-01-01 10:00:00"), null, null, QString()},
+        {6, QStringLiteral("jpg"), QStringLiteral("Lake"), null, QStringLiteral("Kids"), null, QString()},
     };
     for (const P &p : photos)
-        d.execute(QStringLiteral("INSERT INTO tblPhotos (PhotoID, ImageType, Title, CreateDate, MadeBy, Description,"
-                                 " LastModifyDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  {p.id, p.type, p.title, p.created, p.madeBy, p.description, p.created});
-    const std::pair<QString, int> links[] = {{QStringLiteral("0001"), 1}, {QStringLiteral("0001"), 2},
-                                             {QStringLiteral("00010003"), 3}, {QString(), 4},
-                                             {QString(), 5}, {QString(), 6}};
-    for (const auto &[folder, id] : links)
-        d.execute(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"), {linkCode(folder), id});
+        fixture::addPhoto(d,
+                          {.id = p.id,
+                           .imageType = p.type,
+                           .title = p.title,
+                           .createDate = p.created,
+                           .madeBy = p.madeBy,
+                           .description = p.description,
+                           .lastModifyDate = p.created},
+                          p.folder);
 }
 
 void tst_query::cleanupTestCase()

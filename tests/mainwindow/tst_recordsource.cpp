@@ -51,19 +51,17 @@ void tst_recordsource::init()
     db::Database d(gMainDb);
     // Family (0001) with its unorganized child and Summer (00010001);
     // Empty (0002) holds nothing.
-    for (const auto &[code, name] : {std::pair{"0000", "!UNORGANIZED"}, {"0001", "Family"}, {"0002", "Empty"}})
-        d.execute(QStringLiteral("INSERT INTO tblLevel1 (IDNo, FolderName) VALUES (?, ?)"),
-                  {QString::fromLatin1(code), QString::fromLatin1(name)});
-    for (const auto &[code, name] : {std::pair{"00010000", "!UNORGANIZED"}, {"00010001", "Summer"}})
-        d.execute(QStringLiteral("INSERT INTO tblLevel2 (IDNo, FolderName) VALUES (?, ?)"),
-                  {QString::fromLatin1(code), QString::fromLatin1(name)});
+    for (const auto &[code, name] : {std::pair{"0000", "!UNORGANIZED"}, {"0001", "Family"}, {"0002", "Empty"},
+                                     {"00010000", "!UNORGANIZED"}, {"00010001", "Summer"}})
+        fixture::addFolder(d, QString::fromLatin1(code), QString::fromLatin1(name));
     // 1, 2 in Family itself, 3 in Summer, 4 unorganized at the root.
     const std::pair<int, const char *> photos[] = {{1, "0001"}, {2, "0001"}, {3, "00010001"}, {4, "0000"}};
     for (const auto &[id, code] : photos) {
-        d.execute(QStringLiteral("INSERT INTO tblPhotos (PhotoID, ImageType, Title, CreateDate) VALUES (?, 'jpg', ?, ?)"),
-                  {id, id == 3 ? QStringLiteral("Sea") : QStringLiteral("Hills"), QStringLiteral("2002-05-01 08:00:00")});
-        d.execute(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"),
-                  {QString::fromLatin1(code).leftJustified(40, QLatin1Char('0')), id});
+        fixture::addPhoto(d,
+                          {.id = id,
+                           .title = id == 3 ? QStringLiteral("Sea") : QStringLiteral("Hills"),
+                           .createDate = QStringLiteral("2002-05-01 08:00:00")},
+                          QString::fromLatin1(code));
     }
     m_box = std::make_unique<FakeMsgBox>();
     m_win = std::make_unique<frmMain>();

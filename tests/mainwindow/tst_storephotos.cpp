@@ -46,29 +46,21 @@ class tst_storephotos : public QObject {
     QString makePicture(const QString &name, const char *format = "JPG")
     {
         const QString path = QDir(src->path()).filePath(name);
-        QImage img(16, 12, QImage::Format_RGB32);
-        img.fill(Qt::darkCyan);
-        if (!img.save(path, format))
+        if (!fixture::writePicture(path, 16, 12, format))
             qFatal("cannot write %s", qPrintable(path));
         return path;
     }
     QString makeJunk(const QString &name)
     {
         const QString path = QDir(src->path()).filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write("this is no picture at all");
+        if (!fixture::writeFile(path, "this is no picture at all"))
+            qFatal("cannot write %s", qPrintable(path));
         return path;
-    }
-    static QByteArray contents(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     static void addPhotoRow(qint64 id)
     {
-        db::Database d = catalogue::openWorkDb();
-        d.execute(QStringLiteral("INSERT INTO tblPhotos (PhotoID, ImageType) VALUES (?, 'jpg')"), {id});
+        db::Database d(gMainDb);
+        fixture::addPhoto(d, {.id = id});
     }
     static QList<qint64> photoIds()
     {
@@ -117,13 +109,7 @@ private slots:
     // Every case starts from an empty catalogue and a fresh source folder.
     void init()
     {
-        db::Database d = catalogue::openWorkDb();
-        d.exec(QStringLiteral("DELETE FROM tblPhotoLinks; DELETE FROM tblPhotos;"));
-        for (const QString &folder : {gImagesDir, gThumbsDir}) {
-            QDir dir(folder);
-            for (const QString &f : dir.entryList(QDir::Files))
-                dir.remove(f);
-        }
+        fixture::clearCatalogue();
         src = std::make_unique<QTemporaryDir>();
         QVERIFY(src->isValid());
     }
@@ -149,7 +135,7 @@ private slots:
         QCOMPARE(photoIds(), (QList<qint64>{41, 42, 43, 44}));
         QCOMPARE(photo(43).imageType.toString(), QStringLiteral("bmp"));
         QCOMPARE(imageFiles(), (QStringList{QStringLiteral("42.jpg"), QStringLiteral("43.bmp"), QStringLiteral("44.png")}));
-        QCOMPARE(contents(QDir(gImagesDir).filePath(QStringLiteral("43.bmp"))), contents(c));
+        QCOMPARE(fixture::readFile(QDir(gImagesDir).filePath(QStringLiteral("43.bmp"))), fixture::readFile(c));
         QVERIFY(QFileInfo::exists(a));  // not removed unless asked
     }
 
@@ -204,11 +190,7 @@ private slots:
 
         const QString path = makePicture(fileName);
         const QDateTime when(QDate(2019, 7, 14), QTime(9, 30, 15, 640));
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
-        }
+        QVERIFY(fixture::setModified(path, when));
         StoreRequest r;
         r.sources = {path};
         r.title = title;
@@ -268,7 +250,7 @@ private slots:
         const QString a = makePicture(QStringLiteral("a.jpg"));
         const QString b = makePicture(QStringLiteral("b.jpg"));
         const QString c = makePicture(QStringLiteral("c.jpg"), "BMP");
-        const QByteArray cBytes = contents(c);
+        const QByteArray cBytes = fixture::readFile(c);
         FailingCopy layer;
         layer.failNames = {QStringLiteral("b.jpg")};
 
@@ -281,7 +263,7 @@ private slots:
         QCOMPARE(photoIds(), (QList<qint64>{1, 2}));
         QCOMPARE(linkCount(), 2);
         QCOMPARE(imageFiles(), (QStringList{QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
-        QCOMPARE(contents(QDir(gImagesDir).filePath(QStringLiteral("2.jpg"))), cBytes);
+        QCOMPARE(fixture::readFile(QDir(gImagesDir).filePath(QStringLiteral("2.jpg"))), cBytes);
         QVERIFY(!QFileInfo::exists(a));
         QVERIFY(QFileInfo::exists(b));  // kept: it was not stored
         QVERIFY(!QFileInfo::exists(c));
@@ -378,7 +360,7 @@ private slots:
         QCOMPARE(res.storedIds, (QList<qint64>{2, 3}));
         QVERIFY(QFileInfo::exists(inImages));
         QVERIFY(QFileInfo::exists(inThumbs));
-        QCOMPARE(contents(QDir(gImagesDir).filePath(QStringLiteral("2.jpg"))), contents(inImages));
+        QCOMPARE(fixture::readFile(QDir(gImagesDir).filePath(QStringLiteral("2.jpg"))), fixture::readFile(inImages));
     }
 
     void noFileSelectedUsesNoNumber()

@@ -13,7 +13,6 @@
 #include "support/fixture.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -37,26 +36,12 @@ bool near(const QColor &a, const QColor &b)
 
 QColor centreColour(const QImage &img) { return img.pixelColor(img.width() / 2, img.height() / 2); }
 
-bool setModified(const QString &path, const QDateTime &when)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The stored picture of a photo, dated as the catalogue records it.
 void writePicture(qint64 id, const QColor &colour, const QDateTime &when = kStoredDate)
 {
-    QImage img(48, 32, QImage::Format_RGB32);
-    img.fill(colour);
     const QString path = ImageFilePath(id, QStringLiteral("jpg"));
     QFile::remove(path);
-    if (!img.save(path, "JPG") || !setModified(path, when))
+    if (!fixture::writePicture(path, 48, 32, "JPG", colour) || !fixture::setModified(path, when))
         qFatal("cannot write %s", qPrintable(path));
 }
 
@@ -77,10 +62,10 @@ class tst_thumbpage : public QObject {
         db::Database d(gMainDb);
         db::Transaction t(d);
         for (qint64 id = 1; id <= n; ++id) {
-            d.execute(QStringLiteral("INSERT INTO tblPhotos (PhotoID, ImageType, Title, CreateDate, LastModifyDate)"
-                                     " VALUES (?, 'jpg', ?, ?, ?)"),
-                      {id, id == 3 ? QVariant() : QVariant(QStringLiteral("Photo %1").arg(id)), kStoredDate,
-                       kStoredDate});
+            fixture::addPhoto(d, {.id = id,
+                                  .title = id == 3 ? QVariant() : QVariant(QStringLiteral("Photo %1").arg(id)),
+                                  .createDate = kStoredDate,
+                                  .lastModifyDate = kStoredDate});
             if (!missing.contains(id))
                 writePicture(id, kBlue);
         }
@@ -124,16 +109,7 @@ private slots:
 
     void init()
     {
-        {
-            db::Database d(gMainDb);
-            d.exec(QStringLiteral("DELETE FROM tblPhotos"));
-            catalogue::openWorkDb().exec(QStringLiteral("DELETE FROM CheckPhotos"));
-        }
-        for (const QString &dir : {gImagesDir, gThumbsDir}) {
-            QDir d(dir);
-            for (const QString &f : d.entryList(QDir::Files))
-                d.remove(f);
-        }
+        fixture::clearCatalogue();
         gBusy = false;
         rs = std::make_unique<db::RecordSet>(catalogue::openWorkDb());
         sel = std::make_unique<mainwin::Selection>();
@@ -239,34 +215,30 @@ private slots:
     void thumbnailNotRewritten()
     {
         fill(4);
-        QImage marker(20, 10, QImage::Format_RGB32);
-        marker.fill(Qt::green);
-        QVERIFY(marker.save(thumb(1), "BMP"));
-        const QByteArray markerBytes = contents(thumb(1));
+        QVERIFY(fixture::writePicture(thumb(1), 20, 10, "BMP", Qt::green));
+        const QByteArray markerBytes = fixture::readFile(thumb(1));
         // One far larger than a slot is shown without decoding it whole.
-        QImage large(1200, 600, QImage::Format_RGB32);
-        large.fill(Qt::green);
-        QVERIFY(large.save(thumb(2), "BMP"));
-        const QByteArray largeBytes = contents(thumb(2));
+        QVERIFY(fixture::writePicture(thumb(2), 1200, 600, "BMP", Qt::green));
+        const QByteArray largeBytes = fixture::readFile(thumb(2));
 
         showAt(0, 0);
-        QCOMPARE(contents(thumb(1)), markerBytes);
+        QCOMPARE(fixture::readFile(thumb(1)), markerBytes);
         QCOMPARE(page->thumbImage(0).size(), QSize(20, 10));
-        QCOMPARE(contents(thumb(2)), largeBytes);
+        QCOMPARE(fixture::readFile(thumb(2)), largeBytes);
         QCOMPARE(page->thumbImage(1).width(), page->picThumb(1)->width());
         QCOMPARE(page->thumbRect(1).width(), page->picThumb(1)->width());
 
         const QDateTime old(QDate(2001, 1, 1), QTime(0, 0));
         QHash<qint64, QByteArray> made;
         for (qint64 id = 1; id <= 4; ++id) {
-            QVERIFY(setModified(thumb(id), old));
-            made[id] = contents(thumb(id));
+            QVERIFY(fixture::setModified(thumb(id), old));
+            made[id] = fixture::readFile(thumb(id));
         }
         page->ShowThumbPage(0);
         page->ShowThumbPage(0);
         for (qint64 id = 1; id <= 4; ++id) {
             QCOMPARE(QFileInfo(thumb(id)).lastModified(), old);
-            QCOMPARE(contents(thumb(id)), made[id]);
+            QCOMPARE(fixture::readFile(thumb(id)), made[id]);
         }
     }
 

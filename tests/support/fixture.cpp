@@ -2,9 +2,13 @@
 
 #include "catalogue/globals.h"
 #include "catalogue/makecatalogue.h"
+#include "catalogue/schema.h"
 #include "catalogue/startup.h"
+#include "catalogue/workdb.h"
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
 
 namespace fixture {
 
@@ -38,5 +42,69 @@ ProgramFolder::~ProgramFolder()
 }
 
 bool ProgramFolder::startUp() { return InitApp(); }
+
+void clearCatalogue()
+{
+    db::Database(gMainDb).exec(QStringLiteral("DELETE FROM tblPhotoLinks; DELETE FROM tblPhotos;"));
+    catalogue::openWorkDb().exec(QStringLiteral("DELETE FROM CheckPhotos"));
+    for (const QString &folder : {gImagesDir, gThumbsDir}) {
+        QDir dir(folder);
+        for (const QString &f : dir.entryList(QDir::Files))
+            dir.remove(f);
+    }
+}
+
+QString linkCode(const QString &folderCode) { return folderCode.leftJustified(40, QLatin1Char('0')); }
+
+void addFolder(db::Database &d, const QString &code, const QString &name)
+{
+    d.execute(QStringLiteral("INSERT INTO %1 (IDNo, FolderName) VALUES (?, ?)")
+                  .arg(catalogue::levelTable(int(code.size()) / 4)),
+              {code, name});
+}
+
+void addFolder(const QString &code, const QString &name)
+{
+    db::Database d(gMainDb);
+    addFolder(d, code, name);
+}
+
+void addPhoto(db::Database &d, const Photo &p)
+{
+    d.execute(QStringLiteral("INSERT INTO tblPhotos (PhotoID, ImageType, Title, CreateDate, MadeBy, Description,"
+                             " LastModifyDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+              {p.id, p.imageType, p.title, p.createDate, p.madeBy, p.description, p.lastModifyDate});
+}
+
+void addPhoto(db::Database &d, const Photo &p, const QString &folderCode)
+{
+    addPhoto(d, p);
+    d.execute(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"), {linkCode(folderCode), p.id});
+}
+
+bool writePicture(const QString &path, int width, int height, const char *format, const QColor &colour)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(colour);
+    return img.save(path, format);
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool setModified(const QString &path, const QDateTime &when)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
+}
 
 }  // namespace fixture

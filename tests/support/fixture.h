@@ -2,8 +2,14 @@
 // catalogue, made at run time in a temporary folder.
 #pragma once
 
+#include "platform/db.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <memory>
 
@@ -32,5 +38,44 @@ private:
 
 // Makes an empty catalogue in a folder; false on failure.
 bool makeCatalogue(const QString &folder);
+
+// Empties the started-up catalogue for the next case: no photos, no links,
+// no pending checks, and no files in the Images and Thumbnails folders.
+// Folders stay.
+void clearCatalogue();
+
+// A photo row; fields left unset are stored as Null.
+struct Photo {
+    qint64 id = 0;
+    QString imageType = QStringLiteral("jpg");
+    QVariant title = {}, createDate = {}, madeBy = {}, description = {}, lastModifyDate = {};
+};
+
+// The 40-character link code of a folder code (the root: "").
+QString linkCode(const QString &folderCode);
+
+// Inserts a folder row into the level table its code's length names.
+void addFolder(db::Database &d, const QString &code, const QString &name);
+// Same, in the started-up catalogue.
+void addFolder(const QString &code, const QString &name);
+
+// Inserts the photo into tblPhotos.
+void addPhoto(db::Database &d, const Photo &photo);
+// Same, and files it in the folder with that code.
+void addPhoto(db::Database &d, const Photo &photo, const QString &folderCode);
+
+// Writes a picture of one colour; format nullptr takes it from the file
+// name's ending.  False when it cannot be written.
+bool writePicture(const QString &path, int width, int height, const char *format = nullptr,
+                  const QColor &colour = Qt::darkCyan);
+
+// Writes a file with these bytes; false when it cannot be written.
+bool writeFile(const QString &path, const QByteArray &content);
+
+// The bytes of a file, empty when it cannot be read.
+QByteArray readFile(const QString &path);
+
+// Sets a file's modification time; false on failure.
+bool setModified(const QString &path, const QDateTime &when);
 
 }  // namespace fixture
