@@ -1,11 +1,12 @@
 // Loading the folder tree from a generated catalogue.
+#include "benchsupport.h"
 #include "gencatalogue.h"
 
 #include "catalogue/FolderTree.h"
 #include "catalogue/globals.h"
 #include "platform/db.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -18,26 +19,14 @@
 namespace {
 
 // One generated catalogue (with its work database) per size, kept for the run.
-struct Catalogue {
-    QTemporaryDir dir;
-    QString folder;
-    bool ok = false;
-    QString message;
-};
-
-Catalogue &catalogueWith(int folders)
+bench::GeneratedCatalogue &catalogueWith(int folders)
 {
-    static std::map<int, std::unique_ptr<Catalogue>> made;
+    static std::map<int, std::unique_ptr<bench::GeneratedCatalogue>> made;
     auto &c = made[folders];
-    if (!c) {
-        c = std::make_unique<Catalogue>();
-        c->folder = QDir(c->dir.path()).filePath(QStringLiteral("Database"));
-        c->ok = bench::makeCatalogue(c->folder, 1000, folders, &c->message)
-                && bench::makeWorkDatabase(c->folder, QDir(c->dir.path()).filePath(QStringLiteral("TmpPhotos.mdb")),
-                                           &c->message);
-    }
+    if (!c)
+        c = std::make_unique<bench::GeneratedCatalogue>(1000, folders);
     // The work database of this size is the current one.
-    gTmpDb = QDir(c->dir.path()).filePath(QStringLiteral("TmpPhotos.mdb"));
+    gTmpDb = c->workFile;
     return *c;
 }
 
@@ -45,7 +34,7 @@ Catalogue &catalogueWith(int folders)
 // level read, nodes added, root selected.
 void BM_LoadFolderTree(benchmark::State &state)
 {
-    Catalogue &c = catalogueWith(int(state.range(0)));
+    bench::GeneratedCatalogue &c = catalogueWith(int(state.range(0)));
     if (!c.ok) {
         state.SkipWithError(c.message.toUtf8().constData());
         return;
@@ -64,7 +53,7 @@ BENCHMARK(BM_LoadFolderTree)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)
 // expanded afterwards.
 void BM_LoadFolderTreeShownExpanded(benchmark::State &state)
 {
-    Catalogue &c = catalogueWith(int(state.range(0)));
+    bench::GeneratedCatalogue &c = catalogueWith(int(state.range(0)));
     if (!c.ok) {
         state.SkipWithError(c.message.toUtf8().constData());
         return;
@@ -86,7 +75,7 @@ BENCHMARK(BM_LoadFolderTreeShownExpanded)->Arg(5000)->Unit(benchmark::kMilliseco
 // Index look-ups after a removal (the collection closes the gap lazily).
 void BM_IndexAfterRemove(benchmark::State &state)
 {
-    Catalogue &c = catalogueWith(5000);
+    bench::GeneratedCatalogue &c = catalogueWith(5000);
     if (!c.ok) {
         state.SkipWithError(c.message.toUtf8().constData());
         return;
@@ -123,13 +112,5 @@ BENCHMARK(BM_GenerateCatalogue)->Args({100000, 2000})->Iterations(1)->Unit(bench
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, bench::AppKind::Widgets);
 }

@@ -6,7 +6,7 @@
 //
 // The grid must never read every row: BM_GridFirstPaint counts the rows
 // SQLite hands out during one paint (rows_read) next to the set's size.
-#include "gencatalogue.h"
+#include "benchsupport.h"
 
 #include "catalogue/workdb.h"
 #include "mainwindow/datagrid.h"
@@ -16,9 +16,7 @@
 #include "platform/recordset.h"
 #include "platform/twips.h"
 
-#include <QApplication>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -35,23 +33,14 @@ constexpr int kPhotos = 100000;
 constexpr int kFolders = 2000;
 constexpr int kScreenRows = 30;
 
-struct Setup {
-    QTemporaryDir dir;
-    QString workFile;
+struct Setup : bench::GeneratedCatalogue {
     QString midFolder;     // a top-level folder of median subtree size
     int midFolderPhotos = 0;
-    bool ok = false;
 
-    Setup()
+    Setup() : GeneratedCatalogue(kPhotos, kFolders)
     {
-        const QString catalogue = dir.filePath(QStringLiteral("Database"));
-        workFile = dir.filePath(QStringLiteral("TmpPhotos.mdb"));
-        QString message;
-        if (!bench::makeCatalogue(catalogue, kPhotos, kFolders, &message)
-            || !bench::makeWorkDatabase(catalogue, workFile, &message)) {
-            qWarning("%s", qPrintable(message));
+        if (!ok)
             return;
-        }
         // The top-level folders by the photos of their subtrees; the median.
         db::Database d = catalogue::openWorkDb(workFile);
         db::Statement s = d.prepare(QStringLiteral(
@@ -62,11 +51,11 @@ struct Setup {
             tops.emplace_back(s.value(0).toString(), s.value(1).toInt());
         if (tops.empty()) {
             qWarning("no folders generated");
+            ok = false;
             return;
         }
         midFolder = tops[tops.size() / 2].first;
         midFolderPhotos = tops[tops.size() / 2].second;
-        ok = true;
     }
 };
 
@@ -254,11 +243,5 @@ BENCHMARK(BM_SelectAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, bench::AppKind::Widgets);
 }

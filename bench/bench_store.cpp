@@ -2,21 +2,17 @@
 // 10,000 photos, compared in the same run with a plain copy of the same
 // files into a folder of their own.  The counter vs_copy is the time of the
 // store divided by the time of the copy; the aim is at most 1.3.
-#include "gencatalogue.h"
+#include "benchsupport.h"
 
 #include "catalogue/globals.h"
 #include "catalogue/workdb.h"
 #include "mainwindow/storephotos.h"
 #include "platform/db.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -27,52 +23,29 @@ namespace {
 
 constexpr int kFiles = 300;
 constexpr int kCataloguePhotos = 10000;
-const QSize kCameraSize(4000, 3000);
 
-struct Setup {
-    QTemporaryDir dir;
-    QString catalogue;
+struct Setup : bench::GeneratedCatalogue {
     QString sources;
     QString copyTarget;
     QStringList files;
-    bool ok = false;
 
-    Setup()
+    Setup() : GeneratedCatalogue(kCataloguePhotos, 200)
     {
-        catalogue = dir.filePath(QStringLiteral("Database"));
         sources = dir.filePath(QStringLiteral("Camera"));
         copyTarget = dir.filePath(QStringLiteral("PlainCopy"));
         QDir().mkpath(sources);
         QDir().mkpath(copyTarget);
-        QString message;
-        if (!bench::makeCatalogue(catalogue, kCataloguePhotos, 200, &message)
-            || !bench::makeWorkDatabase(catalogue, dir.filePath(QStringLiteral("TmpPhotos.mdb")), &message)) {
-            qWarning("%s", qPrintable(message));
+        if (!ok)
             return;
-        }
-        gImagesDir = QDir(catalogue).filePath(QStringLiteral("Images")) + QDir::separator();
-        gThumbsDir = QDir(catalogue).filePath(QStringLiteral("Images/Thumbnails")) + QDir::separator();
+        gImagesDir = QDir(folder).filePath(QStringLiteral("Images")) + QDir::separator();
+        gThumbsDir = QDir(folder).filePath(QStringLiteral("Images/Thumbnails")) + QDir::separator();
 
-        // A photograph-like picture: gradients, edges and noise.
-        QImage base(kCameraSize, QImage::Format_RGB32);
-        QRandomGenerator rng(7);
-        for (int y = 0; y < base.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(base.scanLine(y));
-            for (int x = 0; x < base.width(); ++x) {
-                const int n = int(rng.bounded(24));
-                line[x] = qRgb((x * 255 / base.width() + n) & 0xFF, (y * 255 / base.height() + n) & 0xFF,
-                               qMin((((x / 97) ^ (y / 61)) & 1 ? 200 : 60) + n, 255));
-            }
-        }
-        // A few different pictures, repeated under 300 names.
+        // A few different camera pictures, repeated under 300 names.
+        const QImage base = bench::cameraPicture(7);
         QList<QByteArray> encoded;
         for (int k = 0; k < 4; ++k) {
-            QImage pic = base;
-            QPainter p(&pic);
-            p.fillRect(QRect(300 * k, 200 * k, 900, 700), QColor::fromHsv(k * 80, 200, 220));
-            p.end();
             const QString tmp = dir.filePath(QStringLiteral("pic%1.jpg").arg(k));
-            pic.save(tmp, "JPG", 90);
+            bench::saveCameraJpeg(base, QRect(300 * k, 200 * k, 900, 700), k * 80, tmp);
             QFile f(tmp);
             f.open(QIODevice::ReadOnly);
             encoded << f.readAll();
@@ -84,7 +57,6 @@ struct Setup {
             f.write(encoded[i % encoded.size()]);
             files << file;
         }
-        ok = true;
     }
 
     void plainCopy() const
@@ -96,12 +68,7 @@ struct Setup {
         }
     }
 
-    void clearCopies() const
-    {
-        QDir t(copyTarget);
-        for (const QString &f : t.entryList(QDir::Files))
-            t.remove(f);
-    }
+    void clearCopies() const { bench::removeFilesIn(copyTarget); }
 
     // Takes the stored photos out again.
     void clearStored() const
@@ -109,9 +76,7 @@ struct Setup {
         db::Database d = catalogue::openWorkDb();
         d.execute(QStringLiteral("DELETE FROM tblPhotoLinks WHERE PhotoID > ?"), {kCataloguePhotos});
         d.execute(QStringLiteral("DELETE FROM tblPhotos WHERE PhotoID > ?"), {kCataloguePhotos});
-        QDir images(gImagesDir);
-        for (const QString &f : images.entryList(QDir::Files))
-            images.remove(f);
+        bench::removeFilesIn(gImagesDir);
     }
 };
 
@@ -185,9 +150,5 @@ BENCHMARK(BM_StorePhotos)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTi
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, bench::AppKind::Core);
 }

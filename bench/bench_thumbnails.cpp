@@ -4,15 +4,14 @@
 // size (169 by 129 pixels, the slot's 2535 by 1935 twips) for comparison.
 // The vipsthumbnail run is skipped when it is not installed
 // (scripts/bench-deps.sh installs it).
+#include "benchsupport.h"
+
 #include "catalogue/globals.h"
 #include "mainwindow/thumbnails.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -21,7 +20,6 @@
 namespace {
 
 constexpr int kPictures = 60;
-const QSize kCameraSize(4000, 3000);
 
 struct CameraPictures {
     QTemporaryDir dir;
@@ -34,39 +32,17 @@ struct CameraPictures {
         images = dir.filePath(QStringLiteral("Images"));
         thumbs = dir.filePath(QStringLiteral("Images/Thumbnails"));
         QDir().mkpath(thumbs);
-        // A picture with smooth areas, edges and noise, so that it
-        // compresses like a photograph rather than like a flat colour.
-        QImage base(kCameraSize, QImage::Format_RGB32);
-        QRandomGenerator rng(42);
-        for (int y = 0; y < base.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(base.scanLine(y));
-            for (int x = 0; x < base.width(); ++x) {
-                const int n = int(rng.bounded(24));
-                const int r = (x * 255 / base.width() + n) & 0xFF;
-                const int g = (y * 255 / base.height() + n) & 0xFF;
-                const int b = (((x / 97) ^ (y / 61)) & 1 ? 200 : 60) + n;
-                line[x] = qRgb(r, g, qMin(b, 255));
-            }
-        }
+        const QImage base = bench::cameraPicture(42);
         for (int i = 1; i <= kPictures; ++i) {
-            QImage pic = base;
-            QPainter p(&pic);
-            p.fillRect(QRect(40 * i, 30 * i, 600, 400), QColor::fromHsv((i * 37) % 360, 200, 220));
-            p.end();
             const QString file = QDir(images).filePath(QStringLiteral("%1.jpg").arg(i));
-            pic.save(file, "JPG", 90);
+            bench::saveCameraJpeg(base, QRect(40 * i, 30 * i, 600, 400), (i * 37) % 360, file);
             files << file;
         }
         gImagesDir = images + QDir::separator();
         gThumbsDir = thumbs + QDir::separator();
     }
 
-    void clearThumbs() const
-    {
-        QDir t(thumbs);
-        for (const QString &f : t.entryList(QDir::Files))
-            t.remove(f);
-    }
+    void clearThumbs() const { bench::removeFilesIn(thumbs); }
 };
 
 CameraPictures &pictures()
@@ -127,11 +103,5 @@ BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, bench::AppKind::Core);
 }

@@ -7,7 +7,7 @@
 // A draw is the page's own procedure followed by a real paint of the page
 // (offscreen).  With its thumbnails on disk a page should be drawn well
 // within the keyboard's auto-repeat interval (about 30 ms).
-#include "gencatalogue.h"
+#include "benchsupport.h"
 
 #include "catalogue/globals.h"
 #include "catalogue/workdb.h"
@@ -18,13 +18,11 @@
 #include "platform/db.h"
 #include "platform/recordset.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -37,26 +35,16 @@ namespace {
 constexpr int kPhotos = 10000;
 constexpr int kFolders = 200;
 const QSize kThumbSize(169, 127);
-const QSize kCameraSize(4000, 3000);
 constexpr int kCameraVariants = 3;
 
-struct Setup {
-    QTemporaryDir dir;
-    QString workFile;
+struct Setup : bench::GeneratedCatalogue {
     QString images;  // no stored pictures: every thumbnail exists
     QString thumbs;
-    bool ok = false;
 
-    Setup()
+    Setup() : GeneratedCatalogue(kPhotos, kFolders)
     {
-        const QString catalogue = dir.filePath(QStringLiteral("Database"));
-        workFile = dir.filePath(QStringLiteral("TmpPhotos.mdb"));
-        QString message;
-        if (!bench::makeCatalogue(catalogue, kPhotos, kFolders, &message)
-            || !bench::makeWorkDatabase(catalogue, workFile, &message)) {
-            qWarning("%s", qPrintable(message));
+        if (!ok)
             return;
-        }
         images = dir.filePath(QStringLiteral("Images"));
         thumbs = dir.filePath(QStringLiteral("Images/Thumbnails"));
         QDir().mkpath(thumbs);
@@ -70,11 +58,11 @@ struct Setup {
             QPainter(&t).fillRect(QRect(id % 120, id % 80, 48, 36), QColor::fromHsv(id % 360, 200, 220));
             if (!t.save(QDir(thumbs).filePath(QStringLiteral("%1t.bmp").arg(id)), "BMP")) {
                 qWarning("cannot write the thumbnails");
+                ok = false;
                 return;
             }
         }
         useFolders(images, thumbs);
-        ok = true;
     }
 
     static void useFolders(const QString &imageDir, const QString &thumbDir)
@@ -208,25 +196,12 @@ struct CameraPage {
         images = setup().dir.filePath(QStringLiteral("Camera"));
         thumbs = setup().dir.filePath(QStringLiteral("Camera/Thumbnails"));
         QDir().mkpath(thumbs);
-        // A few pictures with smooth areas, edges and noise, so that they
-        // compress like photographs; the page's photos share them.
-        QImage base(kCameraSize, QImage::Format_RGB32);
-        QRandomGenerator rng(7);
-        for (int y = 0; y < base.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(base.scanLine(y));
-            for (int x = 0; x < base.width(); ++x) {
-                const int n = int(rng.bounded(24));
-                const int b = (((x / 97) ^ (y / 61)) & 1 ? 200 : 60) + n;
-                line[x] = qRgb((x * 255 / base.width() + n) & 0xFF, (y * 255 / base.height() + n) & 0xFF,
-                               qMin(b, 255));
-            }
-        }
+        // A few camera pictures; the page's photos share them.
+        const QImage base = bench::cameraPicture(7);
         QStringList variants;
         for (int v = 0; v < kCameraVariants; ++v) {
-            QImage pic = base;
-            QPainter(&pic).fillRect(QRect(300 * v, 200 * v, 1200, 900), QColor::fromHsv(v * 110, 200, 220));
             variants << QDir(images).filePath(QStringLiteral("variant%1.jpg").arg(v));
-            if (!pic.save(variants.last(), "JPG", 90))
+            if (!bench::saveCameraJpeg(base, QRect(300 * v, 200 * v, 1200, 900), v * 110, variants.last()))
                 return;
         }
         for (int i = 0; i < ThumbPage::kSlots; ++i) {
@@ -276,13 +251,5 @@ BENCHMARK(BM_FirstDrawFromCamera)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, bench::AppKind::Widgets);
 }

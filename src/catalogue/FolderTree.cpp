@@ -5,6 +5,7 @@
 
 #include "platform/db.h"
 #include "platform/twips.h"
+#include "platform/vbinput.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -24,16 +25,6 @@ namespace {
 constexpr int kTagRole = Qt::UserRole;
 constexpr int kSerialRole = Qt::UserRole + 1;
 constexpr int kColourRole = Qt::UserRole + 2;
-
-int vbButton(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
 
 }  // namespace
 
@@ -85,56 +76,52 @@ const QColor kFolderOutline(0x80, 0x60, 0x10);
 const QColor kFolderBack(0xE0, 0xB0, 0x40);
 const QColor kFolderFront(0xF8, 0xD8, 0x70);
 
-QPixmap blankIcon()
+// A folder on a blank 16 by 16 picture, drawn without anti-aliasing in the
+// folder's outline: the tab at the back, then the rest as body draws it
+// (the brush is still the back's colour).
+template <typename Body>
+QIcon folderIcon(Body body)
 {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
-    return pm;
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(kFolderOutline);
+    p.setBrush(kFolderBack);
+    p.drawRect(1, 3, 5, 2);
+    body(p);
+    p.end();
+    return QIcon(pm);
 }
 
 }  // namespace
 
 QIcon FolderTree::closedFolderIcon()
 {
-    QPixmap pm = blankIcon();
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(kFolderOutline);
-    // Tab, then the body.
-    p.setBrush(kFolderBack);
-    p.drawRect(1, 3, 5, 2);
-    p.setBrush(kFolderFront);
-    p.drawRect(1, 4, 13, 9);
-    p.setPen(QColor(0xFF, 0xF0, 0xB0));
-    p.drawLine(2, 5, 13, 5);
-    p.end();
-    return QIcon(pm);
+    return folderIcon([](QPainter &p) {
+        p.setBrush(kFolderFront);
+        p.drawRect(1, 4, 13, 9);
+        p.setPen(QColor(0xFF, 0xF0, 0xB0));
+        p.drawLine(2, 5, 13, 5);
+    });
 }
 
 QIcon FolderTree::openFolderIcon()
 {
-    QPixmap pm = blankIcon();
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(kFolderOutline);
-    // Back panel with its tab.
-    p.setBrush(kFolderBack);
-    p.drawRect(1, 3, 5, 2);
-    p.drawRect(1, 4, 12, 9);
-    // A sheet inside.
-    p.setBrush(Qt::white);
-    p.drawRect(3, 2, 8, 6);
-    // The front flap, tilted open.
-    QPainterPath flap;
-    flap.moveTo(1, 13);
-    flap.lineTo(4, 7);
-    flap.lineTo(15, 7);
-    flap.lineTo(12, 13);
-    flap.closeSubpath();
-    p.setBrush(kFolderFront);
-    p.drawPath(flap);
-    p.end();
-    return QIcon(pm);
+    return folderIcon([](QPainter &p) {
+        // Back panel, a sheet inside, and the front flap tilted open.
+        p.drawRect(1, 4, 12, 9);
+        p.setBrush(Qt::white);
+        p.drawRect(3, 2, 8, 6);
+        QPainterPath flap;
+        flap.moveTo(1, 13);
+        flap.lineTo(4, 7);
+        flap.lineTo(15, 7);
+        flap.lineTo(12, 13);
+        flap.closeSubpath();
+        p.setBrush(kFolderFront);
+        p.drawPath(flap);
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
+#include "platform/vbinput.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -41,21 +42,6 @@ constexpr int kDesignClientWidth = 15240;
 constexpr int kDesignClientHeight = 10404;
 constexpr int kDesignSSTab1Width = 12375;
 const char *const kMusicPatterns = "*.wav;*.snd;*.mp3;*.au;*.aif;*.aiff;*.aifc;*.asf;*.asx";
-
-int vbButton(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-int vbShift(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
 }  // namespace
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)

@@ -71,74 +71,79 @@ void frmMain::buildMenus()
     };
     auto separator = [&named](QMenu *m, const char *name) { return named(m->addSeparator(), name); };
 
+// The item Name of a menu: the member Name, named "Name", handled by Name_Click.
+#define MENU_ITEM(menu, Name, caption) \
+    Name = named(addItem(menu, QStringLiteral(caption), &frmMain::Name##_Click), #Name)
+
     FileMenu = menu(QStringLiteral("&File"), "FileMenu");
-    FileGet = named(addItem(FileMenu, QStringLiteral("&Get Photo(s)"), &frmMain::FileGet_Click), "FileGet");
-    FileEmail = named(addItem(FileMenu, QStringLiteral("&E-Mail Photo(s)"), &frmMain::FileEmail_Click), "FileEmail");
-    FileWeb = named(addItem(FileMenu, QStringLiteral("Make &Web Page(s)"), &frmMain::FileWeb_Click), "FileWeb");
+    MENU_ITEM(FileMenu, FileGet, "&Get Photo(s)");
+    MENU_ITEM(FileMenu, FileEmail, "&E-Mail Photo(s)");
+    MENU_ITEM(FileMenu, FileWeb, "Make &Web Page(s)");
     FileSep = separator(FileMenu, "FileSep");
-    FileSetup = named(addItem(FileMenu, QStringLiteral("Program &Setup..."), &frmMain::FileSetup_Click), "FileSetup");
+    MENU_ITEM(FileMenu, FileSetup, "Program &Setup...");
     FileSep1 = separator(FileMenu, "FileSep1");
-    FileExit = named(addItem(FileMenu, QStringLiteral("E&xit the Program"), &frmMain::FileExit_Click), "FileExit");
+    MENU_ITEM(FileMenu, FileExit, "E&xit the Program");
 
     MainMenu = menu(QStringLiteral("&Main"), "MainMenu");
-    MainData = named(addItem(MainMenu, QStringLiteral("&Data  View"), &frmMain::MainData_Click), "MainData");
-    MainImage = named(addItem(MainMenu, QStringLiteral("&Image View"), &frmMain::MainImage_Click), "MainImage");
-    MainForm = named(addItem(MainMenu, QStringLiteral("&Form View"), &frmMain::MainForm_Click), "MainForm");
-    MainAdd = named(addItem(MainMenu, QStringLiteral("&Add New"), &frmMain::MainAdd_Click), "MainAdd");
-    MainPlay = named(addItem(MainMenu, QStringLiteral("Image &Play"), &frmMain::MainPlay_Click), "MainPlay");
+    MENU_ITEM(MainMenu, MainData, "&Data  View");
+    MENU_ITEM(MainMenu, MainImage, "&Image View");
+    MENU_ITEM(MainMenu, MainForm, "&Form View");
+    MENU_ITEM(MainMenu, MainAdd, "&Add New");
+    MENU_ITEM(MainMenu, MainPlay, "Image &Play");
 
     FolderMenu = menu(QStringLiteral("F&older"), "FolderMenu");
-    FolderUndoCut = named(addItem(FolderMenu, QStringLiteral("&Undo Folder Cut"), &frmMain::FolderUndoCut_Click), "FolderUndoCut");
+    MENU_ITEM(FolderMenu, FolderUndoCut, "&Undo Folder Cut");
     FolderSep = separator(FolderMenu, "FolderSep");
-    FolderAdd = named(addItem(FolderMenu, QStringLiteral("&Add New Folder"), &frmMain::FolderAdd_Click), "FolderAdd");
-    FolderRen = named(addItem(FolderMenu, QStringLiteral("&Rename Folder"), &frmMain::FolderRen_Click), "FolderRen");
-    FolderDel = named(addItem(FolderMenu, QStringLiteral("&Delete Folder"), &frmMain::FolderDel_Click), "FolderDel");
+    MENU_ITEM(FolderMenu, FolderAdd, "&Add New Folder");
+    MENU_ITEM(FolderMenu, FolderRen, "&Rename Folder");
+    MENU_ITEM(FolderMenu, FolderDel, "&Delete Folder");
     FolderSep1 = separator(FolderMenu, "FolderSep1");
-    FolderCut = named(addItem(FolderMenu, QStringLiteral("Folder C&ut"), &frmMain::FolderCut_Click), "FolderCut");
-    FolderCopy = named(addItem(FolderMenu, QStringLiteral("Folder &Copy"), &frmMain::FolderCopy_Click), "FolderCopy");
-    FolderPaste = named(addItem(FolderMenu, QStringLiteral("Folder &Paste"), &frmMain::FolderPaste_Click), "FolderPaste");
+    MENU_ITEM(FolderMenu, FolderCut, "Folder C&ut");
+    MENU_ITEM(FolderMenu, FolderCopy, "Folder &Copy");
+    MENU_ITEM(FolderMenu, FolderPaste, "Folder &Paste");
     FolderSep2 = separator(FolderMenu, "FolderSep2");
-    FolderRcdPaste = named(addItem(FolderMenu, QStringLiteral("&Record Paste (to Folder)"), &frmMain::FolderRcdPaste_Click), "FolderRcdPaste");
+    MENU_ITEM(FolderMenu, FolderRcdPaste, "&Record Paste (to Folder)");
     FolderUndoCut->setVisible(false);
     FolderSep->setVisible(false);
 
     RecordMenu = menu(QStringLiteral("&Record"), "RecordMenu");
-    RecordAdd = named(addItem(RecordMenu, QStringLiteral("&Add New Record"), &frmMain::RecordAdd_Click), "RecordAdd");
-    RecordEdit = named(addItem(RecordMenu, QStringLiteral("&Edit Record"), &frmMain::RecordEdit_Click), "RecordEdit");
-    RecordDel = named(addItem(RecordMenu, QStringLiteral("&Delete Record"), &frmMain::RecordDel_Click), "RecordDel");
-    RecordRmv = named(addItem(RecordMenu, QStringLiteral("&Remove From Folder"), &frmMain::RecordRmv_Click), "RecordRmv");
+    MENU_ITEM(RecordMenu, RecordAdd, "&Add New Record");
+    MENU_ITEM(RecordMenu, RecordEdit, "&Edit Record");
+    MENU_ITEM(RecordMenu, RecordDel, "&Delete Record");
+    MENU_ITEM(RecordMenu, RecordRmv, "&Remove From Folder");
     RecordSep = separator(RecordMenu, "RecordSep");
-    RecordUndoCut = named(addItem(RecordMenu, QStringLiteral("&Undo Record Cut"), &frmMain::RecordUndoCut_Click), "RecordUndoCut");
+    MENU_ITEM(RecordMenu, RecordUndoCut, "&Undo Record Cut");
     RecordSep1 = separator(RecordMenu, "RecordSep1");
-    RecordCut = named(addItem(RecordMenu, QStringLiteral("Record C&ut"), &frmMain::RecordCut_Click), "RecordCut");
-    RecordCopy = named(addItem(RecordMenu, QStringLiteral("Record &Copy"), &frmMain::RecordCopy_Click), "RecordCopy");
-    RecordPaste = named(addItem(RecordMenu, QStringLiteral("Record &Paste (to Folder)"), &frmMain::RecordPaste_Click), "RecordPaste");
+    MENU_ITEM(RecordMenu, RecordCut, "Record C&ut");
+    MENU_ITEM(RecordMenu, RecordCopy, "Record &Copy");
+    MENU_ITEM(RecordMenu, RecordPaste, "Record &Paste (to Folder)");
     RecordSep2 = separator(RecordMenu, "RecordSep2");
-    RecordQuery = named(addItem(RecordMenu, QStringLiteral("&Query Database..."), &frmMain::RecordQuery_Click), "RecordQuery");
-    RecordSearch = named(addItem(RecordMenu, QStringLiteral("&Search Record..."), &frmMain::RecordSearch_Click), "RecordSearch");
+    MENU_ITEM(RecordMenu, RecordQuery, "&Query Database...");
+    MENU_ITEM(RecordMenu, RecordSearch, "&Search Record...");
     RecordSep3 = separator(RecordMenu, "RecordSep3");
-    RecordAll = named(addItem(RecordMenu, QStringLiteral("Select &All"), &frmMain::RecordAll_Click), "RecordAll");
+    MENU_ITEM(RecordMenu, RecordAll, "Select &All");
     RecordUndoCut->setVisible(false);
     RecordSep1->setVisible(false);
 
     PhotoMenu = menu(QStringLiteral("P&hoto"), "PhotoMenu");
-    PhotoGet = named(addItem(PhotoMenu, QStringLiteral("&Get Photo(s)..."), &frmMain::PhotoGet_Click), "PhotoGet");
-    PhotoEmail = named(addItem(PhotoMenu, QStringLiteral("&E-Mail Photo(s)..."), &frmMain::PhotoEmail_Click), "PhotoEmail");
-    PhotoWeb = named(addItem(PhotoMenu, QStringLiteral("Make &Web Page(s)..."), &frmMain::PhotoWeb_Click), "PhotoWeb");
+    MENU_ITEM(PhotoMenu, PhotoGet, "&Get Photo(s)...");
+    MENU_ITEM(PhotoMenu, PhotoEmail, "&E-Mail Photo(s)...");
+    MENU_ITEM(PhotoMenu, PhotoWeb, "Make &Web Page(s)...");
 
     ReportMenu = menu(QStringLiteral("Re&port"), "ReportMenu");
-    ReportList = named(addItem(ReportMenu, QStringLiteral("Photo Image &List"), &frmMain::ReportList_Click), "ReportList");
-    ReportGallery = named(addItem(ReportMenu, QStringLiteral("Photo Image Gallery"), &frmMain::ReportGallery_Click), "ReportGallery");
+    MENU_ITEM(ReportMenu, ReportList, "Photo Image &List");
+    MENU_ITEM(ReportMenu, ReportGallery, "Photo Image Gallery");
 
     MusicMenu = menu(QStringLiteral("M&usic"), "MusicMenu");
-    MusicSetup = named(addItem(MusicMenu, QStringLiteral("&Setup Music..."), &frmMain::MusicSetup_Click), "MusicSetup");
-    MusicPlay = named(addItem(MusicMenu, QStringLiteral("&Play Music"), &frmMain::MusicPlay_Click), "MusicPlay");
+    MENU_ITEM(MusicMenu, MusicSetup, "&Setup Music...");
+    MENU_ITEM(MusicMenu, MusicPlay, "&Play Music");
     MusicPlay->setCheckable(true);
 
     HelpMenu = menu(QStringLiteral("&Help"), "HelpMenu");
-    HelpHelp = named(addItem(HelpMenu, QStringLiteral("&Help Contents"), &frmMain::HelpHelp_Click), "HelpHelp");
+    MENU_ITEM(HelpMenu, HelpHelp, "&Help Contents");
     HelpSep = separator(HelpMenu, "HelpSep");
-    HelpAbout = named(addItem(HelpMenu, QStringLiteral("&About the Program"), &frmMain::HelpAbout_Click), "HelpAbout");
+    MENU_ITEM(HelpMenu, HelpAbout, "&About the Program");
+#undef MENU_ITEM
 }
 
 // --------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "platform/picture.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
+#include "platform/vbinput.h"
 
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -39,28 +40,6 @@ constexpr int captionTop(int i) { return i == 2 ? 2160 : 2180 + 2400 * (i / 3); 
 // the slot.
 constexpr int kMarkBorder = 20;
 constexpr int kFrameBorder = 6;
-
-int mouseButtonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-int shiftCode(Qt::KeyboardModifiers m)
-{
-    int s = 0;
-    if (m & Qt::ShiftModifier)
-        s |= 1;
-    if (m & Qt::ControlModifier)
-        s |= 2;
-    if (m & Qt::AltModifier)
-        s |= 4;
-    return s;
-}
 
 int keyCode(int qtKey)
 {
@@ -124,10 +103,10 @@ protected:
         m_menuOpened = false;
         if (!m_pressOnPicture)
             return;
-        const int button = mouseButtonCode(e->button());
+        const int button = vbButton(e->button());
         if (button == 2)
             m_menuOpened = true;  // the menu takes the release
-        m_page->ImgThumb_MouseDown(m_index, button, shiftCode(e->modifiers()), e->globalPosition().toPoint());
+        m_page->ImgThumb_MouseDown(m_index, button, vbShift(e->modifiers()), e->globalPosition().toPoint());
     }
 
     void mouseReleaseEvent(QMouseEvent *e) override
@@ -139,7 +118,7 @@ protected:
             return;
         }
         if (onPicture)
-            m_page->ImgThumb_MouseUp(m_index, mouseButtonCode(e->button()), shiftCode(e->modifiers()));
+            m_page->ImgThumb_MouseUp(m_index, vbButton(e->button()), vbShift(e->modifiers()));
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
             if (onPicture)
                 m_page->ImgThumb_Click(m_index);
@@ -169,7 +148,7 @@ protected:
             return;
         }
         e->accept();
-        m_page->picThumb_KeyUp(m_index, code, shiftCode(e->modifiers()));
+        m_page->picThumb_KeyUp(m_index, code, vbShift(e->modifiers()));
     }
 
 private:
@@ -515,7 +494,7 @@ void ThumbPage::ThumbPannel_MouseDown(int Button, const QPoint &globalPos)
 
 void ThumbPage::mousePressEvent(QMouseEvent *event)
 {
-    ThumbPannel_MouseDown(mouseButtonCode(event->button()), event->globalPosition().toPoint());
+    ThumbPannel_MouseDown(vbButton(event->button()), event->globalPosition().toPoint());
     QFrame::mousePressEvent(event);
 }
 
@@ -525,7 +504,7 @@ bool ThumbPage::eventFilter(QObject *watched, QEvent *event)
         for (int i = 0; i < kSlots; ++i) {
             if (watched == m_titles[i]) {
                 auto *me = static_cast<QMouseEvent *>(event);
-                ThumbTitle_MouseDown(i, mouseButtonCode(me->button()), me->globalPosition().toPoint());
+                ThumbTitle_MouseDown(i, vbButton(me->button()), me->globalPosition().toPoint());
                 return true;
             }
         }

@@ -57,7 +57,8 @@ bool IsToolbarSeparator(int index)
 // ---------------------------------------------------------------------------
 
 namespace {
-// 'S' shown, 'H' hidden, '-' unchanged; columns: modes 1 and 2, 4, 5, 7.
+// 'S' shown, 'H' hidden, '-' unchanged; a column for each tab the modes
+// show (TabOfViewMode): modes 1 and 2, 4, 5, 7.
 struct ViewRow {
     ViewCommand command;
     char states[4];
@@ -80,24 +81,12 @@ constexpr ViewRow kViewTable[kViewCommandCount] = {
     {ViewCommand::FileWeb, {'S', 'H', 'H', 'H'}},
     {ViewCommand::PhotoWeb, {'S', 'H', '-', '-'}},
 };
-
-int viewColumn(int mode)
-{
-    switch (mode) {
-    case DataView:
-    case ImageView: return 0;
-    case FormView: return 1;
-    case AddNewView: return 2;
-    case ImagePlayView: return 3;
-    default: return -1;
-    }
-}
 }  // namespace
 
 std::vector<VisibleChange> ShowViewCommands(int mode)
 {
     std::vector<VisibleChange> changes;
-    const int col = viewColumn(mode);
+    const int col = TabOfViewMode(mode);
     if (col < 0)
         return changes;
     for (const ViewRow &row : kViewTable) {

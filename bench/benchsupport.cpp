@@ -1,0 +1,75 @@
+#include "benchsupport.h"
+
+#include "gencatalogue.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace bench {
+
+int runBenchmarks(int argc, char **argv, AppKind kind)
+{
+    std::unique_ptr<QCoreApplication> app;
+    if (kind == AppKind::Widgets) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+GeneratedCatalogue::GeneratedCatalogue(int photos, int folders)
+    : folder(dir.filePath(QStringLiteral("Database"))), workFile(dir.filePath(QStringLiteral("TmpPhotos.mdb")))
+{
+    ok = makeCatalogue(folder, photos, folders, &message) && makeWorkDatabase(folder, workFile, &message);
+    if (!ok)
+        qWarning("%s", qPrintable(message));
+}
+
+QImage cameraPicture(quint32 seed)
+{
+    QImage base(kCameraSize, QImage::Format_RGB32);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < base.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(base.scanLine(y));
+        for (int x = 0; x < base.width(); ++x) {
+            const int n = int(rng.bounded(24));
+            const int r = (x * 255 / base.width() + n) & 0xFF;
+            const int g = (y * 255 / base.height() + n) & 0xFF;
+            const int b = (((x / 97) ^ (y / 61)) & 1 ? 200 : 60) + n;
+            line[x] = qRgb(r, g, qMin(b, 255));
+        }
+    }
+    return base;
+}
+
+bool saveCameraJpeg(const QImage &base, const QRect &patch, int hue, const QString &file)
+{
+    QImage pic = base;
+    QPainter(&pic).fillRect(patch, QColor::fromHsv(hue, 200, 220));
+    return pic.save(file, "JPG", 90);
+}
+
+void removeFilesIn(const QString &folder)
+{
+    QDir d(folder);
+    for (const QString &f : d.entryList(QDir::Files))
+        d.remove(f);
+}
+
+}  // namespace bench

@@ -1,0 +1,49 @@
+// What the benchmarks share: their main, a generated catalogue with its work
+// database, and camera-size pictures.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace bench {
+
+// The whole main of a benchmark program: makes the application object (a
+// QApplication on the "offscreen" platform unless QT_QPA_PLATFORM says
+// otherwise when widgets are wanted, a QCoreApplication when not) and runs
+// the benchmarks the command line names.  Returns 1 on an unknown argument.
+enum class AppKind { Core, Widgets };
+int runBenchmarks(int argc, char **argv, AppKind kind);
+
+// A catalogue generated in a temporary folder (makeCatalogue in
+// gencatalogue.h) with its work database made as start-up would, which
+// makes it the current one (gTmpDb).  On failure ok is false and message
+// says why (also printed as a warning).
+struct GeneratedCatalogue {
+    QTemporaryDir dir;
+    QString folder;    // <dir>/Database
+    QString workFile;  // <dir>/TmpPhotos.mdb
+    QString message;
+    bool ok = false;
+
+    GeneratedCatalogue(int photos, int folders);
+};
+
+// The size of a camera picture.
+inline const QSize kCameraSize(4000, 3000);
+
+// A camera-size picture with smooth areas, edges and noise, so that it
+// compresses like a photograph rather than like a flat colour; seed picks
+// the noise.
+QImage cameraPicture(quint32 seed);
+
+// Saves base with the rectangle patch filled in a colour of the hue (0 to
+// 359) as a JPEG of quality 90.  Returns false when it cannot be written.
+bool saveCameraJpeg(const QImage &base, const QRect &patch, int hue, const QString &file);
+
+// Removes the files (not the sub-folders) of folder.
+void removeFilesIn(const QString &folder);
+
+}  // namespace bench
