@@ -151,14 +151,29 @@ FolderTree::FolderTree(QTreeWidget *view, QObject *parent)
         if (contains(item))
             item->setIcon(0, m_closedIcon);
     });
+    // The view takes its nodes with it.
+    connect(m_view, &QObject::destroyed, this, &FolderTree::forgetNodes);
 }
 
 FolderTree::~FolderTree()
 {
-    if (m_view) {
-        m_view->removeEventFilter(this);
-        m_view->viewport()->removeEventFilter(this);
-    }
+    if (!m_view)
+        return;
+    m_view->removeEventFilter(this);
+    m_view->viewport()->removeEventFilter(this);
+    // Our label delegate goes with us; the view keeps painting with a plain one.
+    if (dynamic_cast<FolderLabelDelegate *>(m_view->itemDelegate()))
+        m_view->setItemDelegate(new QStyledItemDelegate(m_view));
+}
+
+void FolderTree::forgetNodes()
+{
+    m_items.clear();
+    m_pos.clear();
+    m_bySerial.clear();
+    m_gaps = false;
+    m_live = 0;
+    m_editing = nullptr;
 }
 
 QTreeWidget *FolderTree::view() const { return m_view; }
@@ -167,7 +182,7 @@ FolderTree::Node FolderTree::add(Node relative, const QString &text) { return ad
 
 FolderTree::Node FolderTree::add(Node relative, const QString &text, const QString &tag)
 {
-    if (relative && !contains(relative))
+    if (!m_view || (relative && !contains(relative)))
         return nullptr;
     auto *item = new QTreeWidgetItem(QStringList{text});
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
@@ -218,13 +233,10 @@ void FolderTree::clear()
 {
     ++m_codeChange;
     m_editing = nullptr;
-    m_view->clear();
+    if (m_view)
+        m_view->clear();
     --m_codeChange;
-    m_items.clear();
-    m_pos.clear();
-    m_bySerial.clear();
-    m_gaps = false;
-    m_live = 0;
+    forgetNodes();
 }
 
 void FolderTree::compact() const
@@ -311,13 +323,13 @@ void FolderTree::setForeColor(Node node, quint32 vbColour)
 
 FolderTree::Node FolderTree::selected() const
 {
-    Node n = m_view->currentItem();
+    Node n = m_view ? m_view->currentItem() : nullptr;
     return contains(n) ? n : nullptr;
 }
 
 void FolderTree::select(Node node)
 {
-    if (node && !contains(node))
+    if (!m_view || (node && !contains(node)))
         return;
     ++m_codeChange;
     m_view->setCurrentItem(node);
@@ -382,13 +394,13 @@ bool FolderTree::isExpanded(Node node) const { return contains(node) && node->is
 
 void FolderTree::beginBulk()
 {
-    if (m_bulk++ == 0)
+    if (m_bulk++ == 0 && m_view)
         m_view->setUpdatesEnabled(false);
 }
 
 void FolderTree::endBulk()
 {
-    if (m_bulk > 0 && --m_bulk == 0)
+    if (m_bulk > 0 && --m_bulk == 0 && m_view)
         m_view->setUpdatesEnabled(true);
 }
 
@@ -405,7 +417,7 @@ void FolderTree::startLabelEdit(Node node)
 
 FolderTree::Node FolderTree::hitTest(const QPoint &viewportPos) const
 {
-    Node n = m_view->itemAt(viewportPos);
+    Node n = m_view ? m_view->itemAt(viewportPos) : nullptr;
     return contains(n) ? n : nullptr;
 }
 
@@ -449,6 +461,8 @@ void FolderTree::onItemClicked(QTreeWidgetItem *item)
 
 bool FolderTree::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!m_view)
+        return QObject::eventFilter(watched, event);
     if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(event);
         m_pressChanged = false;

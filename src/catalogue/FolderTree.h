@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QTreeWidgetItem>
 
@@ -18,6 +19,8 @@ class QTreeWidget;
 namespace db { class Database; }
 
 // Wraps a QTreeWidget (not owned) and gives it the node collection the program uses.
+// Either may end first: once the view is gone the tree holds no nodes and
+// every routine answers as for an empty tree.
 class FolderTree : public QObject {
     Q_OBJECT
 public:
@@ -79,8 +82,9 @@ private:
     void editorClosed();
     void onCurrentItemChanged(QTreeWidgetItem *current);
     void onItemClicked(QTreeWidgetItem *item);
+    void forgetNodes();
 
-    QTreeWidget *m_view;
+    QPointer<QTreeWidget> m_view;
     // Nodes in order of addition; removal leaves nullptr gaps that compact()
     // closes on the next positional look-up.
     mutable std::vector<Node> m_items;

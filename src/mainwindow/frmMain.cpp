@@ -42,7 +42,15 @@ constexpr int kDesignClientWidth = 15240;
 constexpr int kDesignClientHeight = 10404;
 constexpr int kDesignSSTab1Width = 12375;
 const char *const kMusicPatterns = "*.wav;*.snd;*.mp3;*.au;*.aif;*.aiff;*.aifc;*.asf;*.asx";
+
+bool systemHasSoundOutput() { return !QMediaDevices::audioOutputs().isEmpty(); }
+frmMain::SoundOutputCheck g_soundOutputCheck = systemHasSoundOutput;
 }  // namespace
+
+void frmMain::setSoundOutputCheck(SoundOutputCheck check)
+{
+    g_soundOutputCheck = check ? check : systemHasSoundOutput;
+}
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
@@ -79,8 +87,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
-    // The grid and the folder tree work on widgets of the client area: take
-    // them down while those widgets still exist.
+    // The grid works on widgets of the client area: take it down while
+    // those widgets still exist.  The folder tree would cope either way.
     delete dataGrid;
     dataGrid = nullptr;
     delete folderTree;
@@ -308,10 +316,7 @@ void frmMain::Form_Load()
     gMusicIndex = 0;
 }
 
-bool frmMain::MediaSoundAvailable() const
-{
-    return !QMediaDevices::audioOutputs().isEmpty();
-}
+bool frmMain::MediaSoundAvailable() const { return g_soundOutputCheck(); }
 
 // --------------------------------------------------------------------------
 // Size and layout

@@ -26,7 +26,6 @@ void frmMain::buildAddNew()
         const int id = Recordset->fieldIndex(QStringLiteral("PhotoID"));
         if (id >= 0)
             Recordset->findFirst([id, firstId](const db::Row &row) { return row.value(id).toLongLong() == firstId; });
-        UpdateRecordMenu();
     };
 }
 

@@ -15,11 +15,24 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <exception>
+
 using namespace mainwin;
 
 namespace {
 const QString kUnorganized = QStringLiteral("!UNORGANIZED");
+
+// Runs one step of a handler that carries on after errors: a failing step
+// ends there and the handler goes on with its next one.
+template <class Step>
+void carryOn(Step &&step)
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    }
 }
+}  // namespace
 
 // --------------------------------------------------------------------------
 // Building
@@ -250,43 +263,45 @@ void frmMain::UpdateRecordMenu()
 
 void frmMain::tbarToolBar_ButtonClick(int index)
 {
+    // Errors are passed over: each step that fails ends, the next one runs.
     if (IsViewMode(index)) {
         int mode = index;
-        SetViewMode(mode);
+        carryOn([&] { SetViewMode(mode); });
     }
+    auto showTab = [this](int tab) { carryOn([&] { SSTab1->setCurrentIndex(tab); }); };
+    auto showPageButtons = [this](bool on) {
+        for (QPushButton *b : {bttnFirst, bttnPrevious, bttnNext, bttnLast})
+            b->setVisible(on);
+    };
     switch (index) {
     case 1:
-        SSTab1->setCurrentIndex(0);
+        showTab(0);
         ThumbPannel->hide();
-        bttnFirst->hide();
-        bttnPrevious->hide();
-        bttnNext->hide();
-        bttnLast->hide();
+        showPageButtons(false);
         break;
     case 2:
-        SSTab1->setCurrentIndex(0);
+        showTab(0);
         ThumbPannel->show();
-        bttnFirst->show();
-        bttnPrevious->show();
-        bttnNext->show();
-        bttnLast->show();
-        RebuildSelPositions();
-        ShowThumbPage(AbsolutePosition());
-        if (RecordCount() > 0)
-            FocusFirstThumb();
+        showPageButtons(true);
+        carryOn([&] { RebuildSelPositions(); });
+        carryOn([&] { ShowThumbPage(AbsolutePosition()); });
+        carryOn([&] {
+            if (RecordCount() > 0)
+                FocusFirstThumb();
+        });
         break;
-    case 4: SSTab1->setCurrentIndex(1); break;
-    case 5: SSTab1->setCurrentIndex(2); break;
-    case 7: SSTab1->setCurrentIndex(3); break;
+    case 4: showTab(1); break;
+    case 5: showTab(2); break;
+    case 7: showTab(3); break;
     case 9: close(); break;
-    case 12: RecordQuery_Click(); break;
-    case 13: SearchBttn_Click(SSTab1->currentIndex()); break;
-    case 15: GetPhotos(); break;
-    case 16: EmailPhotos(); break;
-    case 17: WebBttn_Click(); break;
-    case 19: ReportList_Click(); break;
-    case 20: ReportGallery_Click(); break;
-    case 22: tbarShow_ButtonClick(19); break;
+    case 12: carryOn([&] { RecordQuery_Click(); }); break;
+    case 13: carryOn([&] { SearchBttn_Click(SSTab1->currentIndex()); }); break;
+    case 15: carryOn([&] { GetPhotos(); }); break;
+    case 16: carryOn([&] { EmailPhotos(); }); break;
+    case 17: carryOn([&] { WebBttn_Click(); }); break;
+    case 19: carryOn([&] { ReportList_Click(); }); break;
+    case 20: carryOn([&] { ReportGallery_Click(); }); break;
+    case 22: carryOn([&] { tbarShow_ButtonClick(19); }); break;
     default: break;
     }
 }

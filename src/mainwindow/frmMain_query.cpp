@@ -94,7 +94,7 @@ void frmMain::QueryBttn_Click()
     default:
         break;
     }
-    UpdateRecordMenu();
+    // The menus stay as they are until the tab or the folder changes.
 }
 
 void frmMain::ResetBttn_Click()
@@ -106,5 +106,4 @@ void frmMain::ResetBttn_Click()
         if (RecordCount() > 0)
             FocusFirstThumb();
     }
-    UpdateRecordMenu();
 }

@@ -332,6 +332,37 @@ private slots:
 
     // A user click reports the node; mouseDown comes before the selection
     // moves; selection by code reports nothing.
+    // The view and the tree may end in either order.  A tree whose view has
+    // gone holds no nodes; a view whose tree has gone still paints.
+    void viewAndTreeEndInEitherOrder()
+    {
+        auto *view = new QTreeWidget;
+        auto tree = std::make_unique<FolderTree>(view);
+        QSignalSpy clicks(tree.get(), &FolderTree::nodeClick);
+        tree->select(tree->add(nullptr, "Photos"));
+        tree->add(tree->root(), "A");
+        delete view;
+        QCOMPARE(tree->count(), 0);
+        QCOMPARE(tree->root(), Node(nullptr));
+        QCOMPARE(tree->selected(), Node(nullptr));
+        QCOMPARE(tree->add(nullptr, "Photos"), Node(nullptr));
+        tree->select(nullptr);
+        tree->clear();
+        tree.reset();
+        QCOMPARE(clicks.size(), 0);
+
+        QTreeWidget outliving;
+        {
+            FolderTree shortLived(&outliving);
+            shortLived.select(shortLived.add(nullptr, "Photos"));
+        }
+        QVERIFY(outliving.itemDelegate());
+        outliving.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&outliving));
+        outliving.repaint();
+        QCOMPARE(outliving.topLevelItem(0)->text(0), QString("Photos"));
+    }
+
     void clicksAndSelection()
     {
         Tree t(kShape);

@@ -12,11 +12,9 @@
 #include "support/fixture.h"
 
 #include <QAction>
-#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
-#include <QMediaDevices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -133,6 +131,10 @@ class tst_frmMain : public QObject {
     }
 
 private slots:
+    // The windows here never ask the system for its sound outputs.
+    void initTestCase() { frmMain::setSoundOutputCheck([] { return false; }); }
+    void cleanupTestCase() { frmMain::setSoundOutputCheck(nullptr); }
+
     void init()
     {
         m_pf = std::make_unique<fixture::ProgramFolder>();
@@ -193,12 +195,29 @@ private slots:
         QCOMPARE(enabledOf(w, {"FolderAdd", "FolderRen", "FolderDel", "FolderCut", "FolderCopy", "FolderPaste"}),
                  QStringList({"FolderAdd"}));
 
-        // The music item follows the sound output.
-        const bool sound = !QMediaDevices::audioOutputs().isEmpty();
+        QVERIFY(m_box->calls().isEmpty());
+    }
+
+    // Play Music is checked when the machine has a sound output, and
+    // unchecked and greyed when it has none.
+    void musicFollowsSoundOutput_data()
+    {
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("sound output") << true;
+        QTest::newRow("no sound output") << false;
+    }
+    void musicFollowsSoundOutput()
+    {
+        QFETCH(bool, sound);
+        QVERIFY(m_pf->startUp());
+        gMusicOn = !sound;
+        frmMain::setSoundOutputCheck(sound ? +[] { return true; } : +[] { return false; });
+        frmMain w;
+        frmMain::setSoundOutputCheck([] { return false; });
         QCOMPARE(gMusicOn, sound);
         QCOMPARE(w.MusicPlay->isChecked(), sound);
         QCOMPARE(w.MusicPlay->isEnabled(), sound);
-        QVERIFY(m_box->calls().isEmpty());
+        QVERIFY(w.MusicSetup->isEnabled());
     }
 
     void menuBar()
@@ -296,6 +315,29 @@ private slots:
         if (presses.contains(7) && mode != 7)
             QCOMPARE(gShowMode, 5);
         QVERIFY(m_box->calls().isEmpty());
+    }
+
+    // The record menus are set when the tab changes or a folder loads, not
+    // when Reset (or a query) changes the record set.
+    void menusStayUntilTabOrFolderChanges()
+    {
+        addFolders();
+        QVERIFY(m_pf->startUp());
+        frmMain w;
+        selectFolder(w, nodeNamed(w, "B"));
+        QCOMPARE(enabledOf(w, kRecordRuleItems), recordItems(kLeafItems, true));
+        {
+            db::Database d(m_pf->catalogue() + "/Photos.mdb", db::Database::ReadWrite);
+            d.exec("DELETE FROM tblPhotoLinks WHERE PhotoID = 4");
+        }
+        w.ResetBttn_Click();
+        QCOMPARE(w.RecordCount(), 0L);
+        QCOMPARE(enabledOf(w, kRecordRuleItems), recordItems(kLeafItems, true));
+        // Image view shares the list tab: still as they were.
+        w.tbarToolBar_ButtonClick(2);
+        QCOMPARE(enabledOf(w, kRecordRuleItems), recordItems(kLeafItems, true));
+        w.tbarToolBar_ButtonClick(4);
+        QCOMPARE(enabledOf(w, kRecordRuleItems), QStringList({"RecordAdd"}));
     }
 
     void menuItemsPressButtons()

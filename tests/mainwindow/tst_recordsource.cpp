@@ -40,7 +40,11 @@ private:
     std::unique_ptr<FakeMsgBox> m_box;
 };
 
-void tst_recordsource::initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+void tst_recordsource::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    frmMain::setSoundOutputCheck([] { return false; });
+}
 
 // Every window deletes the work database when it ends: each test starts up
 // afresh.
@@ -76,6 +80,7 @@ void tst_recordsource::cleanup()
 
 void tst_recordsource::cleanupTestCase()
 {
+    frmMain::setSoundOutputCheck(nullptr);
     QLocale::setDefault(QLocale::system());
 }
 
