@@ -53,7 +53,15 @@ void setProgramFolder(const QString &folder) { programFolderOverride() = folder;
 
 QString privateTempDir()
 {
-    const QString base = QDir::toNativeSeparators(QDir::tempPath());
+    // QDir::tempPath() is empty when TMPDIR names a folder that does not
+    // exist; the folder is then used as named, so that start-up reports it
+    // instead of settling in the root folder.
+    QString base = QDir::tempPath();
+    if (base.isEmpty())
+        base = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
+    if (base.isEmpty())
+        base = QStringLiteral("/tmp");
+    base = QDir::toNativeSeparators(base);
     return joinPath(base, QStringLiteral("orlimbra-%1").arg(::getuid())) + QDir::separator();
 }
 

@@ -10,7 +10,8 @@ enum class MakeResult { Made, Exists, Failed };
 // Makes FOLDER/Photos.mdb, FOLDER/Vistarell.MDW, FOLDER/Images/,
 // FOLDER/Images/Thumbnails/ and FOLDER/Music/.  Refuses (Exists) when the
 // folder already holds a catalogue database or workgroup file.  On failure
-// nothing it made is left behind.
+// the database files it began are removed (the folders stay), so a second
+// try starts clean.
 MakeResult makeCatalogue(const QString &folder, const QString &user, const QString &password,
                          QString *message = nullptr);
 

@@ -51,8 +51,12 @@ QString preparePrivateTempDir(const QString &dirWithSep)
     const QByteArray path = QFile::encodeName(dir);
     ::mkdir(path.constData(), 0700);  // exists already: checked below
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)
-        || st.st_uid != ::getuid() || ((st.st_mode & 0077) != 0 && ::chmod(path.constData(), 0700) != 0)) {
+    // A folder that cannot be made is left to the copy of the work
+    // database, which then reports it like any other unusable temp folder.
+    if (::lstat(path.constData(), &st) != 0)
+        return QString();
+    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()
+        || ((st.st_mode & 0077) != 0 && ::chmod(path.constData(), 0700) != 0)) {
         return QStringLiteral("The temp folder %1 cannot be used: it must be a folder of your own, "
                               "not a link.")
             .arg(QDir::toNativeSeparators(dir));
@@ -178,7 +182,10 @@ bool Main()
     static std::unique_ptr<QLockFile> lock;
     lock = std::make_unique<QLockFile>(temp + QStringLiteral("orlimbra.lock"));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    // Held by a running instance: end silently.  A lock that cannot be
+    // written at all (no temp folder) does not stop the start: start-up
+    // reports the unusable temp folder itself.
+    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
         return false;
     auto *splash = new frmSplash;
     splash->show();

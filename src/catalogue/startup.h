@@ -28,8 +28,10 @@ inline constexpr const char *kDefaultEngineUser = "Vistarell";
 inline constexpr const char *kDefaultEnginePassword = "quiltdawn";
 
 // Creates the private temp folder (mode 0700) if needed and checks that it
-// is a real folder owned by this user.  Returns an empty text when usable,
-// otherwise the message to show.
+// is a real folder owned by this user.  Returns the message to show when it
+// is a link or not this user's own; an empty text when usable, or when it
+// cannot be made at all (the copy of the work database then fails with the
+// usual start-up message).
 QString preparePrivateTempDir(const QString &dir);
 
 // The window the splash shows after a successful start-up.  The main

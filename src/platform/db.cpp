@@ -399,50 +399,27 @@ bool matchClass(const QString &p, int pi, QChar c, int &next, bool &closed)
     return hit != negate;
 }
 
-bool likeAt(const QString &p, int pi, const QString &t, int ti)
+// Matches the one-character token at p[pi] (anything but '*') against c;
+// sets next to the index after the token.
+bool matchOne(const QString &p, int pi, QChar c, int &next)
 {
-    while (pi < p.size()) {
-        const QChar pc = p[pi];
-        if (pc == QLatin1Char('*')) {
-            while (pi < p.size() && p[pi] == QLatin1Char('*'))
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (int k = ti; k <= t.size(); ++k)
-                if (likeAt(p, pi, t, k))
-                    return true;
-            return false;
+    const QChar pc = p[pi];
+    next = pi + 1;
+    if (pc == QLatin1Char('?'))
+        return true;
+    if (pc == QLatin1Char('#'))
+        return c.isDigit();
+    if (pc == QLatin1Char('[')) {
+        bool closed = true;
+        int after = 0;
+        const bool hit = matchClass(p, pi + 1, c, after, closed);
+        if (closed) {
+            next = after;
+            return hit;
         }
-        if (ti >= t.size())
-            return false;
-        const QChar tc = t[ti];
-        if (pc == QLatin1Char('?')) {
-            ++pi;
-        } else if (pc == QLatin1Char('#')) {
-            if (!tc.isDigit())
-                return false;
-            ++pi;
-        } else if (pc == QLatin1Char('[')) {
-            int next = 0;
-            bool closed = true;
-            const bool hit = matchClass(p, pi + 1, tc, next, closed);
-            if (!closed) {
-                if (!sameLetter(pc, tc))
-                    return false;
-                ++pi;
-            } else {
-                if (!hit)
-                    return false;
-                pi = next;
-            }
-        } else {
-            if (!sameLetter(pc, tc))
-                return false;
-            ++pi;
-        }
-        ++ti;
+        // An unclosed '[' stands for itself.
     }
-    return ti == t.size();
+    return sameLetter(pc, c);
 }
 
 int collateJet(void *, int la, const void *a, int lb, const void *b)
@@ -480,9 +457,35 @@ void sqlDateValue(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 }  // namespace
 
-bool jetLike(const QString &pattern, const QString &text)
+bool jetLike(const QString &p, const QString &t)
 {
-    return likeAt(pattern, 0, text, 0);
+    // Every token but '*' takes exactly one character, so on a mismatch it
+    // is enough to let the last '*' take one more character: at worst
+    // pattern length times text length, however many stars there are.
+    int pi = 0;
+    int ti = 0;
+    int starP = -1;  // pattern index after the last '*' seen
+    int starT = 0;   // text index that '*' was last tried up to
+    while (ti < t.size()) {
+        if (pi < p.size() && p[pi] == QLatin1Char('*')) {
+            starP = ++pi;
+            starT = ti;
+            continue;
+        }
+        int next = 0;
+        if (pi < p.size() && matchOne(p, pi, t[ti], next)) {
+            pi = next;
+            ++ti;
+            continue;
+        }
+        if (starP < 0)
+            return false;
+        pi = starP;
+        ti = ++starT;
+    }
+    while (pi < p.size() && p[pi] == QLatin1Char('*'))
+        ++pi;
+    return pi == p.size();
 }
 
 void registerJetFunctions(sqlite3 *h)

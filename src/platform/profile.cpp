@@ -51,7 +51,10 @@ QStringList readLines(const QString &file, bool *exists)
     }
     if (exists)
         *exists = true;
-    const QString text = QString::fromUtf8(f.readAll());
+    QString text = QString::fromUtf8(f.readAll());
+    // Editors may put a byte-order mark in front of the first section.
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString &l : lines)
         if (l.endsWith(QLatin1Char('\r')))

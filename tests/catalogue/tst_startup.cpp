@@ -8,10 +8,12 @@
 #include "platform/profile.h"
 #include "support/fixture.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLockFile>
 #include <QTest>
@@ -106,6 +108,9 @@ private slots:
         QCOMPARE(gThumbsDir, base + "Images/Thumbnails/");
         QCOMPARE(gMusicDir, base + "Music/");
         QCOMPARE(gBrowser, QString("/usr/bin/firefox"));
+        // The temp folder is fixed, whatever the settings say.
+        QCOMPARE(gTempDir, catalogue::privateTempDir());
+        QVERIFY(!gTempDir.startsWith(pics));
         QVERIFY(box.calls().isEmpty());
     }
 
@@ -215,6 +220,9 @@ private slots:
         QTest::newRow("catalogue folder missing") << Setup([](fixture::ProgramFolder &pf) {
             WriteIni("Directories", "Database", pf.path() + "/Nowhere", pf.ini());
         }) << kTablesFail;
+        QTest::newRow("temp folder cannot be made") << Setup([](fixture::ProgramFolder &pf) {
+            QVERIFY(QDir(pf.path() + "/tmp").removeRecursively());
+        }) << kConnectFail;
         QTest::newRow("temp folder is a link") << Setup([](fixture::ProgramFolder &pf) {
             QDir().mkpath(pf.path() + "/elsewhere");
             QVERIFY(QFile::link(pf.path() + "/elsewhere", catalogue::privateTempDir().chopped(1)));
@@ -280,6 +288,29 @@ private slots:
         QVERIFY(box.calls().isEmpty());
     }
 
+    // A key pressed before the splash became active is handled first and
+    // closes it at once; start-up still runs, and the timer's tick a second
+    // later shows the main window from the closed splash.
+    void keyQueuedBeforeActivation()
+    {
+        fixture::ProgramFolder pf;
+        FakeMsgBox box;
+        MainWindowCounter made;
+        frmSplash splash;
+        QCoreApplication::postEvent(&splash, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+        splash.show();  // activation is queued behind the key
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!splash.isVisible());
+        QCOMPARE(made.count, 0);
+        QVERIFY(splash.Timer1.isActive());
+        splash.Timer1_Timer();
+        QCOMPARE(made.count, 1);
+        QVERIFY(!splash.isVisible());
+        QVERIFY(!splash.Timer1.isActive());
+        delete splash.mainWindow();
+        QVERIFY(box.calls().isEmpty());
+    }
+
     void failedSplashShowsNoMainWindow()
     {
         fixture::ProgramFolder pf;
@@ -292,6 +323,23 @@ private slots:
         splash.Timer1_Timer();
         QCOMPARE(made.count, 0);
         QCOMPARE(box.texts(), QStringList{kConnectFail});
+    }
+
+    // Without a usable temp folder there is no instance lock either; the
+    // program still starts and its start-up says why it cannot go on.
+    void startWithoutTempFolderReportsIt()
+    {
+        fixture::ProgramFolder pf;
+        QVERIFY(QDir(pf.path() + "/tmp").removeRecursively());
+        FakeMsgBox box;
+        MainWindowCounter made;
+        QVERIFY(Main());
+        QCoreApplication::sendPostedEvents();  // the splash becomes active: start-up runs
+        QCOMPARE(box.texts(), QStringList{kConnectFail});
+        QCOMPARE(made.count, 0);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmSplash *>(w))
+                delete w;
     }
 
     void secondInstanceEndsSilently()

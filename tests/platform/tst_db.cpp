@@ -30,6 +30,14 @@ private slots:
         QTest::newRow("underscore literal") << "a_b" << "axb" << false;
         QTest::newRow("apostrophe") << "*O'Brien*" << "by O'Brien" << true;
         QTest::newRow("empty pattern") << "" << "" << true;
+        QTest::newRow("star needs backtracking") << "*ab" << "aab" << true;
+        QTest::newRow("stars around classes") << "*[0-9]*#" << "IMG 1 of 2" << true;
+        QTest::newRow("stars only") << "**" << "" << true;
+        QTest::newRow("star and one char") << "*?" << "" << false;
+        QTest::newRow("unclosed class literal") << "*[ab" << "x[ab" << true;
+        // Many stars against a long text that almost matches: answered at
+        // once, not after trying every way to split the text.
+        QTest::newRow("many stars") << "*a*a*a*a*a*a*a*a*a*a*a*a*b" << QString(250, QLatin1Char('a')) << false;
     }
     void jetLike()
     {

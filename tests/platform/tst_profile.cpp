@@ -36,6 +36,8 @@ private slots:
         QTest::newRow("missing key") << ini << "Programs" << "Nope" << "";
         QTest::newRow("missing section") << ini << "Engine" << "User" << "";
         QTest::newRow("key of another section") << ini << "Programs" << "Database" << "";
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Directories]\r\nDatabase=D:\\Pics\r\n")
+                                         << "Directories" << "Database" << "D:\\Pics";
         QTest::newRow("cut to 254") << QByteArray("[S]\nK=" + QByteArray(300, 'x') + "\n") << "S" << "K"
                                     << QString(254, QLatin1Char('x'));
     }
@@ -60,6 +62,13 @@ private slots:
         QCOMPARE(content(), QByteArray("; keep me\r\n[Directories]\r\nDatabase=D:\\New\r\nOther=1\r\n\r\n"
                                        "[Programs]\r\nWebbrowser=b\r\nExtra=x\r\n[Engine]\r\nUser=u\r\n"));
         QCOMPARE(ReadIni("Directories", "Database", file()), QString("D:\\New"));
+    }
+
+    void writeAfterByteOrderMarkKeepsOneSection()
+    {
+        write("\xEF\xBB\xBF[Directories]\r\nDatabase=old\r\n");
+        WriteIni("Directories", "Database", "new", file());
+        QCOMPARE(content(), QByteArray("[Directories]\r\nDatabase=new\r\n"));
     }
 
     void writeEmptyReadsBackEmpty()
