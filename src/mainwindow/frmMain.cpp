@@ -212,6 +212,14 @@ void frmMain::buildWorkArea(QWidget *client)
     bttnLast->setText(QStringLiteral(">|"));
     connect(dataGrid, &DataGrid::recordMenuRequested, this, [this](const QPoint &at) { RecordMenu->popup(at); });
     connect(thumbPage, &ThumbPage::recordMenuRequested, this, [this](const QPoint &at) { RecordMenu->popup(at); });
+    // A change of the grid's selection while records are cut drops the cut
+    // look; the cut itself stays pending.
+    connect(dataGrid, &DataGrid::selChange, this, [this] {
+        if (RecordCutIndex > 0) {
+            dataGrid->SetGridSelColor(GridSelColor);
+            thumbPage->SetMarkColor(MarkColor);
+        }
+    });
 
     // The list tab's command buttons, between the preview and Data1.
     auto listButton = [this](const char *name, const QString &caption, int left, int top, int width,

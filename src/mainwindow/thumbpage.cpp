@@ -85,6 +85,10 @@ public:
     }
     const QImage &image() const { return m_image; }
     QRect pictureRect() const { return m_rect; }
+    // Where ImgThumb(i) takes the mouse: the fitted picture, or the whole
+    // slot when it shows none (a photo without a thumbnail must still be
+    // selectable and have its menu).
+    QRect pictureArea() const { return m_pixmap.isNull() ? rect() : m_rect; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -99,7 +103,7 @@ protected:
 
     void mousePressEvent(QMouseEvent *e) override
     {
-        m_pressOnPicture = m_rect.contains(e->position().toPoint());
+        m_pressOnPicture = pictureArea().contains(e->position().toPoint());
         m_menuOpened = false;
         if (!m_pressOnPicture)
             return;
@@ -200,6 +204,9 @@ ThumbPage::ThumbPage(db::RecordSet *recordSet, mainwin::Selection *selection, QW
     m_scroll->setObjectName(QStringLiteral("ThumbVScroll"));
     m_scroll->setSingleStep(1);
     m_scroll->setPageStep(1);
+    // The change is handled once the thumb is let go, not for every row it
+    // passes while dragged: a drag jumps to its row, it does not step there.
+    m_scroll->setTracking(false);
     m_scroll->setRange(0, 0);
     m_scroll->setGeometry(tw(8040), 0, tw(255), height());
     connect(m_scroll, &QScrollBar::valueChanged, this, [this] { ThumbVScroll_Change(); });

@@ -208,6 +208,18 @@ private slots:
         QVERIFY(!page->thumbImage(2).isNull());
         QVERIFY(!gBusy);
         QVERIFY(page->frameShown());
+
+        // The black slot still takes the mouse as its picture would: Ctrl+click
+        // selects its record, a right click asks for the Record menu.
+        const QPoint middle = page->picThumb(1)->rect().center();
+        QTest::mouseClick(page->picThumb(1), Qt::LeftButton, Qt::ControlModifier, middle);
+        QCOMPARE(rs->absolutePosition(), 1);
+        QVERIFY(page->markShown(1));
+        QCOMPARE(sel->SelPositions(), std::vector<int>{1});
+        QSignalSpy menu(page.get(), &ThumbPage::recordMenuRequested);
+        QTest::mousePress(page->picThumb(1), Qt::RightButton, {}, middle);
+        QTest::mouseRelease(page->picThumb(1), Qt::RightButton, {}, middle);
+        QCOMPARE(menu.count(), 1);
     }
 
     // Thumbnails are made once: drawing again reads the files and never
@@ -390,6 +402,22 @@ private slots:
         QCOMPARE(page->ThumbScrollRow(), 0);
         QCOMPARE(rs->absolutePosition(), 0);
         QCOMPARE(pageFirst(), 0);
+
+        // Dragging the thumb down row by row acts once, when it is let go:
+        // a jump to its row, not a Down key for every row it passes.
+        page->FocusThumb(0);
+        bar->setSliderDown(true);
+        for (int row = 1; row <= 6; ++row)
+            bar->setSliderPosition(row);
+        QCOMPARE(rs->absolutePosition(), 0);
+        QCOMPARE(pageFirst(), 0);
+        bar->setSliderDown(false);
+        QCOMPARE(rs->absolutePosition(), 18);
+        QCOMPARE(pageFirst(), 18);
+        QCOMPARE(page->CurThumb(), 0);
+        QCOMPARE(page->ThumbScrollRow(), 6);
+        page->SetupThumbScroll();
+        QCOMPARE(rs->absolutePosition(), 0);
 
         // Moves of the bar while busy only note the row.
         gBusy = true;
