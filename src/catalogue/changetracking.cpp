@@ -1,6 +1,7 @@
 #include "changetracking.h"
 
 #include "globals.h"
+#include "photofiles.h"
 #include "workdb.h"
 
 #include "platform/db.h"
@@ -8,34 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-namespace catalogue {
-
-namespace {
-bool isSafeImageType(const QString &type)
-{
-    if (type.isEmpty() || type.size() > 3)
-        return false;
-    for (const QChar ch : type)
-        if (!(ch.isLetterOrNumber() && ch.unicode() < 128))
-            return false;
-    return true;
-}
-}  // namespace
-
-QString storedImagePath(qint64 photoId, const QString &imageType)
-{
-    if (!isSafeImageType(imageType))
-        return QString();
-    return QDir(gImagesDir).filePath(QString::number(photoId) + QLatin1Char('.') + imageType);
-}
-
-QString thumbnailPath(qint64 photoId)
-{
-    return QDir(gThumbsDir).filePath(QString::number(photoId) + QStringLiteral("t.bmp"));
-}
-
-}  // namespace catalogue
 
 QDateTime FileLastModified(const QString &path)
 {
@@ -93,12 +66,12 @@ void ProcessCheckPhoto(qint64 PhotoID)
 
     QDateTime fileDate;
     try {
-        fileDate = FileLastModified(catalogue::storedImagePath(id, imageType));
+        fileDate = FileLastModified(ImageFilePath(id, imageType));
     } catch (const db::Error &) {
         // Unreadable: counts as changed, but no date is written.
     }
     if (!fileDate.isValid() || !noted.isValid() || noted != fileDate) {
-        QFile::remove(catalogue::thumbnailPath(id));
+        QFile::remove(ThumbFilePath(id));
         if (fileDate.isValid()) {
             try {
                 d.execute(QStringLiteral("UPDATE tblPhotos SET LastModifyDate = ? WHERE PhotoID = ?"),

@@ -22,12 +22,3 @@ void AddCheckPhoto(qint64 PhotoID, const QString &ImageType, const QDateTime &La
 // (no date is written when the file's date cannot be read).  The note is
 // removed in every case.  Nothing happens when no note exists.  Never fails.
 void ProcessCheckPhoto(qint64 PhotoID);
-
-namespace catalogue {
-
-// gImagesDir/<id>.<type>; empty when the type is not 1 to 3 letters or digits.
-QString storedImagePath(qint64 photoId, const QString &imageType);
-// gThumbsDir/<id>t.bmp
-QString thumbnailPath(qint64 photoId);
-
-}  // namespace catalogue

@@ -1,6 +1,7 @@
 #include "storephotos.h"
 
 #include "catalogue/changetracking.h"
+#include "catalogue/photofiles.h"
 #include "catalogue/foldercodes.h"
 #include "catalogue/globals.h"
 #include "catalogue/helpers.h"
@@ -134,7 +135,7 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
         db::Transaction t(d);
         for (const QString &src : request.sources) {
             QString imageType = FileExtension(fileName(src));
-            if (catalogue::storedImagePath(id, imageType).isEmpty()) {
+            if (ImageFilePath(id, imageType).isEmpty()) {
                 result.failures.append(
                     {src, QStringLiteral("its file type \"%1\" is not 1 to 3 letters or digits").arg(imageType)});
                 continue;
@@ -147,7 +148,7 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
             const bool picture = files.isLoadablePicture(src);
             if (!picture)
                 imageType = QStringLiteral("jpg");
-            const QString target = catalogue::storedImagePath(id, imageType);
+            const QString target = ImageFilePath(id, imageType);
 
             d.exec(QStringLiteral("SAVEPOINT store_one"));
             bool copied = false;
@@ -205,7 +206,7 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
     // thumbnail or an image left over from an earlier photo of the same
     // number would otherwise be shown for the new one.
     for (const Stored &s : stored) {
-        const QString thumb = catalogue::thumbnailPath(s.id);
+        const QString thumb = ThumbFilePath(s.id);
         if (QFileInfo::exists(thumb) && !sameFile(thumb, s.src))
             files.removeFile(thumb);
         if (!s.picture && QFileInfo::exists(s.target) && !sameFile(s.target, s.src))

@@ -3,23 +3,14 @@
 // call it as well.
 #pragma once
 
+#include "catalogue/photofiles.h"
+
 #include <QSize>
 #include <QString>
 
 // A thumbnail slot, in twips.
 constexpr int kThumbBoxWidth = 2535;
 constexpr int kThumbBoxHeight = 1935;
-
-// True when an image type may be used in a file name: 1 to 3 ASCII letters
-// or digits.  Anything else (a dot, a separator, "..") is refused.
-bool IsSafeImageType(const QString &imageType);
-
-// <gImagesDir><PhotoID>.<ImageType>; empty when the image type is refused or
-// the image folder is not set.
-QString ImageFilePath(qint64 photoId, const QString &imageType);
-
-// <gThumbsDir><PhotoID>t.bmp; empty when the thumbnail folder is not set.
-QString ThumbFilePath(qint64 photoId);
 
 // The thumbnail bitmap's size in pixels for a picture of the given pixel
 // size: the picture fitted into the slot by the fit-to-box rule, in twips,

@@ -1,6 +1,7 @@
 #include "mainwindow/storephotos.h"
 
 #include "catalogue/changetracking.h"
+#include "catalogue/photofiles.h"
 #include "catalogue/globals.h"
 #include "catalogue/workdb.h"
 #include "platform/db.h"
@@ -233,9 +234,9 @@ private slots:
 
     void leftoverThumbnailOfReusedNumberIsDeleted()
     {
-        const QString thumb = catalogue::thumbnailPath(1);
+        const QString thumb = ThumbFilePath(1);
         QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(thumb, "BMP"));
-        const QString unrelated = catalogue::thumbnailPath(2);
+        const QString unrelated = ThumbFilePath(2);
         QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(unrelated, "BMP"));
 
         StoreRequest r;
