@@ -3,7 +3,6 @@
 #include "catalogue/globals.h"
 #include "mainwindow/thumbnails.h"
 #include "platform/msgbox.h"
-#include "platform/picture.h"
 #include "platform/twips.h"
 
 #include <QButtonGroup>
@@ -252,7 +251,7 @@ void DataGrid::setRecordSet(db::RecordSet *recordSet)
     m_rs = recordSet;
     if (m_rs) {
         connect(m_rs, &db::RecordSet::reloaded, this, &DataGrid::onReloaded);
-        connect(m_rs, &db::RecordSet::rowsChanged, this, &DataGrid::onRowsChanged);
+        connect(m_rs, &db::RecordSet::rowsChanged, this, &DataGrid::RebuildSelPositions);
         connect(m_rs, &db::RecordSet::repositioned, this, &DataGrid::onRepositioned);
     }
     onRepositioned();
@@ -284,12 +283,6 @@ void DataGrid::onReloaded()
     // Bookmarks of the previous load name nothing any more.
     m_selection.clear();
     m_anchor = -1;
-}
-
-void DataGrid::onRowsChanged()
-{
-    if (m_rs)
-        m_selection.RebuildSelPositions(*m_rs);
 }
 
 void DataGrid::onRepositioned()
@@ -400,22 +393,11 @@ void DataGrid::ShowPreviewImage()
             return;
         const QString path = ImageFilePath(row.value(QStringLiteral("PhotoID")).toLongLong(),
                                            row.value(QStringLiteral("ImageType")).toString());
-        if (path.isEmpty())
+        const FittedPicture picture = LoadFittedPicture(path, kPreviewWidth, kPreviewHeight);
+        if (picture.image.isNull())
             return;
-        PictureReader reader(path);
-        const QSize pixels = reader.size();
-        if (!pixels.isValid() || pixels.isEmpty())
-            return;
-        const QSizeF twips = PictureTwips(pixels);
-        const FitRect fit = FitToBox(twips.width(), twips.height(), 0, 0, kPreviewWidth, kPreviewHeight);
-        if (!fit.ok)
-            return;
-        // Decoded no larger than it is shown.
-        const QImage image = reader.read(QSize(std::max(1, tw(fit.width)), std::max(1, tw(fit.height))));
-        if (image.isNull())
-            return;
-        ImgPreview->setPixmap(QPixmap::fromImage(image));
-        ImgPreview->setGeometry(twRect(fit.left, fit.top, fit.width, fit.height));
+        ImgPreview->setPixmap(QPixmap::fromImage(picture.image));
+        ImgPreview->setGeometry(picture.place);
         ImgPreview->show();
     } catch (const std::exception &) {
         // A preview that cannot be shown stays empty, without a message.

@@ -136,7 +136,6 @@ protected:
 private:
     void buildControls(QWidget *panel);
     void onReloaded();
-    void onRowsChanged();
     void onRepositioned();
     void syncCurrent();
     void onCurrentChanged(int row);

@@ -7,7 +7,6 @@
 #include "mainwindow/thumbnails.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "platform/picture.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
 
@@ -100,29 +99,16 @@ bool ImagePair::showFile(const QString &path, OnFailure onFailure)
             hideBoth();
         return false;
     };
-    if (path.isEmpty())
-        return fail();
-    PictureReader reader(path);
-    const QSize pixels = reader.size();
-    if (!pixels.isValid() || pixels.isEmpty())
-        return fail();
     const int boxW = m_boxWidth > 0 ? m_boxWidth : m_box->width() * twipsPerPixel;
     const int boxH = m_boxHeight > 0 ? m_boxHeight : m_box->height() * twipsPerPixel;
-    const QSizeF t = PictureTwips(pixels);
-    const FitRect fit = FitToBox(t.width(), t.height(), 0, 0, boxW, boxH);
-    if (!fit.ok)
-        return fail();
-    QRect place = twRect(fit.left, fit.top, fit.width, fit.height);
-    place.setSize(place.size().expandedTo(QSize(1, 1)));
-    // Decoded only at the size it is shown.
-    const QImage img = reader.read(place.size());
-    if (img.isNull())
+    const FittedPicture picture = LoadFittedPicture(path, boxW, boxH);
+    if (picture.image.isNull())
         return fail();
 
     int &index = *m_index;
     StretchImage *h = m_holders[size_t(index & 1)];
-    h->setPicture(img);
-    h->setGeometry(place);
+    h->setPicture(picture.image);
+    h->setGeometry(picture.place);
     h->show();
     h->raise();
     index = (index + 1) & 1;

@@ -1,10 +1,12 @@
-// The thumbnail maker behind frmMain's CreateThumbnail, and the paths of
-// stored pictures and thumbnails.  No window is needed: the gallery writers
-// call it as well.
+// The thumbnail maker behind frmMain's CreateThumbnail, and the loading of
+// a picture fitted into a box that every picture box of the main window
+// uses.  No window is needed: the gallery writers call it as well.
 #pragma once
 
 #include "catalogue/photofiles.h"
 
+#include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -26,3 +28,16 @@ QSize ThumbnailPixelSize(QSize picturePixels);
 // written ends it silently without a file.  Returns true when the thumbnail
 // exists afterwards.
 bool MakeThumbnail(qint64 photoId, const QString &imageType);
+
+// A picture file fitted into a box by the fit-to-box rule.
+struct FittedPicture {
+    QImage image;  // decoded at the size it is shown; null on any failure
+    QRect place;   // where it lies in the box, in pixels (at least 1 by 1)
+};
+
+// Reads the picture's size from its header, fits it into a box of
+// boxWidth by boxHeight twips, and decodes it only at its fitted size (a
+// picture smaller than that is not enlarged here; the caller stretches it
+// over place).  A missing or unreadable file, or a picture that cannot be
+// fitted (zero height), gives a null image.
+FittedPicture LoadFittedPicture(const QString &path, int boxWidth, int boxHeight);

@@ -6,12 +6,10 @@
 #include "mainwindow/thumbnails.h"
 #include "mainwindow/thumbpaging.h"
 #include "platform/db.h"
-#include "platform/picture.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
 #include "platform/vbinput.h"
 
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,8 +29,6 @@ namespace {
 // Slot i, in twips inside the panel.
 constexpr int slotLeft(int i) { return 120 + 2640 * (i % 3); }
 constexpr int slotTop(int i) { return 240 + 2400 * (i / 3); }
-constexpr int kSlotWidth = 2535;
-constexpr int kSlotHeight = 1935;
 constexpr int captionTop(int i) { return i == 2 ? 2160 : 2180 + 2400 * (i / 3); }
 
 // Border widths in pixels.  A border is drawn centred on the shape's
@@ -181,7 +177,7 @@ ThumbPage::ThumbPage(db::RecordSet *recordSet, mainwin::Selection *selection, QW
 
     for (int i = 0; i < kSlots; ++i) {
         auto *slot = new ThumbSlot(this, i);
-        slot->setGeometry(twRect(slotLeft(i), slotTop(i), kSlotWidth, kSlotHeight));
+        slot->setGeometry(twRect(slotLeft(i), slotTop(i), kThumbBoxWidth, kThumbBoxHeight));
         slot->hide();
         m_slots[i] = slot;
 
@@ -192,7 +188,7 @@ ThumbPage::ThumbPage(db::RecordSet *recordSet, mainwin::Selection *selection, QW
         QPalette tp = title->palette();
         tp.setColor(QPalette::WindowText, vbColor(0x0000FFFF));
         title->setPalette(tp);
-        title->setGeometry(twRect(slotLeft(i), captionTop(i), kSlotWidth, 375));
+        title->setGeometry(twRect(slotLeft(i), captionTop(i), kThumbBoxWidth, 375));
         title->installEventFilter(this);
         m_titles[i] = title;
     }
@@ -263,25 +259,15 @@ void ThumbPage::drawSlot(int i, int position, bool marked, const QSet<qint64> *p
         if (!pending || pending->contains(id))
             ProcessCheckPhoto(id);
     }
-    const QString thumb = ThumbFilePath(id);
-    if (!row.isDeleted() && !thumb.isEmpty() && !QFileInfo::exists(thumb))
-        CreateThumbnail(id, imageType);
+    if (!row.isDeleted())
+        CreateThumbnail(id, imageType);  // only when there is none
 
     // A thumbnail that cannot be loaded leaves the slot black, with its
     // caption, so the record can still be focused and selected.
     // A thumbnail is never larger than its slot; a bigger file put there by
-    // hand is still decoded only at the slot's size.
-    QImage img = thumb.isEmpty() ? QImage() : LoadPicture(thumb, twRect(0, 0, kSlotWidth, kSlotHeight).size());
-    QRect place;
-    if (!img.isNull()) {
-        const QSizeF t = PictureTwips(img.size());
-        const FitRect fit = FitToBox(t.width(), t.height(), 0, 0, kSlotWidth, kSlotHeight);
-        if (fit.ok)
-            place = twRect(fit.left, fit.top, fit.width, fit.height);
-        else
-            img = QImage();
-    }
-    slot->setPicture(img, place);
+    // hand is still decoded only at the size it is shown.
+    const FittedPicture picture = LoadFittedPicture(ThumbFilePath(id), kThumbBoxWidth, kThumbBoxHeight);
+    slot->setPicture(picture.image, picture.place);
     m_titles[i]->setText(QString::number(id) + QStringLiteral(": ") + title);
     slot->show();
     m_marks[i] = marked;
@@ -609,6 +595,6 @@ void ThumbPage::paintEvent(QPaintEvent *event)
         if (m_marks[i] && slotShown(i))
             band(m_slots[i]->geometry(), kMarkBorder, vbColor(m_markColor));
     if (m_frameShown)
-        band(twRect(slotLeft(m_frameSlot), slotTop(m_frameSlot), kSlotWidth, kSlotHeight), kFrameBorder,
+        band(twRect(slotLeft(m_frameSlot), slotTop(m_frameSlot), kThumbBoxWidth, kThumbBoxHeight), kFrameBorder,
              vbColor(m_frameColor));
 }

@@ -9,6 +9,8 @@
 // picture.  The paging arithmetic lives in thumbpaging.h.
 #pragma once
 
+#include "mainwindow/thumbpaging.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QPoint>
@@ -34,7 +36,7 @@ class ThumbPage : public QFrame {
     Q_OBJECT
 
 public:
-    static constexpr int kSlots = 12;
+    static constexpr int kSlots = mainwin::kThumbSlots;
     // Border colours, &H00BBGGRR.
     static constexpr quint32 kDesignMarkColor = 0x00400000;
     static constexpr quint32 kCutColor = 0x00808080;

@@ -1,6 +1,8 @@
 #include "mainwindow/thumbnails.h"
 
 #include "catalogue/globals.h"
+#include "platform/twips.h"
+#include "support/fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,12 +31,6 @@ QImage twoTone(int w, int h)
 bool near(QColor a, QColor b)
 {
     return qAbs(a.red() - b.red()) <= 48 && qAbs(a.green() - b.green()) <= 48 && qAbs(a.blue() - b.blue()) <= 48;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -182,15 +178,48 @@ private slots:
         QCOMPARE(QImage(thumb("9t.bmp")).size(), QSize(169, 127));
     }
 
+    // The picture boxes' loader: the fitted place in the box, the picture
+    // decoded no larger than that place (and never enlarged), and nothing
+    // for a file that is no picture.
+    void fittedPicture_data()
+    {
+        QTest::addColumn<QSize>("picture");  // empty: a file that is no picture
+        QTest::addColumn<QSize>("box");      // twips
+        QTest::addColumn<QRect>("place");    // twips
+        QTest::newRow("wide in the preview") << QSize(300, 100) << QSize(3855, 2895) << QRect(0, 805, 3855, 1285);
+        QTest::newRow("tall in the preview") << QSize(100, 300) << QSize(3855, 2895) << QRect(1445, 0, 965, 2895);
+        QTest::newRow("large in a slot") << QSize(1200, 600) << QSize(2535, 1935) << QRect(0, 333, 2535, 1268);
+        QTest::newRow("small in a slot") << QSize(20, 10) << QSize(2535, 1935) << QRect(0, 333, 2535, 1268);
+        QTest::newRow("not a picture") << QSize() << QSize(2535, 1935) << QRect();
+    }
+    void fittedPicture()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, box);
+        QFETCH(QRect, place);
+        const QString file = image("5.bmp");
+        if (picture.isValid())
+            QVERIFY(fixture::writePicture(file, picture.width(), picture.height(), "BMP"));
+        else
+            QVERIFY(fixture::writeFile(file, "no picture here"));
+        const FittedPicture f = LoadFittedPicture(file, box.width(), box.height());
+        if (!place.isValid()) {
+            QVERIFY(f.image.isNull());
+            return;
+        }
+        QCOMPARE(f.place, twRect(place.left(), place.top(), place.width(), place.height()));
+        QVERIFY(!f.image.isNull());
+        QVERIFY(f.image.width() <= qMin(picture.width(), f.place.width()));
+        QVERIFY(f.image.height() <= qMin(picture.height(), f.place.height()));
+        QVERIFY(f.image.width() >= f.place.width() - 1 || f.image.size() == picture);
+    }
+
     void existingThumbnailNotRewritten()
     {
         QVERIFY(twoTone(400, 300).save(image("4.jpg"), "JPG"));
-        QFile old(thumb("4t.bmp"));
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("stale but kept");
-        old.close();
+        QVERIFY(fixture::writeFile(thumb("4t.bmp"), "stale but kept"));
         QVERIFY(MakeThumbnail(4, "jpg"));
-        QCOMPARE(readAll(thumb("4t.bmp")), QByteArray("stale but kept"));
+        QCOMPARE(fixture::readFile(thumb("4t.bmp")), QByteArray("stale but kept"));
         // Once deleted (as change tracking does), it is made anew.
         QVERIFY(QFile::remove(thumb("4t.bmp")));
         QVERIFY(MakeThumbnail(4, "jpg"));
