@@ -217,7 +217,7 @@ void frmMain::buildWorkArea(QWidget *client)
     connect(dataGrid, &DataGrid::selChange, this, [this] {
         if (RecordCutIndex > 0) {
             dataGrid->SetGridSelColor(GridSelColor);
-            thumbPage->SetMarkColor(MarkColor);
+            thumbPage->SetMarkColor(thumbPage->MarkColor());
         }
     });
 
@@ -270,12 +270,10 @@ void frmMain::Form_Load()
     CopyFolderIndex = 0;
     RecordCutIndex = 0;
     RecordCopyIndex = 0;
-    // 3. and 4. The normal selection colours of the grid and the thumbnail
-    // marks (dark blue marks as designed).
-    GridSelColor = toVbColor(palette().color(QPalette::Highlight));
-    MarkColor = 0x400000;
-    // 5.
-    CurThumb = 0;
+    // 3. The grid's normal selection colour; 4. the marks' is the
+    // thumbnail page's design colour.
+    GridSelColor = dataGrid->gridSelColor();
+    // 5. The thumbnail page starts at slot 0 by itself.
     gBusy = false;
     LoadedFolderIndex = -1;
     ImageBufferIndex = 0;

@@ -6,6 +6,10 @@
 //   frmMain.cpp          lifecycle, layout, splitter
 //   frmMain_menus.cpp    menus, toolbar, view modes, tab handler, forwarders
 //   frmMain_folders.cpp  folder tree selection and the folder menu's enabling
+//   frmMain_query.cpp    record source, query criteria, Query and Reset
+//   frmMain_list.cpp     the list tab's Data and Image views
+//   frmMain_form.cpp     the form view
+//   frmMain_addnew.cpp   the add-new tab
 //   frmMain_pending.cpp  handlers whose work is not built yet (they do nothing)
 // The rules that need no window live in viewcommands.h.
 #pragma once
@@ -18,7 +22,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QVector>
 
 #include <array>
 
@@ -272,16 +275,15 @@ private:
     int RecordCutIndex = 0;
     int RecordCopyIndex = 0;
     bool SplitterMoving = false;
-    QString RecordSourceSql;
-    QString LoadedFolderCode;  // the folder ActFolder points at
-    int CurThumb = 0;
-    long ThumbScrollRow = 0;
+    // The grid's selected-row colour at load, restored after a record cut.
+    // The rest of the state the views share has one owner each: the record
+    // source is Recordset->source(), the current thumbnail slot and scroll
+    // row are thumbPage's, the selected positions dataGrid's selection, and
+    // the marks' normal colour ThumbPage::MarkColor().
     quint32 GridSelColor = 0;
-    quint32 MarkColor = 0;
     int ImageBufferIndex = 0;
     int ViewMode = 1;
     int LoadedFolderIndex = -1;
-    QVector<qint32> SelPositions;
     QString DefaultPictureFolder;
 
     // Geometry in twips as the layout routine keeps it.

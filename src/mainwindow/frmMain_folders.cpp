@@ -2,6 +2,7 @@
 // enabling.
 #include "mainwindow/frmMain.h"
 
+#include "catalogue/foldercodes.h"
 #include "platform/cursor.h"
 
 #include <QAction>
@@ -38,7 +39,7 @@ void frmMain::UpdateFolderMenu()
     const FolderTree::Node s = folderTree->selected();
     if (s) {
         in.nodeIsRoot = folderTree->index(s) == 1;
-        in.nodeIsUnorganized = folderTree->text(s) == QLatin1String("!UNORGANIZED");
+        in.nodeIsUnorganized = folderTree->text(s) == kUnorganizedName;
         in.nodeIsCut = IsNodeCut(*folderTree, s);
     }
     in.clipboardPending = CutFolderIndex != 0 || CopyFolderIndex != 0;

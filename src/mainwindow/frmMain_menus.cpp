@@ -2,6 +2,7 @@
 // and the handlers that forward a menu item or button to its command.
 #include "mainwindow/frmMain.h"
 
+#include "catalogue/foldercodes.h"
 #include "catalogue/globals.h"
 #include "mainwindow/toolbaricons.h"
 #include "platform/launch.h"
@@ -20,8 +21,6 @@
 using namespace mainwin;
 
 namespace {
-const QString kUnorganized = QStringLiteral("!UNORGANIZED");
-
 // Runs one step of a handler that carries on after errors: a failing step
 // ends there and the handler goes on with its next one.
 template <class Step>
@@ -231,7 +230,7 @@ void frmMain::UpdateRecordMenu()
         const FolderTree::Node parent = folderTree->parent(node);
         in.nodeIsRoot = folderTree->index(node) == 1;
         in.nodeHasChildren = folderTree->children(node) > 0;
-        in.nodeIsUnorganized = folderTree->text(node) == kUnorganized;
+        in.nodeIsUnorganized = folderTree->text(node) == kUnorganizedName;
         in.parentIsRoot = parent && folderTree->index(parent) == 1;
     }
     in.recordCutPending = RecordCutIndex > 0;
@@ -264,23 +263,22 @@ void frmMain::UpdateRecordMenu()
 void frmMain::tbarToolBar_ButtonClick(int index)
 {
     // Errors are passed over: each step that fails ends, the next one runs.
+    // A view button sets the mode and shows the mode's tab.
     if (IsViewMode(index)) {
         int mode = index;
         carryOn([&] { SetViewMode(mode); });
+        carryOn([&] { SSTab1->setCurrentIndex(TabOfViewMode(index)); });
     }
-    auto showTab = [this](int tab) { carryOn([&] { SSTab1->setCurrentIndex(tab); }); };
     auto showPageButtons = [this](bool on) {
         for (QPushButton *b : {bttnFirst, bttnPrevious, bttnNext, bttnLast})
             b->setVisible(on);
     };
     switch (index) {
-    case 1:
-        showTab(0);
+    case DataView:
         ThumbPannel->hide();
         showPageButtons(false);
         break;
-    case 2:
-        showTab(0);
+    case ImageView:
         ThumbPannel->show();
         showPageButtons(true);
         carryOn([&] { RebuildSelPositions(); });
@@ -290,9 +288,6 @@ void frmMain::tbarToolBar_ButtonClick(int index)
                 FocusFirstThumb();
         });
         break;
-    case 4: showTab(1); break;
-    case 5: showTab(2); break;
-    case 7: showTab(3); break;
     case 9: close(); break;
     case 12: carryOn([&] { RecordQuery_Click(); }); break;
     case 13: carryOn([&] { SearchBttn_Click(SSTab1->currentIndex()); }); break;

@@ -13,27 +13,32 @@
 
 #include <QTabWidget>
 
+#include <optional>
+
 void frmMain::ClearQuery() { ::ClearQuery(Criteria); }
 
 void frmMain::RefreshRecordSource()
 {
     // 1. to 3. The selected folder's source; ActFolder follows the folder.
+    // ActFolder changes together with the load or not at all: when the load
+    // fails, the set keeps its records and ActFolder the folder they came
+    // from, so the stored query still lists them.
     const FolderTree::Node node = folderTree->selected();
-    const bool root = folderTree->index(node) < 2;
-    const QString code = root ? QString() : folderTree->tag(node);
-    const QString previousCode = LoadedFolderCode;
+    const QString code = folderTree->index(node) < 2 ? QString() : folderTree->tag(node);
+    db::Database &work = Recordset->connection();
+    std::optional<db::Transaction> actFolderChange;
     BoundSql source;
     try {
-        source = PrepareRecordSource(Recordset->connection(), code, Criteria);
+        if (!code.isEmpty())
+            actFolderChange.emplace(work);
+        source = PrepareRecordSource(work, code, Criteria);
     } catch (const db::Error &e) {
         // The source cannot be built (a date the engine cannot read, a
         // locked work database): the previous record set stays.
+        actFolderChange.reset();
         MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
         return;
     }
-    RecordSourceSql = QString(root ? QStringLiteral("SELECT tblPhotos.* FROM tblPhotos")
-                                   : QStringLiteral("SELECT qryPhotos.* FROM qryPhotos")) +
-                      BuildQueryWhere(Criteria);
 
     // 4. The preview is hidden while the set reloads.
     const bool previewWasOn = dataGrid->previewOn();
@@ -43,17 +48,10 @@ void frmMain::RefreshRecordSource()
     // 5. and 6.
     try {
         Recordset->setSource(source.sql, source.params);
-        if (!root)
-            LoadedFolderCode = code;
+        if (actFolderChange)
+            actFolderChange->commit();
     } catch (const db::Error &e) {
-        // The set keeps its previous records; ActFolder goes back to the
-        // folder they came from, so the stored query still lists them.
-        if (!root && previousCode != code) {
-            try {
-                SetActFolder(Recordset->connection(), previousCode);
-            } catch (const db::Error &) {
-            }
-        }
+        actFolderChange.reset();  // rolls ActFolder back
         MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
     }
     if (!Recordset->eof()) {

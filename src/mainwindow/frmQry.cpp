@@ -89,9 +89,9 @@ frmQry::frmQry(QueryCriteria &criteria, QWidget *parent) : QDialog(parent), m_cr
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
-    m_enterAsTab = new EnterAsTab(this);
+    auto *enterAsTab = new EnterAsTab(this);
     for (QLineEdit *e : {qImage, qTitle, qCrtDate[0], qCrtDate[1], qMadeBy, qDescription})
-        m_enterAsTab->watch(e);
+        enterAsTab->watch(e);
     for (QLineEdit *e : qCrtDate)
         e->installEventFilter(this);
 

@@ -10,7 +10,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class EnterAsTab;
 
 class frmQry : public QDialog {
     Q_OBJECT
@@ -49,6 +48,5 @@ protected:
 
 private:
     QueryCriteria &m_criteria;
-    EnterAsTab *m_enterAsTab = nullptr;
     bool m_checking = false;
 };

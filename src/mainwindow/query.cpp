@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 namespace {
 
 // Both operators point the same way: both "<"/"<=" or both ">"/">=".
@@ -42,88 +44,82 @@ QString checkedOperator(int code)
     return op;
 }
 
-}  // namespace
+// How one form of the clause writes the criteria's values and operators.
+// Each writer returns what stands in the clause for the value; the bound form
+// collects the values to bind as it goes.
+struct WhereForm {
+    std::function<QString(const QString &)> text;     // compared whole, letter case aside
+    std::function<QString(const QString &)> pattern;  // a Like pattern
+    std::function<QString(const QString &)> date;     // a typed date
+    std::function<QString(int)> op;                   // a comparison code
+    QString like;                                     // the Like keyword
+};
 
-void ClearQuery(QueryCriteria &c)
+// The criteria in clause order, each only when set; " WHERE ..." or "".
+QString buildWhere(const QueryCriteria &c, const WhereForm &f)
 {
-    c.qCrtDate0.clear();
-    c.qCrtDate1.clear();
-    c.qCmpDate0 = 0;
-    c.qCmpDate1 = 0;
-    c.qImage.clear();
-    c.qTitle.clear();
-    c.qDescription.clear();
-    c.qMadeBy.clear();
-}
-
-QString BuildQueryWhere(const QueryCriteria &c)
-{
-    int cmp0 = c.qCmpDate0, cmp1 = c.qCmpDate1;
     QString w;
     if (!c.qImage.isEmpty())
-        w += QStringLiteral(" AND ImageType = '") + EscapeQuotes(c.qImage) + QLatin1Char('\'');
+        w += QStringLiteral(" AND ImageType = ") + f.text(c.qImage);
     if (!c.qTitle.isEmpty())
-        w += QStringLiteral(" AND Title Like '*") + EscapeQuotes(c.qTitle) + QStringLiteral("*'");
+        w += QStringLiteral(" AND Title ") + f.like + QLatin1Char(' ')
+             + f.pattern(QLatin1Char('*') + c.qTitle + QLatin1Char('*'));
     if (!c.qDescription.isEmpty())
-        w += QStringLiteral(" AND Description Like '*") + EscapeQuotes(c.qDescription) + QStringLiteral("*'");
+        w += QStringLiteral(" AND Description ") + f.like + QLatin1Char(' ')
+             + f.pattern(QLatin1Char('*') + c.qDescription + QLatin1Char('*'));
     if (!c.qMadeBy.isEmpty())
-        w += QStringLiteral(" AND MadeBy = '") + EscapeQuotes(c.qMadeBy) + QLatin1Char('\'');
+        w += QStringLiteral(" AND MadeBy = ") + f.text(c.qMadeBy);
     if (!c.qCrtDate0.isEmpty()) {
-        w += QStringLiteral(" AND (#") + c.qCrtDate0 + QStringLiteral("# ") + OperatorText(cmp0)
-             + QStringLiteral(" DateValue(CreateDate)");
+        // One writer call per statement: the bound values keep their order.
+        const QString op0 = f.op(c.qCmpDate0);
+        const QString date0 = f.date(c.qCrtDate0);
+        w += QStringLiteral(" AND (") + date0 + QLatin1Char(' ') + op0 + QStringLiteral(" DateValue(CreateDate)");
         if (!c.qCrtDate1.isEmpty()) {
-            const QString op1 = OperatorText(cmp1);
-            w += joiner(cmp0, cmp1) + QStringLiteral("DateValue(CreateDate) ") + op1 + QStringLiteral(" #")
-                 + c.qCrtDate1 + QStringLiteral("#)");
+            int cmp0 = c.qCmpDate0, cmp1 = c.qCmpDate1;
+            OperatorText(cmp0);
+            OperatorText(cmp1);
+            const QString op1 = f.op(c.qCmpDate1);
+            const QString date1 = f.date(c.qCrtDate1);
+            w += joiner(cmp0, cmp1) + QStringLiteral("DateValue(CreateDate) ") + op1 + QLatin1Char(' ') + date1
+                 + QLatin1Char(')');
         } else {
             w += QLatin1Char(')');
         }
     } else if (!c.qCrtDate1.isEmpty()) {
-        w += QStringLiteral(" AND DateValue(CreateDate) ") + OperatorText(cmp1) + QStringLiteral(" #") + c.qCrtDate1
-             + QLatin1Char('#');
+        const QString op1 = f.op(c.qCmpDate1);
+        const QString date1 = f.date(c.qCrtDate1);
+        w += QStringLiteral(" AND DateValue(CreateDate) ") + op1 + QLatin1Char(' ') + date1;
     }
     return w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.mid(5);
+}
+
+QString quoted(const QString &text) { return QLatin1Char('\'') + EscapeQuotes(text) + QLatin1Char('\''); }
+
+}  // namespace
+
+void ClearQuery(QueryCriteria &c) { c = QueryCriteria(); }
+
+QString BuildQueryWhere(const QueryCriteria &c)
+{
+    return buildWhere(c, {.text = quoted,
+                          .pattern = quoted,
+                          .date = [](const QString &typed) { return QLatin1Char('#') + typed + QLatin1Char('#'); },
+                          .op = [](int code) { return OperatorText(code); },
+                          .like = QStringLiteral("Like")});
 }
 
 BoundSql BuildQueryWhereSql(const QueryCriteria &c)
 {
     BoundSql r;
-    QString w;
-    if (!c.qImage.isEmpty()) {
-        w += QStringLiteral(" AND ImageType = ? COLLATE JET");
-        r.params << c.qImage;
-    }
-    if (!c.qTitle.isEmpty()) {
-        w += QStringLiteral(" AND Title LIKE ?");
-        r.params << QStringLiteral("*") + c.qTitle + QStringLiteral("*");
-    }
-    if (!c.qDescription.isEmpty()) {
-        w += QStringLiteral(" AND Description LIKE ?");
-        r.params << QStringLiteral("*") + c.qDescription + QStringLiteral("*");
-    }
-    if (!c.qMadeBy.isEmpty()) {
-        w += QStringLiteral(" AND MadeBy = ? COLLATE JET");
-        r.params << c.qMadeBy;
-    }
-    if (!c.qCrtDate0.isEmpty()) {
-        w += QStringLiteral(" AND (? ") + checkedOperator(c.qCmpDate0) + QStringLiteral(" DateValue(CreateDate)");
-        r.params << boundDate(c.qCrtDate0);
-        if (!c.qCrtDate1.isEmpty()) {
-            int cmp0 = c.qCmpDate0, cmp1 = c.qCmpDate1;
-            OperatorText(cmp0);
-            OperatorText(cmp1);
-            w += joiner(cmp0, cmp1) + QStringLiteral("DateValue(CreateDate) ") + checkedOperator(c.qCmpDate1)
-                 + QStringLiteral(" ?)");
-            r.params << boundDate(c.qCrtDate1);
-        } else {
-            w += QLatin1Char(')');
-        }
-    } else if (!c.qCrtDate1.isEmpty()) {
-        w += QStringLiteral(" AND DateValue(CreateDate) ") + checkedOperator(c.qCmpDate1) + QStringLiteral(" ?");
-        r.params << boundDate(c.qCrtDate1);
-    }
-    if (!w.isEmpty())
-        r.sql = QStringLiteral(" WHERE ") + w.mid(5);
+    auto bind = [&r](const QVariant &value) {
+        r.params << value;
+        return QStringLiteral("?");
+    };
+    r.sql = buildWhere(c, {.text = [&](const QString &text) { return bind(text) + QStringLiteral(" COLLATE JET"); },
+                           .pattern = bind,
+                           .date = [&](const QString &typed) { return bind(boundDate(typed)); },
+                           .op = checkedOperator,
+                           .like = QStringLiteral("LIKE")});
     return r;
 }
 

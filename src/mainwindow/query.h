@@ -4,7 +4,8 @@
 // forms of the WHERE clause exist: BuildQueryWhere gives the clause as text in
 // the old engine's dialect (what the window shows and what tests compare),
 // BuildQueryWhereSql gives the same condition as SQLite SQL with every typed
-// value bound.  Only the bound form ever runs.
+// value bound.  Both come from one walk over the criteria, so they cannot
+// drift apart.  Only the bound form ever runs.
 #pragma once
 
 #include <QString>

@@ -2,12 +2,6 @@
 
 namespace mainwin {
 
-bool IsViewMode(int mode)
-{
-    return mode == DataView || mode == ImageView || mode == FormView || mode == AddNewView
-           || mode == ImagePlayView;
-}
-
 int TabOfViewMode(int mode)
 {
     switch (mode) {
@@ -19,6 +13,8 @@ int TabOfViewMode(int mode)
     default: return -1;
     }
 }
+
+bool IsViewMode(int mode) { return TabOfViewMode(mode) >= 0; }
 
 const std::array<ToolbarButtonDef, kMainToolbarButtons> &MainToolbarButtons()
 {
@@ -47,11 +43,6 @@ const std::array<ToolbarButtonDef, kMainToolbarButtons> &MainToolbarButtons()
         {22, "Setup Music", 14},
     }};
     return buttons;
-}
-
-bool IsToolbarSeparator(int index)
-{
-    return index < 1 || index > kMainToolbarButtons || MainToolbarButtons()[index - 1].picture == 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -31,7 +31,6 @@ struct ToolbarButtonDef {
 
 // The 22 buttons in order (element i holds button i + 1).
 const std::array<ToolbarButtonDef, kMainToolbarButtons> &MainToolbarButtons();
-bool IsToolbarSeparator(int index);
 
 // ------------------------------------------------------ commands of a view
 

@@ -28,6 +28,7 @@ private slots:
     void folderClickListsSubtree();
     void criteriaStayUntilReset();
     void failedReloadKeepsRecords();
+    void failedLoadKeepsActFolder();
     void emptyFolderInEveryView();
 
 private:
@@ -186,6 +187,29 @@ void tst_recordsource::failedReloadKeepsRecords()
     // ActFolder still lists the folder the records came from.
     db::Database d(gTmpDb);
     QCOMPARE(d.scalar(QStringLiteral("SELECT IDNo FROM ActFolder")).toString(), QStringLiteral("0001"));
+}
+
+void tst_recordsource::failedLoadKeepsActFolder()
+{
+    click(QStringLiteral("Family"));
+    // The stored query now fails when it runs: the source is built and
+    // ActFolder set, then the load itself fails.
+    m_win->Recordset->connection().exec(
+        QStringLiteral("DROP VIEW temp.qryPhotos; CREATE TEMP VIEW qryPhotos AS SELECT tblPhotos.* FROM tblPhotos "
+                       "WHERE abs(-9223372036854775807 - 1) > 0"));
+    click(QStringLiteral("Family/Summer"));
+    QCOMPARE(m_box->calls().size(), 1);
+    QVERIFY(m_box->calls().first().text.startsWith(QLatin1String("Error Code: ")));
+    QCOMPARE(ids(), (QList<qint64>{1, 2, 3}));
+    db::Database d(gTmpDb);
+    QCOMPARE(d.scalar(QStringLiteral("SELECT IDNo FROM ActFolder")).toString(), QStringLiteral("0001"));
+    // The work database is free again: a later load goes through.
+    m_win->Recordset->connection().exec(QStringLiteral("DROP VIEW temp.qryPhotos; CREATE TEMP VIEW qryPhotos AS ")
+                                        + d.scalar(QStringLiteral("SELECT SQL FROM MSysQueries WHERE Name = 'qryPhotos'"))
+                                              .toString());
+    click(QStringLiteral("Family/Summer"));
+    QCOMPARE(ids(), QList<qint64>{3});
+    QCOMPARE(d.scalar(QStringLiteral("SELECT IDNo FROM ActFolder")).toString(), QStringLiteral("00010001"));
 }
 
 void tst_recordsource::emptyFolderInEveryView()
