@@ -1,10 +1,13 @@
 // The current record set over a catalogue of 100,000 photos: opening the
 // keyset, moving to the last record, reading the rows around a position (as
 // the grid does), and a search over the whole set.
-#include "catalogue/schema.h"
+#include "benchsupport.h"
+#include "gencatalogue.h"
+
 #include "platform/db.h"
 #include "platform/recordset.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -17,28 +20,18 @@ namespace {
 constexpr int kPhotos = 100000;
 const QString kAll = QStringLiteral("SELECT tblPhotos.* FROM tblPhotos");
 
+// A generated catalogue of kPhotos photos, all linked to the root.
 struct BigCatalogue {
     QTemporaryDir dir;
     QString file;
 
     BigCatalogue()
     {
-        file = dir.filePath(QStringLiteral("Photos.mdb"));
-        db::Database d(file, db::Database::ReadWriteCreate);
-        catalogue::createCatalogueSchema(d);
-        db::Transaction t(d);
-        db::Statement ins = d.prepare(QStringLiteral("INSERT INTO tblPhotos VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        for (int id = 1; id <= kPhotos; ++id) {
-            const QString date = QStringLiteral("2003-%1-%2 12:00:00")
-                                     .arg(1 + id % 12, 2, 10, QLatin1Char('0'))
-                                     .arg(1 + id % 28, 2, 10, QLatin1Char('0'));
-            ins.bindAll({id, id % 5 ? QStringLiteral("jpg") : QStringLiteral("bmp"),
-                         QStringLiteral("Photo number %1").arg(id), date, QStringLiteral("Ann"),
-                         QStringLiteral("A description of photo %1 with some words in it").arg(id), date});
-            ins.run();
-            ins.reset();
-        }
-        t.commit();
+        const QString folder = dir.filePath(QStringLiteral("Database"));
+        file = QDir(folder).filePath(QStringLiteral("Photos.mdb"));
+        QString message;
+        if (!bench::makeCatalogue(folder, kPhotos, 0, &message))
+            qFatal("cannot generate the catalogue: %s", qPrintable(message));
     }
 };
 
@@ -70,7 +63,8 @@ void BM_OpenKeysetFiltered(benchmark::State &state)
 {
     db::RecordSet rs{db::Database(catalogueFile().file)};
     for (auto _ : state) {
-        rs.setSource(kAll + QStringLiteral(" WHERE ImageType = ?"), {QStringLiteral("jpg")});
+        // Every maker but one: most of the set.
+        rs.setSource(kAll + QStringLiteral(" WHERE MadeBy <> ?"), {QStringLiteral("Holiday")});
         benchmark::DoNotOptimize(rs.recordCount());
     }
     state.counters["records"] = rs.recordCount();
@@ -115,4 +109,7 @@ BENCHMARK(BM_FindLastOverWholeSet)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return bench::runBenchmarks(argc, argv, bench::AppKind::Core);
+}

@@ -37,8 +37,8 @@ struct Setup : bench::GeneratedCatalogue {
         QDir().mkpath(copyTarget);
         if (!ok)
             return;
-        gImagesDir = QDir(folder).filePath(QStringLiteral("Images")) + QDir::separator();
-        gThumbsDir = QDir(folder).filePath(QStringLiteral("Images/Thumbnails")) + QDir::separator();
+        bench::useImageFolders(QDir(folder).filePath(QStringLiteral("Images")),
+                               QDir(folder).filePath(QStringLiteral("Images/Thumbnails")));
 
         // A few different camera pictures, repeated under 300 names.
         const QImage base = bench::cameraPicture(7);

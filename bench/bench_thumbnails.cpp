@@ -6,7 +6,7 @@
 // (scripts/bench-deps.sh installs it).
 #include "benchsupport.h"
 
-#include "catalogue/globals.h"
+#include "catalogue/photofiles.h"
 #include "mainwindow/thumbnails.h"
 
 #include <QDir>
@@ -32,14 +32,13 @@ struct CameraPictures {
         images = dir.filePath(QStringLiteral("Images"));
         thumbs = dir.filePath(QStringLiteral("Images/Thumbnails"));
         QDir().mkpath(thumbs);
+        bench::useImageFolders(images, thumbs);
         const QImage base = bench::cameraPicture(42);
         for (int i = 1; i <= kPictures; ++i) {
-            const QString file = QDir(images).filePath(QStringLiteral("%1.jpg").arg(i));
+            const QString file = ImageFilePath(i, QStringLiteral("jpg"));
             bench::saveCameraJpeg(base, QRect(40 * i, 30 * i, 600, 400), (i * 37) % 360, file);
             files << file;
         }
-        gImagesDir = images + QDir::separator();
-        gThumbsDir = thumbs + QDir::separator();
     }
 
     void clearThumbs() const { bench::removeFilesIn(thumbs); }
@@ -63,7 +62,7 @@ void BM_MakeThumbnails(benchmark::State &state)
                 state.SkipWithError("a thumbnail was not made");
     }
     // The same size as vipsthumbnail makes from --size 169x129.
-    if (QImage(QDir(p.thumbs).filePath(QStringLiteral("1t.bmp"))).size() != QSize(169, 127))
+    if (QImage(ThumbFilePath(1)).size() != QSize(169, 127))
         state.SkipWithError("the thumbnail has not the expected size");
     state.SetItemsProcessed(state.iterations() * kPictures);
 }

@@ -9,7 +9,7 @@
 // within the keyboard's auto-repeat interval (about 30 ms).
 #include "benchsupport.h"
 
-#include "catalogue/globals.h"
+#include "catalogue/photofiles.h"
 #include "catalogue/workdb.h"
 #include "mainwindow/query.h"
 #include "mainwindow/selection.h"
@@ -48,6 +48,7 @@ struct Setup : bench::GeneratedCatalogue {
         images = dir.filePath(QStringLiteral("Images"));
         thumbs = dir.filePath(QStringLiteral("Images/Thumbnails"));
         QDir().mkpath(thumbs);
+        bench::useImageFolders(images, thumbs);
         // A thumbnail of its own for every photo.
         QImage base(kThumbSize, QImage::Format_RGB32);
         for (int y = 0; y < base.height(); ++y)
@@ -56,19 +57,12 @@ struct Setup : bench::GeneratedCatalogue {
         for (int id = 1; id <= kPhotos; ++id) {
             QImage t = base;
             QPainter(&t).fillRect(QRect(id % 120, id % 80, 48, 36), QColor::fromHsv(id % 360, 200, 220));
-            if (!t.save(QDir(thumbs).filePath(QStringLiteral("%1t.bmp").arg(id)), "BMP")) {
+            if (!t.save(ThumbFilePath(id), "BMP")) {
                 qWarning("cannot write the thumbnails");
                 ok = false;
                 return;
             }
         }
-        useFolders(images, thumbs);
-    }
-
-    static void useFolders(const QString &imageDir, const QString &thumbDir)
-    {
-        gImagesDir = imageDir + QDir::separator();
-        gThumbsDir = thumbDir + QDir::separator();
     }
 };
 
@@ -184,7 +178,8 @@ void BM_HeldKeyPaging(benchmark::State &state)
 BENCHMARK(BM_HeldKeyPaging)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // Camera pictures for the photos of the first page, and an empty thumbnail
-// folder: every draw has to make all twelve thumbnails.
+// folder: every draw has to make all twelve thumbnails.  Making it makes
+// its folders the program's image and thumbnail folders.
 struct CameraPage {
     QString images;
     QString thumbs;
@@ -196,6 +191,7 @@ struct CameraPage {
         images = setup().dir.filePath(QStringLiteral("Camera"));
         thumbs = setup().dir.filePath(QStringLiteral("Camera/Thumbnails"));
         QDir().mkpath(thumbs);
+        bench::useImageFolders(images, thumbs);
         // A few camera pictures; the page's photos share them.
         const QImage base = bench::cameraPicture(7);
         QStringList variants;
@@ -207,7 +203,7 @@ struct CameraPage {
         for (int i = 0; i < ThumbPage::kSlots; ++i) {
             const qint64 id = rs.rowAt(i).key();
             ids.push_back(id);
-            if (!QFile::copy(variants[i % kCameraVariants], QDir(images).filePath(QStringLiteral("%1.jpg").arg(id))))
+            if (!QFile::copy(variants[i % kCameraVariants], ImageFilePath(id, QStringLiteral("jpg"))))
                 return;
         }
         ok = true;
@@ -216,7 +212,7 @@ struct CameraPage {
     void clearThumbs() const
     {
         for (qint64 id : ids)
-            QFile::remove(QDir(thumbs).filePath(QStringLiteral("%1t.bmp").arg(id)));
+            QFile::remove(ThumbFilePath(id));
     }
 };
 
@@ -233,7 +229,7 @@ void BM_FirstDrawFromCamera(benchmark::State &state)
         state.SkipWithError("cannot write the camera pictures");
         return;
     }
-    Setup::useFolders(camera.images, camera.thumbs);
+    bench::useImageFolders(camera.images, camera.thumbs);
     for (auto _ : state) {
         state.PauseTiming();
         camera.clearThumbs();
@@ -242,7 +238,7 @@ void BM_FirstDrawFromCamera(benchmark::State &state)
     }
     if (!p.allDrawn())
         state.SkipWithError("the page was not painted with every thumbnail made");
-    Setup::useFolders(setup().images, setup().thumbs);
+    bench::useImageFolders(setup().images, setup().thumbs);
     state.SetItemsProcessed(state.iterations() * ThumbPage::kSlots);
 }
 BENCHMARK(BM_FirstDrawFromCamera)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

@@ -2,6 +2,8 @@
 
 #include "gencatalogue.h"
 
+#include "catalogue/globals.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
@@ -70,6 +72,12 @@ void removeFilesIn(const QString &folder)
     QDir d(folder);
     for (const QString &f : d.entryList(QDir::Files))
         d.remove(f);
+}
+
+void useImageFolders(const QString &images, const QString &thumbs)
+{
+    gImagesDir = images + QDir::separator();
+    gThumbsDir = thumbs + QDir::separator();
 }
 
 }  // namespace bench

@@ -46,4 +46,9 @@ bool saveCameraJpeg(const QImage &base, const QRect &patch, int hue, const QStri
 // Removes the files (not the sub-folders) of folder.
 void removeFilesIn(const QString &folder);
 
+// Makes images and thumbs the program's image and thumbnail folders
+// (gImagesDir, gThumbsDir), where ImageFilePath and ThumbFilePath then name
+// the files.
+void useImageFolders(const QString &images, const QString &thumbs);
+
 }  // namespace bench

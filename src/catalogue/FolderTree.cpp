@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -171,8 +172,6 @@ void FolderTree::forgetNodes()
     m_items.clear();
     m_pos.clear();
     m_bySerial.clear();
-    m_gaps = false;
-    m_live = 0;
     m_editing = nullptr;
 }
 
@@ -199,7 +198,6 @@ FolderTree::Node FolderTree::add(Node relative, const QString &text, const QStri
     m_pos.insert(item, int(m_items.size()));
     m_items.push_back(item);
     m_bySerial.insert(serial, item);
-    ++m_live;
     return item;
 }
 
@@ -219,11 +217,9 @@ void FolderTree::remove(Node node)
         m_items[size_t(it.value())] = nullptr;
         m_pos.erase(it);
         m_bySerial.remove(n->data(0, kSerialRole).toULongLong());
-        --m_live;
         if (n == m_editing)
             m_editing = nullptr;
     }
-    m_gaps = true;
     ++m_codeChange;
     delete node;  // takes itself out of its parent or the view
     --m_codeChange;
@@ -241,24 +237,23 @@ void FolderTree::clear()
 
 void FolderTree::compact() const
 {
-    if (!m_gaps)
-        return;
+    if (m_items.size() == size_t(m_pos.size()))
+        return;  // no gaps
     std::vector<Node> items;
-    items.reserve(size_t(m_live));
+    items.reserve(size_t(m_pos.size()));
     for (Node n : m_items)
         if (n) {
             m_pos[n] = int(items.size());
             items.push_back(n);
         }
     m_items = std::move(items);
-    m_gaps = false;
 }
 
-int FolderTree::count() const { return m_live; }
+int FolderTree::count() const { return int(m_pos.size()); }
 
 FolderTree::Node FolderTree::item(int index) const
 {
-    if (index < 1 || index > m_live)
+    if (index < 1 || index > count())
         return nullptr;
     compact();
     return m_items[size_t(index - 1)];
@@ -556,13 +551,10 @@ void LoadChildFolders(db::Database &d, FolderTree &tree, FolderTree::Node node)
         return;
     const int before = tree.count();
     tree.beginBulk();
-    try {
+    {
+        const auto bulkEnds = qScopeGuard([&tree] { tree.endBulk(); });
         loadSubtree(d, tree, node, NodeLevel(tree, node));
-    } catch (...) {
-        tree.endBulk();
-        throw;
     }
-    tree.endBulk();
     if (tree.count() != before)
         tree.select(node);
 }

@@ -86,11 +86,10 @@ private:
 
     QPointer<QTreeWidget> m_view;
     // Nodes in order of addition; removal leaves nullptr gaps that compact()
-    // closes on the next positional look-up.
+    // closes on the next positional look-up.  m_pos holds exactly the live
+    // nodes, so there are gaps while m_items is the longer of the two.
     mutable std::vector<Node> m_items;
     mutable QHash<Node, int> m_pos;                  // live node -> position in m_items
-    mutable bool m_gaps = false;
-    int m_live = 0;
     QHash<quint64, Node> m_bySerial;
     quint64 m_nextSerial = 1;
     int m_bulk = 0;

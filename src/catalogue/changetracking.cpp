@@ -25,14 +25,11 @@ QDateTime FileLastModified(const QString &path)
 void AddCheckPhoto(qint64 PhotoID, const QString &ImageType, const QDateTime &LastModifyDate)
 {
     try {
-        db::Database d = catalogue::openWorkDb();
-        try {
-            d.execute(QStringLiteral("INSERT INTO CheckPhotos (PhotoID, ImageType, LastModifyDate) VALUES (?, ?, ?)"),
-                      {PhotoID, ImageType, LastModifyDate.isValid() ? QVariant(LastModifyDate) : QVariant()});
-        } catch (const db::Error &) {
-            // Already pending (the first note stays) or not writable.
-        }
+        catalogue::openWorkDb().execute(
+            QStringLiteral("INSERT INTO CheckPhotos (PhotoID, ImageType, LastModifyDate) VALUES (?, ?, ?)"),
+            {PhotoID, ImageType, LastModifyDate.isValid() ? QVariant(LastModifyDate) : QVariant()});
     } catch (const db::Error &) {
+        // Already pending (the first note stays), or no usable work database.
     }
 }
 
@@ -46,18 +43,16 @@ void ProcessCheckPhoto(qint64 PhotoID)
     }
 
     bool found = false;
-    qint64 id = PhotoID;
     QString imageType;
     QDateTime noted;
     try {
-        db::Statement s = d.prepare(
-            QStringLiteral("SELECT PhotoID, ImageType, LastModifyDate FROM CheckPhotos WHERE PhotoID = ?"));
+        db::Statement s =
+            d.prepare(QStringLiteral("SELECT ImageType, LastModifyDate FROM CheckPhotos WHERE PhotoID = ?"));
         s.bind(1, PhotoID);
         if (s.step()) {
             found = true;
-            id = s.value(0).toLongLong();
-            imageType = s.value(1).toString();
-            noted = db::fromDbDate(s.value(2));
+            imageType = s.value(0).toString();
+            noted = db::fromDbDate(s.value(1));
         }
     } catch (const db::Error &) {
     }
@@ -66,22 +61,22 @@ void ProcessCheckPhoto(qint64 PhotoID)
 
     QDateTime fileDate;
     try {
-        fileDate = FileLastModified(ImageFilePath(id, imageType));
+        fileDate = FileLastModified(ImageFilePath(PhotoID, imageType));
     } catch (const db::Error &) {
         // Unreadable: counts as changed, but no date is written.
     }
     if (!fileDate.isValid() || !noted.isValid() || noted != fileDate) {
-        QFile::remove(ThumbFilePath(id));
+        QFile::remove(ThumbFilePath(PhotoID));
         if (fileDate.isValid()) {
             try {
                 d.execute(QStringLiteral("UPDATE tblPhotos SET LastModifyDate = ? WHERE PhotoID = ?"),
-                           {fileDate, id});
+                           {fileDate, PhotoID});
             } catch (const db::Error &) {
             }
         }
     }
     try {
-        d.execute(QStringLiteral("DELETE FROM CheckPhotos WHERE PhotoID = ?"), {id});
+        d.execute(QStringLiteral("DELETE FROM CheckPhotos WHERE PhotoID = ?"), {PhotoID});
     } catch (const db::Error &) {
     }
 }

@@ -110,10 +110,9 @@ bool CreateUserTables()
             throw db::Error(-1, QStringLiteral("Not a valid account name or password."));
         db::Database d(gTmpDb, db::Database::ReadWrite);
 
-        // Linked tables: the catalogue must exist (never created) and hold
-        // all twelve tables with the fields the program relies on.
-        d.attach(gMainDb, QString::fromLatin1(kCatalogueSchema));
-        checkCatalogueLinks(d);
+        // The work tables, written in one go: one commit instead of one per
+        // statement.  The catalogue is not attached yet, so it takes no lock.
+        db::Transaction t(d);
         d.exec(QStringLiteral("CREATE TABLE MSysLinks (Name TEXT NOT NULL PRIMARY KEY, SourceTable TEXT NOT NULL,"
                               " Connect TEXT NOT NULL)"));
         for (const QString &name : linkedTableNames())
@@ -133,6 +132,12 @@ bool CreateUserTables()
             "CREATE TABLE MSysQueries (Name TEXT NOT NULL PRIMARY KEY, SQL TEXT NOT NULL);"));
         d.execute(QStringLiteral("INSERT INTO MSysQueries (Name, SQL) VALUES ('qryPhotos', ?)"), {qryPhotosSql()});
         d.exec(QStringLiteral("INSERT INTO ActFolder (IDNo, Length) VALUES('Default', 0)"));
+        t.commit();
+
+        // Linked tables: the catalogue must exist (never created) and hold
+        // all twelve tables with the fields the program relies on.
+        d.attach(gMainDb, QString::fromLatin1(kCatalogueSchema));
+        checkCatalogueLinks(d);
         d.close();
         return true;
     } catch (const db::Error &) {

@@ -1,7 +1,6 @@
 #include "mainwindow/addnew.h"
 
 #include "catalogue/globals.h"
-#include "catalogue/helpers.h"
 #include "mainwindow/entertab.h"
 #include "mainwindow/storephotos.h"
 #include "platform/cursor.h"
@@ -429,11 +428,9 @@ bool AddNewPanel::IsMultiFileSelection() const { return FileToSel->selCount() >=
 
 bool AddNewPanel::IsCurrentFileSelected() const
 {
-    QStringList entries;
-    entries.reserve(FileToSel->listCount());
-    for (int i = 0; i < FileToSel->listCount(); ++i)
-        entries << FileToSel->list(i);
-    return FileToSel->selected(ListIndexOf(entries, FileToSel->fileName()));
+    // The entry with the focus is the one of the current file name (names in
+    // a folder are unique), so no search over the list is needed.
+    return FileToSel->selected(FileToSel->listIndex());
 }
 
 void AddNewPanel::ShowNewFilePreview(bool multi)
@@ -478,8 +475,6 @@ void AddNewPanel::EnableSourceControls(bool enabled)
     for (QWidget *w : std::array<QWidget *, 4>{Dir1, Drive1, FileToSel, FileType})
         w->setEnabled(enabled);
 }
-
-bool AddNewPanel::PictureLoadFails(const QString &path) { return !StoreFileLayer().isLoadablePicture(path); }
 
 bool AddNewPanel::isEntering() const { return !DataPanel->isHidden(); }
 

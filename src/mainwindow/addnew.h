@@ -96,8 +96,6 @@ public:
     bool IsCurrentFileSelected() const;
     void ShowNewFilePreview(bool multi);
     void EnableSourceControls(bool enabled);
-    // True when the file does not read as a picture (the test Save uses).
-    static bool PictureLoadFails(const QString &path);
     // The entry panel is open (the tab is in its entering state).
     bool isEntering() const;
 

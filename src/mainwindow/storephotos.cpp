@@ -27,20 +27,12 @@ std::filesystem::path fsPath(const QString &p)
     return std::filesystem::path(QFile::encodeName(p).toStdString());
 }
 
-// True when path lies in folder (canonical paths, so links and "..": do not
-// fool it).
-bool isInFolder(const QString &path, const QString &folder)
+// True when path lies directly in one of the folders, given in canonical
+// form (so links and ".." do not fool it).
+bool isInFolder(const QString &path, const QStringList &canonicalFolders)
 {
-    if (folder.isEmpty())
-        return false;
     const QString dir = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    const QString f = QFileInfo(folder).canonicalFilePath();
-    return !dir.isEmpty() && !f.isEmpty() && dir == f;
-}
-
-bool isCatalogueFile(const QString &path)
-{
-    return isInFolder(path, gImagesDir) || isInFolder(path, gThumbsDir);
+    return !dir.isEmpty() && canonicalFolders.contains(dir);
 }
 
 QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
@@ -135,7 +127,7 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
         db::Transaction t(d);
         for (const QString &src : request.sources) {
             QString imageType = FileExtension(fileName(src));
-            if (ImageFilePath(id, imageType).isEmpty()) {
+            if (!IsSafeImageType(imageType)) {
                 result.failures.append(
                     {src, QStringLiteral("its file type \"%1\" is not 1 to 3 letters or digits").arg(imageType)});
                 continue;
@@ -205,13 +197,17 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
     // Committed: now the files that belong to the numbers can go.  A
     // thumbnail or an image left over from an earlier photo of the same
     // number would otherwise be shown for the new one.
+    QStringList catalogueFolders;  // canonical, looked up once per run
+    for (const QString &folder : {gImagesDir, gThumbsDir})
+        if (const QString f = QFileInfo(folder).canonicalFilePath(); !f.isEmpty())
+            catalogueFolders << f;
     for (const Stored &s : stored) {
         const QString thumb = ThumbFilePath(s.id);
         if (QFileInfo::exists(thumb) && !sameFile(thumb, s.src))
             files.removeFile(thumb);
         if (!s.picture && QFileInfo::exists(s.target) && !sameFile(s.target, s.src))
             files.removeFile(s.target);
-        if (request.removeAfterStored && s.picture && !isCatalogueFile(s.src))
+        if (request.removeAfterStored && s.picture && !isInFolder(s.src, catalogueFolders))
             files.removeFile(s.src);
         result.storedIds.append(s.id);
     }

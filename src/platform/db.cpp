@@ -344,14 +344,25 @@ QString baseLetters(const QString &s)
             out.append(c);
     return out.toCaseFolded();
 }
+
+bool isAscii(const QString &s)
+{
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
 }  // namespace
 
 int jetCompare(const QString &a, const QString &b)
 {
-    // Plain ASCII needs no decomposition.
-    const int primary = QString::compare(baseLetters(a), baseLetters(b));
-    if (primary != 0)
-        return primary;
+    // Plain ASCII needs no decomposition: its base letters are the folded
+    // text, so the first comparison below decides.
+    if (!isAscii(a) || !isAscii(b)) {
+        const int primary = QString::compare(baseLetters(a), baseLetters(b));
+        if (primary != 0)
+            return primary;
+    }
     return QString::compare(a.toCaseFolded(), b.toCaseFolded());
 }
 

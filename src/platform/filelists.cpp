@@ -156,7 +156,7 @@ DirListBox::DirListBox(QWidget *parent) : QListWidget(parent)
 
 QString DirListBox::list(int i) const
 {
-    const QListWidgetItem *it = (i >= 0 && i < count()) ? item(i) : nullptr;
+    const QListWidgetItem *it = item(i);  // nullptr out of range
     return it ? it->data(Qt::UserRole).toString() : QString();
 }
 
@@ -205,9 +205,10 @@ void DirListBox::fill(const QString &path, const QStringList &subFolders)
         ++depth;
     }
     m_ancestors = count();
+    const QDir folder(path);
     for (const QString &s : subFolders) {
         auto *it = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + s, this);
-        it->setData(Qt::UserRole, QDir(path).filePath(s));
+        it->setData(Qt::UserRole, folder.filePath(s));
     }
     if (m_ancestors > 0)
         setCurrentRow(m_ancestors - 1);
@@ -288,7 +289,7 @@ void FileListBox::refresh()
 
 QString FileListBox::list(int i) const
 {
-    const QListWidgetItem *it = (i >= 0 && i < count()) ? item(i) : nullptr;
+    const QListWidgetItem *it = item(i);  // nullptr out of range
     return it ? it->text() : QString();
 }
 
@@ -299,13 +300,13 @@ void FileListBox::setListIndex(int i)
 
 bool FileListBox::selected(int i) const
 {
-    const QListWidgetItem *it = (i >= 0 && i < count()) ? item(i) : nullptr;
+    const QListWidgetItem *it = item(i);
     return it && it->isSelected();
 }
 
 void FileListBox::setSelected(int i, bool on)
 {
-    if (QListWidgetItem *it = (i >= 0 && i < count()) ? item(i) : nullptr)
+    if (QListWidgetItem *it = item(i))
         it->setSelected(on);
 }
 

@@ -270,8 +270,8 @@ QImage PictureReader::read(QSize maxSize)
         QImage img = d->reader.read();
         if (!img.isNull())
             return img;
-        // Qt knew the header but not the rest (compressed Targa, say).
-        d->pingMagick();
+        // Qt knew the header but not the rest (compressed Targa, say):
+        // GraphicsMagick reads it below.
     }
     return d->readMagick(target);
 }

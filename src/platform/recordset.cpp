@@ -41,6 +41,25 @@ QString withoutTrailingSemicolons(QString sql)
     return sql;
 }
 
+// "?, ?, ..." with n marks.
+QString placeholders(int n)
+{
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1String(", "));
+}
+
+// The values of the statement's current row, first cols columns.
+QVariantList rowValues(const Statement &st, int cols)
+{
+    QVariantList values;
+    values.reserve(cols);
+    for (int c = 0; c < cols; ++c)
+        values << st.value(c);
+    return values;
+}
+
 Error noCurrentRecord() { return Error(-1, QStringLiteral("No current record.")); }
 Error recordIsDeleted() { return Error(-1, QStringLiteral("Record is deleted.")); }
 
@@ -161,10 +180,7 @@ void RecordSet::loadKeys(const QString &sql, const QVariantList &params)
             cols << quoted(c);
         const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ").arg(cols.join(QLatin1String(", ")),
                                                                                 quoted(m_opt.baseTable), key);
-        QStringList marks;
-        for (int i = 0; i < m_opt.chunkSize; ++i)
-            marks << QStringLiteral("?");
-        fetchChunk = m_db.prepare(select + QStringLiteral("IN (%1)").arg(marks.join(QLatin1Char(','))));
+        fetchChunk = m_db.prepare(select + QStringLiteral("IN (%1)").arg(placeholders(m_opt.chunkSize)));
         fetchOne = m_db.prepare(select + QStringLiteral("= ?"));
 
         if (!m_fields || m_fields->names != f->names)
@@ -301,6 +317,20 @@ Row RecordSet::emptyRow() const
     return r;
 }
 
+Row RecordSet::makeRow(qint64 key, const QVariantList *values) const
+{
+    Row r = emptyRow();
+    r.m_key = key;
+    if (values) {
+        r.m_values = *values;
+    } else {
+        r.m_deleted = true;
+        r.m_values = QVariantList(fieldCount());
+        r.m_values[m_fields->keyIndex] = key;
+    }
+    return r;
+}
+
 std::vector<Row> RecordSet::fetch(const qint64 *keys, int n) const
 {
     QHash<qint64, QVariantList> found;
@@ -309,50 +339,29 @@ std::vector<Row> RecordSet::fetch(const qint64 *keys, int n) const
         ResetOnExit guard{m_fetchChunk};
         for (int i = 0; i < m_opt.chunkSize; ++i)
             m_fetchChunk.bind(i + 1, i < n ? QVariant(keys[i]) : QVariant());
-        const int cols = int(m_fields->names.size());
         while (m_fetchChunk.step()) {
-            QVariantList values;
-            values.reserve(cols);
-            for (int c = 0; c < cols; ++c)
-                values << m_fetchChunk.value(c);
-            found.insert(values.at(m_fields->keyIndex).toLongLong(), values);
+            QVariantList values = rowValues(m_fetchChunk, fieldCount());
+            const qint64 key = values.at(m_fields->keyIndex).toLongLong();
+            found.insert(key, std::move(values));
         }
     }
-    std::vector<Row> rows(static_cast<size_t>(n));
+    std::vector<Row> rows;
+    rows.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
-        Row &r = rows[size_t(i)];
-        r.m_fields = m_fields;
-        r.m_key = keys[i];
         const auto it = found.constFind(keys[i]);
-        if (it != found.constEnd()) {
-            r.m_values = *it;
-        } else {
-            r.m_deleted = true;
-            r.m_values = QVariantList(m_fields->names.size());
-            r.m_values[m_fields->keyIndex] = keys[i];
-        }
+        rows.push_back(makeRow(keys[i], it != found.constEnd() ? &it.value() : nullptr));
     }
     return rows;
 }
 
 Row RecordSet::fetchOne(qint64 key) const
 {
-    Row r;
-    r.m_fields = m_fields;
-    r.m_key = key;
-    const int cols = int(m_fields->names.size());
     ResetOnExit guard{m_fetchOne};
     m_fetchOne.bind(1, key);
-    if (m_fetchOne.step()) {
-        r.m_values.reserve(cols);
-        for (int c = 0; c < cols; ++c)
-            r.m_values << m_fetchOne.value(c);
-    } else {
-        r.m_deleted = true;
-        r.m_values = QVariantList(cols);
-        r.m_values[m_fields->keyIndex] = key;
-    }
-    return r;
+    if (!m_fetchOne.step())
+        return makeRow(key, nullptr);
+    const QVariantList values = rowValues(m_fetchOne, fieldCount());
+    return makeRow(key, &values);
 }
 
 void RecordSet::clearCache()
@@ -547,11 +556,8 @@ void RecordSet::update()
         if (cols.isEmpty()) {
             m_db.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
         } else {
-            QStringList marks;
-            for (int i = 0; i < cols.size(); ++i)
-                marks << QStringLiteral("?");
             m_db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                             .arg(table, cols.join(QLatin1String(", ")), placeholders(int(cols.size()))),
                          values);
         }
         const QVariant k =

@@ -228,6 +228,9 @@ private:
     const Row &cachedRow(int position) const;
     bool findFrom(int start, int step, const Predicate &p);
     Row emptyRow() const;
+    // The row of key as read (values), or as deleted (values nullptr): every
+    // value NULL but the key.
+    Row makeRow(qint64 key, const QVariantList *values) const;
     void requireEditing() const;
     int resolveField(const QString &field) const;
 

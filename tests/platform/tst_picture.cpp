@@ -1,5 +1,7 @@
 #include "platform/picture.h"
 
+#include "support/fixture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -37,11 +39,7 @@ QImage detailed()
     return img;
 }
 
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
+using fixture::writeFile;
 
 void le16(QByteArray &b, int v)
 {

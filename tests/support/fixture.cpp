@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "catalogue/foldercodes.h"
 #include "catalogue/globals.h"
 #include "catalogue/makecatalogue.h"
 #include "catalogue/schema.h"
@@ -54,12 +55,12 @@ void clearCatalogue()
     }
 }
 
-QString linkCode(const QString &folderCode) { return folderCode.leftJustified(40, QLatin1Char('0')); }
+QString linkCode(const QString &folderCode) { return LinkCode(folderCode); }
 
 void addFolder(db::Database &d, const QString &code, const QString &name)
 {
     d.execute(QStringLiteral("INSERT INTO %1 (IDNo, FolderName) VALUES (?, ?)")
-                  .arg(catalogue::levelTable(int(code.size()) / 4)),
+                  .arg(catalogue::levelTable(CodeDepth(code))),
               {code, name});
 }
 
