@@ -4,6 +4,8 @@
 // routines that fill it from the catalogue and work on its nodes.
 #pragma once
 
+#include "catalogue/globals.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QObject>
@@ -103,7 +105,7 @@ private:
 };
 
 // Module routines (free functions, same header):
-constexpr quint32 kCutColour = 0x808080;  constexpr quint32 kNormalColour = 0x80000008;
+constexpr quint32 kNormalColour = 0x80000008;
 void LoadFolderTree(FolderTree &tree);                               // opens openWorkDb()
 void LoadChildFolders(db::Database &d, FolderTree &tree, FolderTree::Node node);
 int  NodeLevel(const FolderTree &tree, FolderTree::Node node);

@@ -24,6 +24,21 @@ extern QString gEnginePassword;
 // Set while the program itself moves the record set or a picker.
 extern bool gBusy;
 
+// Sets gBusy for a scope and puts back what it was on every way out.
+class BusyScope {
+public:
+    BusyScope() : m_was(gBusy) { gBusy = true; }
+    ~BusyScope() { gBusy = m_was; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    bool m_was;
+};
+
+// The grey that marks cut folders, rows and thumbnails (&H00BBGGRR).
+constexpr quint32 kCutColour = 0x808080;
+
 // Picture show: 4 backward, 5 stopped, 6 forward, 9 paused.
 extern int gShowMode;
 extern bool gShowRepeat;

@@ -196,18 +196,6 @@ QLabel *imageBox(const QString &name, QWidget *parent, const QRect &geometry, co
     return l;
 }
 
-// Sets gBusy for a scope, on every way out.
-class BusyScope {
-public:
-    BusyScope() : m_was(gBusy) { gBusy = true; }
-    ~BusyScope() { gBusy = m_was; }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    bool m_was;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

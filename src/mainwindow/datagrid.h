@@ -16,6 +16,7 @@
 // scrolls as fast as a set of ten.
 #pragma once
 
+#include "catalogue/globals.h"
 #include "mainwindow/photomodel.h"
 #include "mainwindow/selection.h"
 #include "platform/recordset.h"
@@ -50,7 +51,7 @@ public:
     static constexpr int kPreviewLeft = 8400, kPreviewTop = 1080, kPreviewWidth = 3855, kPreviewHeight = 2895;
     static constexpr int kData1Left = 9120, kData1Top = 6720, kData1Width = 2295, kData1Height = 372;
     // The cut grey of selected rows and thumbnail marks.
-    static constexpr quint32 kCutColor = 0x808080;
+    static constexpr quint32 kCutColor = kCutColour;
 
     // Builds the controls on listPanel (the list tab's panel TabPannel(0)).
     // recordSet may be nullptr (an empty grid) and may change later.

@@ -25,11 +25,6 @@
 namespace {
 
 // Sets gBusy and clears it on every way out.
-struct BusyScope {
-    BusyScope() { gBusy = true; }
-    ~BusyScope() { gBusy = false; }
-};
-
 // "No current record." as the old engine numbered it: the record to be
 // saved no longer exists.
 constexpr int kNoCurrentRecord = 3021;

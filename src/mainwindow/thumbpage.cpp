@@ -52,12 +52,6 @@ int keyCode(int qtKey)
     }
 }
 
-// Sets gBusy and clears it on every way out.
-struct BusyScope {
-    BusyScope() { gBusy = true; }
-    ~BusyScope() { gBusy = false; }
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

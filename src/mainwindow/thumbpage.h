@@ -9,6 +9,7 @@
 // picture.  The paging arithmetic lives in thumbpaging.h.
 #pragma once
 
+#include "catalogue/globals.h"
 #include "mainwindow/thumbpaging.h"
 
 #include <QFrame>
@@ -39,7 +40,7 @@ public:
     static constexpr int kSlots = mainwin::kThumbSlots;
     // Border colours, &H00BBGGRR.
     static constexpr quint32 kDesignMarkColor = 0x00400000;
-    static constexpr quint32 kCutColor = 0x00808080;
+    static constexpr quint32 kCutColor = kCutColour;
     static constexpr quint32 kFocusFrameColor = 0x000000FF;
     static constexpr quint32 kFrameColor = 0x00808080;
 
