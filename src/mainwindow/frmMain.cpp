@@ -9,6 +9,7 @@
 #include "mainwindow/thumbpage.h"
 #include "platform/recordset.h"
 #include "platform/db.h"
+#include "platform/media.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "platform/vbinput.h"
@@ -69,6 +70,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     } catch (const db::Error &) {
     }
     Recordset = new db::RecordSet(std::move(work), this);
+    // The music player of the show tab, shared with the full-screen show.
+    Media = media::createPlayer(this).release();
 
     buildWorkArea(client);
     buildTreeAndSplitter(client);

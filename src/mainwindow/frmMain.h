@@ -38,6 +38,7 @@ class QWidget;
 class ThumbPage;
 class FormView;
 namespace db { class RecordSet; }
+namespace media { class MediaPlayer; }
 namespace mainwin { class DataGrid; class AddNewPanel; }
 
 class frmMain : public QMainWindow {
@@ -94,6 +95,8 @@ public:
                 *WebBttn = nullptr;
     // In-window show timer (3 s, off at start).
     QTimer Timer1;
+    // The media player that plays the show's music (owned by the window).
+    media::MediaPlayer *Media = nullptr;
 
     // The main toolbar's button collection: 1 to 22, nullptr outside.
     QAction *tbarButton(int index) const;
