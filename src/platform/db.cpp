@@ -287,7 +287,10 @@ QVariant Statement::value(int i) const
 
 // ------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Database &d) : m_db(d) { m_db.exec(QStringLiteral("BEGIN IMMEDIATE")); }
+Transaction::Transaction(Database &d, Kind kind) : m_db(d)
+{
+    m_db.exec(kind == Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+}
 
 Transaction::~Transaction()
 {

@@ -111,10 +111,15 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-// BEGIN IMMEDIATE on construction; rolls back unless commit() was called.
+// Begins on construction; rolls back unless commit() was called.
+// Immediate (the default) takes the write lock of every attached database at
+// once: for changes of the catalogue.  Deferred locks only what its
+// statements touch: for reads and for writes of the work tables alone, so
+// the catalogue is never write-locked by them.
 class Transaction {
 public:
-    explicit Transaction(Database &db);
+    enum Kind { Immediate, Deferred };
+    explicit Transaction(Database &db, Kind kind = Immediate);
     ~Transaction();
     void commit();
     Transaction(const Transaction &) = delete;
