@@ -273,10 +273,13 @@ private:
     void ShowAboutBox();
 
     // ---------------------------------------------------------- private state
-    int CutFolderIndex = 0;
-    int CopyFolderIndex = 0;
-    int RecordCutIndex = 0;
-    int RecordCopyIndex = 0;
+    // The clipboards' source folders, by the tree node's serial (never
+    // reused, so a folder deleted or moved is never mistaken for another);
+    // 0 when nothing is pending.
+    quint64 CutFolderIndex = 0;
+    quint64 CopyFolderIndex = 0;
+    quint64 RecordCutIndex = 0;
+    quint64 RecordCopyIndex = 0;
     bool SplitterMoving = false;
     // The grid's selected-row colour at load, restored after a record cut.
     // The rest of the state the views share has one owner each: the record

@@ -237,7 +237,7 @@ void frmMain::UpdateRecordMenu()
     in.recordCopyPending = RecordCopyIndex > 0;
     if (in.recordCopyPending) {
         // A copied folder that is gone offers no paste.
-        const FolderTree::Node source = folderTree->item(RecordCopyIndex);
+        const FolderTree::Node source = folderTree->nodeBySerial(RecordCopyIndex);
         in.copyCoversNode = !source || !node || FolderCovers(*folderTree, node, source);
     }
     in.tab = SSTab1->currentIndex();

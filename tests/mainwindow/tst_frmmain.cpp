@@ -425,14 +425,14 @@ private slots:
         QCOMPARE(w.folderTree->count(), 6);
         FolderTree &t = *w.folderTree;
         if (pending == "folder cut") {
-            w.CutFolderIndex = t.index(nodeNamed(w, "B"));
+            w.CutFolderIndex = t.serial(nodeNamed(w, "B"));
             SetSubtreeForeColor(t, nodeNamed(w, "B"), kCutColour);
         } else if (pending == "record cut") {
-            w.RecordCutIndex = t.index(nodeNamed(w, "A1"));
+            w.RecordCutIndex = t.serial(nodeNamed(w, "A1"));
         } else if (pending == "record copy") {
-            w.RecordCopyIndex = t.index(nodeNamed(w, "A1"));
+            w.RecordCopyIndex = t.serial(nodeNamed(w, "A1"));
         } else if (pending == "record copy gone") {
-            w.RecordCopyIndex = t.count() + 1;
+            w.RecordCopyIndex = 1000000;  // a folder that is gone
         }
         const int mode = tab == 0 ? 1 : tab == 1 ? 4 : tab == 2 ? 5 : 7;
         w.tbarToolBar_ButtonClick(mode);
@@ -457,7 +457,7 @@ private slots:
         }
         QVERIFY(m_pf->startUp());
         frmMain w;
-        w.RecordCutIndex = w.folderTree->index(nodeNamed(w, "A1"));
+        w.RecordCutIndex = w.folderTree->serial(nodeNamed(w, "A1"));
         w.tbarToolBar_ButtonClick(7);
         selectFolder(w, nodeNamed(w, "C"));
         QCOMPARE(w.RecordCount(), 0L);
