@@ -224,6 +224,10 @@ public:
     // Commands shared by several menus and buttons.
     void GetPhotos();
     void EmailPhotos();
+    // Empties the record clipboard: no pending cut or copy, the cut marks
+    // back to their normal colours, the Record menu updated.  Called when
+    // the clipboard's source folder is gone.
+    void ClearRecordClipboard();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -24,6 +24,12 @@ void frmMain::RecordUndoCut_Click() {}
 void frmMain::RecordCut_Click() {}
 void frmMain::RecordCopy_Click() {}
 void frmMain::RecordPaste_Click() {}
+void frmMain::ClearRecordClipboard()
+{
+    RecordCutIndex = 0;
+    RecordCopyIndex = 0;
+    UpdateRecordMenu();
+}
 
 // Publishing and sharing.
 void frmMain::GetPhotos() {}

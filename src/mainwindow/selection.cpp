@@ -11,6 +11,16 @@ QString RecordCounterCaption(int absolutePosition, int recordCount)
     return QStringLiteral("   %1 of %2").arg(absolutePosition + 1).arg(recordCount);
 }
 
+QList<db::Bookmark> TargetRecords(const Selection &sel, const db::RecordSet &rs, bool formViewShown)
+{
+    if (sel.isEmpty() || formViewShown) {
+        if (!rs.hasCurrent())
+            return {};
+        return {rs.bookmark()};
+    }
+    return sel.items();
+}
+
 Selection::Selection(QObject *parent) : QObject(parent) {}
 
 db::Bookmark Selection::item(int k) const

@@ -23,6 +23,14 @@ namespace mainwin {
 // record set's 0-based absolute position (-1 without a current record).
 QString RecordCounterCaption(int absolutePosition, int recordCount);
 
+class Selection;
+
+// The records a command acts on (delete, remove from folder, e-mail, copy to
+// disk): the current record when nothing is selected or the Form view is
+// shown, otherwise every selected record in selection order.  Empty when
+// there is no current record to take.
+QList<db::Bookmark> TargetRecords(const Selection &sel, const db::RecordSet &rs, bool formViewShown);
+
 class Selection : public QObject {
     Q_OBJECT
 

@@ -7,25 +7,17 @@
 #include "catalogue/helpers.h"
 #include "catalogue/workdb.h"
 #include "platform/db.h"
+#include "platform/filecopy.h"
 #include "platform/picture.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
-#include <filesystem>
-#include <system_error>
 
 namespace {
-
-std::filesystem::path fsPath(const QString &p)
-{
-    return std::filesystem::path(QFile::encodeName(p).toStdString());
-}
 
 // True when path lies directly in one of the folders, given in canonical
 // form (so links and ".." do not fool it).
@@ -51,25 +43,7 @@ bool StoreFileLayer::isLoadablePicture(const QString &path) { return PictureSize
 
 bool StoreFileLayer::copyFile(const QString &src, const QString &dst, QString *error)
 {
-    // Copy to a private name beside the target, then rename it into place:
-    // the target name never holds half a file, and an old file of that name
-    // stays until the copy is complete.
-    static std::atomic<unsigned> serial{0};
-    const QString tmp = dst + QStringLiteral(".part-%1-%2")
-                                  .arg(QCoreApplication::applicationPid())
-                                  .arg(serial.fetch_add(1));
-    std::error_code ec;
-    std::filesystem::copy_file(fsPath(src), fsPath(tmp), std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec)
-        std::filesystem::rename(fsPath(tmp), fsPath(dst), ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(fsPath(tmp), ignored);
-        if (error)
-            *error = QString::fromLocal8Bit(ec.message().c_str());
-        return false;
-    }
-    return true;
+    return CopyFileReplacing(src, dst, error);
 }
 
 bool StoreFileLayer::removeFile(const QString &path) { return QFile::remove(path); }

@@ -1,0 +1,17 @@
+// Copying a file so that nothing is ever lost: the target name only ever
+// holds the old file or the whole new copy, and a file is never copied onto
+// itself.
+#pragma once
+
+#include <QString>
+
+// Copies src to dst, replacing a file of that name once the new copy is
+// complete (the copy is written under a private name beside dst, then
+// renamed into place).  Refuses a source that is the target itself (also
+// through a link or another spelling of the path), leaving it untouched.
+// On failure returns false, leaves dst as it was and puts the reason in
+// *error.
+bool CopyFileReplacing(const QString &src, const QString &dst, QString *error = nullptr);
+
+// True when both paths name one existing file.
+bool IsSameFile(const QString &a, const QString &b);

@@ -1,0 +1,20 @@
+#include "show/music.h"
+
+#include "catalogue/globals.h"
+
+namespace show {
+
+const char *const kAudioPattern = "*.wav;*.snd;*.mp3;*.au;*.aif;*.aiff;*.aifc;*.asf;*.asx";
+
+QStringList audioNameFilters() { return QString::fromLatin1(kAudioPattern).split(QLatin1Char(';')); }
+
+}  // namespace show
+
+QString NextMusicFile()
+{
+    if (gMusicList.isEmpty())
+        return {};
+    if (gMusicIndex >= gMusicList.size() || gMusicIndex < 0)
+        gMusicIndex = 0;
+    return gMusicList.at(gMusicIndex++);
+}
