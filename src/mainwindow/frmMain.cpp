@@ -10,6 +10,7 @@
 #include "platform/recordset.h"
 #include "platform/db.h"
 #include "platform/media.h"
+#include "show/music.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "platform/vbinput.h"
@@ -42,7 +43,6 @@ namespace {
 constexpr int kDesignClientWidth = 15240;
 constexpr int kDesignClientHeight = 10404;
 constexpr int kDesignSSTab1Width = 12375;
-const char *const kMusicPatterns = "*.wav;*.snd;*.mp3;*.au;*.aif;*.aiff;*.aifc;*.asf;*.asx";
 
 bool systemHasSoundOutput() { return !QMediaDevices::audioOutputs().isEmpty(); }
 frmMain::SoundOutputCheck g_soundOutputCheck = systemHasSoundOutput;
@@ -317,11 +317,7 @@ void frmMain::Form_Load()
     }
     // 14. The show toolbar is set from the show state when it is built.
     // 15. The music list: the music folder's files.
-    gMusicList.clear();
-    if (!gMusicDir.isEmpty()) {
-        const QStringList patterns = QString::fromLatin1(kMusicPatterns).split(QLatin1Char(';'));
-        gMusicList = QDir(gMusicDir).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    }
+    RefreshMusicList();
     gMusicIndex = 0;
 }
 

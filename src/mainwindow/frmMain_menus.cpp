@@ -6,6 +6,7 @@
 #include "catalogue/globals.h"
 #include "mainwindow/toolbaricons.h"
 #include "platform/launch.h"
+#include "platform/media.h"
 
 #include <QAction>
 #include <QCursor>
@@ -326,6 +327,10 @@ void frmMain::SSTab1_Click(int PreviousTab)
 
 // --------------------------------------------------------------------------
 // Dialogs with the show paused
+
+int frmMain::MediaPlayState() const { return Media->playState(); }
+void frmMain::MediaPlay() { Media->play(); }
+void frmMain::MediaPause() { Media->pause(); }
 
 frmMain::ShowPause frmMain::pauseShowForDialog()
 {

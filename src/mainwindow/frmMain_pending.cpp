@@ -42,9 +42,7 @@ void frmMain::ReportGallery_Click() {}
 void frmMain::tbarShow_ButtonClick(int) {}
 void frmMain::MusicSetup_Click() {}
 void frmMain::MusicPlay_Click() {}
-int frmMain::MediaPlayState() const { return 0; }
-void frmMain::MediaPlay() {}
-void frmMain::MediaPause() {}
+
 
 // Setup and about dialogs.
 void frmMain::ShowSetupDialog() {}

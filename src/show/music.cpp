@@ -2,6 +2,8 @@
 
 #include "catalogue/globals.h"
 
+#include <QDir>
+
 namespace show {
 
 const char *const kAudioPattern = "*.wav;*.snd;*.mp3;*.au;*.aif;*.aiff;*.aifc;*.asf;*.asx";
@@ -9,6 +11,13 @@ const char *const kAudioPattern = "*.wav;*.snd;*.mp3;*.au;*.aif;*.aiff;*.aifc;*.
 QStringList audioNameFilters() { return QString::fromLatin1(kAudioPattern).split(QLatin1Char(';')); }
 
 }  // namespace show
+
+void RefreshMusicList()
+{
+    gMusicList.clear();
+    if (!gMusicDir.isEmpty())
+        gMusicList = QDir(gMusicDir).entryList(show::audioNameFilters(), QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
 
 QString NextMusicFile()
 {

@@ -12,6 +12,9 @@ QStringList audioNameFilters();
 
 }  // namespace show
 
+// Reads gMusicList afresh: the audio files of gMusicDir, sorted by name.
+void RefreshMusicList();
+
 // The file name of the next track of gMusicList, cycling through it, or ""
 // when the list is empty.  gMusicIndex wraps to 0 when it has reached or
 // passed the end (the list may have shrunk since).

@@ -1,0 +1,8 @@
+#include "show/frmAudio.h"
+
+#include "show/music.h"
+
+void ShowMusicDialog(QWidget *)
+{
+    RefreshMusicList();
+}
