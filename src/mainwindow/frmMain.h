@@ -10,6 +10,7 @@
 //   frmMain_list.cpp     the list tab's Data and Image views
 //   frmMain_form.cpp     the form view
 //   frmMain_addnew.cpp   the add-new tab
+//   frmMain_records.cpp  record copy, cut, paste, delete, remove from folder
 //   frmMain_pending.cpp  handlers whose work is not built yet (they do nothing)
 // The rules that need no window live in viewcommands.h.
 #pragma once
@@ -45,6 +46,7 @@ class frmMain : public QMainWindow {
     Q_OBJECT
     friend class tst_frmMain;
     friend class tst_recordsource;
+    friend class tst_frmMainRecords;
 
 public:
     explicit frmMain(QWidget *parent = nullptr);
@@ -229,6 +231,17 @@ public:
     // the clipboard's source folder is gone.
     void ClearRecordClipboard();
 
+    // Record organisation (frmMain_records.cpp).
+    // Deletes one photo: its links and its record in one transaction, then
+    // its thumbnail and stored picture.  When the catalogue cannot be
+    // changed the "Error" message tells why, no file is touched and the
+    // result is false.
+    bool DeletePhotoRecord(qint64 PhotoID, const QString &ImageType);
+    // Removes one photo from the folder selected in the tree; it moves up to
+    // the parent folder when no other link keeps it in the parent's subtree.
+    // False (after the "Error" message) when the catalogue was not changed.
+    bool RemovePhotoFromFolder(qint64 PhotoID);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -275,6 +288,12 @@ private:
     void MediaPause();
     void ShowSetupDialog();
     void ShowAboutBox();
+    // Record organisation (frmMain_records.cpp).
+    void RecordCopyOrCut(bool cut);
+    void SetRecordCutLook(bool cut);
+    void SetRecordPasteEnabled(bool on);
+    void RefreshAfterRecordChange();
+    QList<qint64> TargetPhotoIDs() const;
 
     // ---------------------------------------------------------- private state
     // The clipboards' source folders, by the tree node's serial (never

@@ -234,7 +234,8 @@ void frmMain::UpdateRecordMenu()
         in.nodeIsUnorganized = folderTree->text(node) == kUnorganizedName;
         in.parentIsRoot = parent && folderTree->index(parent) == 1;
     }
-    in.recordCutPending = RecordCutIndex > 0;
+    // A cut whose folder is gone offers no paste.
+    in.recordCutPending = RecordCutIndex > 0 && folderTree->nodeBySerial(RecordCutIndex);
     in.recordCopyPending = RecordCopyIndex > 0;
     if (in.recordCopyPending) {
         // A copied folder that is gone offers no paste.

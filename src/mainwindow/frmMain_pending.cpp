@@ -17,20 +17,6 @@ void frmMain::FolderCopy_Click() {}
 void frmMain::FolderPaste_Click() {}
 void frmMain::FolderRcdPaste_Click() {}
 
-// Record clipboard, delete and remove.
-void frmMain::RecordDel_Click() {}
-void frmMain::RecordRmv_Click() {}
-void frmMain::RecordUndoCut_Click() {}
-void frmMain::RecordCut_Click() {}
-void frmMain::RecordCopy_Click() {}
-void frmMain::RecordPaste_Click() {}
-void frmMain::ClearRecordClipboard()
-{
-    RecordCutIndex = 0;
-    RecordCopyIndex = 0;
-    UpdateRecordMenu();
-}
-
 // Publishing and sharing.
 void frmMain::GetPhotos() {}
 void frmMain::EmailPhotos() {}

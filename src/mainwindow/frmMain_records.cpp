@@ -1,0 +1,266 @@
+// frmMain: the record clipboard (Record Copy, Record Cut, Undo Record Cut,
+// Record Paste), Delete Record and Remove From Folder, with the cut marks on
+// the grid and the thumbnail page.  The work on the catalogue is in
+// recordclipboard.h; here the window gathers the records and the folders and
+// shows the outcome.
+#include "mainwindow/frmMain.h"
+
+#include "catalogue/foldercodes.h"
+#include "catalogue/globals.h"
+#include "catalogue/workdb.h"
+#include "mainwindow/datagrid.h"
+#include "mainwindow/recordclipboard.h"
+#include "mainwindow/selection.h"
+#include "mainwindow/thumbpage.h"
+#include "platform/cursor.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/recordset.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QTabWidget>
+
+using namespace mainwin;
+
+namespace {
+
+void showError(const db::Error &e)
+{
+    MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
+}
+
+bool confirmed(const QString &question)
+{
+    return MsgBox(question, vb::YesNo | vb::Question | vb::DefaultButton2, kDeleteRecordTitle) == vb::Yes;
+}
+
+}  // namespace
+
+// --------------------------------------------------------------------------
+// Shared steps
+
+void frmMain::SetRecordCutLook(bool cut)
+{
+    dataGrid->SetGridSelColor(cut ? kCutColour : GridSelColor);
+    thumbPage->SetMarkColor(cut ? kCutColour : thumbPage->MarkColor());
+    RecordSep1->setVisible(cut);
+    RecordUndoCut->setVisible(cut);
+}
+
+void frmMain::SetRecordPasteEnabled(bool on)
+{
+    RecordPaste->setEnabled(on);
+    FolderRcdPaste->setEnabled(on);
+}
+
+QList<qint64> frmMain::TargetPhotoIDs() const
+{
+    QList<qint64> ids;
+    const bool formShown = SSTab1->currentIndex() == 1;
+    for (const db::Bookmark &b : TargetRecords(dataGrid->selection(), *Recordset, formShown))
+        if (Recordset->positionOf(b) >= 0)
+            ids.append(b.key);
+    return ids;
+}
+
+void frmMain::RefreshAfterRecordChange()
+{
+    RefreshRecordSource();
+    switch (SSTab1->currentIndex()) {
+    case 0:
+        if (!ThumbPannel->isHidden()) {
+            ShowThumbPage(AbsolutePosition());
+            if (RecordCount() > 0)
+                FocusFirstThumb();
+        }
+        break;
+    case 1:
+        ShowFormRecord();
+        ShowFormImage();
+        break;
+    default:
+        break;
+    }
+}
+
+// --------------------------------------------------------------------------
+// Copy, cut, undo
+
+void frmMain::RecordCopy_Click() { RecordCopyOrCut(false); }
+void frmMain::RecordCut_Click() { RecordCopyOrCut(true); }
+
+void frmMain::RecordCopyOrCut(bool cut)
+{
+    HourglassCursor hourglass;
+    const FolderTree::Node node = folderTree->selected();
+    if (!node)
+        return;
+    // The selected rows' photos, read from their bookmarks: the current
+    // record stays where it is.
+    QList<qint64> ids;
+    for (const db::Bookmark &b : dataGrid->selection().items())
+        if (Recordset->positionOf(b) >= 0)
+            ids.append(b.key);
+    try {
+        db::Database work = catalogue::openWorkDb();
+        FillRecordClipboard(work, LinkCode(folderTree->tag(node)), ids);
+    } catch (const db::Error &e) {
+        showError(e);
+        return;
+    }
+    // Without a selected row the clipboard is now empty and nothing else
+    // changes.
+    if (ids.isEmpty())
+        return;
+    const quint64 source = folderTree->serial(node);
+    if (cut) {
+        RecordCopyIndex = 0;
+        RecordCutIndex = source;
+    } else {
+        RecordCutIndex = 0;
+        RecordCopyIndex = source;
+    }
+    SetRecordCutLook(cut);
+    SetRecordPasteEnabled(true);
+}
+
+void frmMain::RecordUndoCut_Click()
+{
+    if (RecordCutIndex == 0)
+        return;
+    RecordCutIndex = 0;
+    SetRecordCutLook(false);
+    SetRecordPasteEnabled(false);
+}
+
+void frmMain::ClearRecordClipboard()
+{
+    RecordCutIndex = 0;
+    RecordCopyIndex = 0;
+    try {
+        db::Database work = catalogue::openWorkDb();
+        EmptyRecordClipboard(work);
+    } catch (const db::Error &) {
+        // Without a source nothing pastes the rows left behind; the next
+        // copy or cut replaces them.
+    }
+    SetRecordCutLook(false);
+    UpdateRecordMenu();
+}
+
+// --------------------------------------------------------------------------
+// Paste
+
+void frmMain::RecordPaste_Click()
+{
+    HourglassCursor hourglass;
+    const RecordClipState state = RecordClipStateOf(RecordCutIndex, RecordCopyIndex);
+    if (state == RecordClipState::Nothing)
+        return;
+    const bool cut = state == RecordClipState::CutPending;
+    const FolderTree::Node target = folderTree->selected();
+    if (!target)
+        return;
+    const FolderTree::Node source = folderTree->nodeBySerial(cut ? RecordCutIndex : RecordCopyIndex);
+    try {
+        db::Database work = catalogue::openWorkDb();
+        // The source folder must still be the one the records came from: a
+        // folder deleted or moved since then takes its clipboard with it.
+        const QString clipCode = RecordClipboardLinkCode(work);
+        if (!source || (!clipCode.isEmpty() && clipCode != LinkCode(folderTree->tag(source)))) {
+            work.close();
+            ClearRecordClipboard();
+            return;
+        }
+        PasteTarget t;
+        t.isRoot = folderTree->index(target) == 1;
+        t.code = t.isRoot ? QString() : folderTree->tag(target);
+        t.isUnorganized = folderTree->text(target) == kUnorganizedName;
+        t.coversSource = cut && FolderCovers(*folderTree, target, source);
+        PasteRecordClipboard(work, PlanRecordPaste(cut, t));
+    } catch (const db::Error &e) {
+        // Nothing was written: the clipboard stays as it was.
+        showError(e);
+        return;
+    }
+    SetRecordCutLook(false);
+    RecordCutIndex = 0;
+    RecordCopyIndex = 0;
+    RefreshAfterRecordChange();
+    UpdateRecordMenu();
+}
+
+// --------------------------------------------------------------------------
+// Delete and remove
+
+void frmMain::RecordDel_Click()
+{
+    const QList<qint64> ids = TargetPhotoIDs();
+    if (ids.isEmpty())
+        return;
+    if (!confirmed(DeleteRecordQuestion()))
+        return;
+    QList<PhotoRef> deleted;
+    try {
+        db::Database work = catalogue::openWorkDb();
+        deleted = DeletePhotoRows(work, ids);
+    } catch (const db::Error &e) {
+        showError(e);
+        return;
+    }
+    DeletePhotoFiles(deleted);
+    RefreshAfterRecordChange();
+}
+
+void frmMain::RecordRmv_Click()
+{
+    const FolderTree::Node node = folderTree->selected();
+    if (!node || folderTree->index(node) == 1)
+        return;
+    const QList<qint64> ids = TargetPhotoIDs();
+    if (ids.isEmpty())
+        return;
+    if (!confirmed(RemoveRecordQuestion()))
+        return;
+    const FolderTree::Node parent = folderTree->parent(node);
+    const QString parentCode = !parent || folderTree->index(parent) == 1 ? QString() : folderTree->tag(parent);
+    try {
+        db::Database work = catalogue::openWorkDb();
+        RemovePhotosFromFolder(work, folderTree->tag(node), parentCode, ids);
+    } catch (const db::Error &e) {
+        showError(e);
+        return;
+    }
+    RefreshAfterRecordChange();
+}
+
+bool frmMain::DeletePhotoRecord(qint64 PhotoID, const QString &ImageType)
+{
+    try {
+        db::Database work = catalogue::openWorkDb();
+        DeletePhotoRows(work, {PhotoID});
+    } catch (const db::Error &e) {
+        showError(e);
+        return false;
+    }
+    DeletePhotoFiles({{PhotoID, ImageType}});
+    return true;
+}
+
+bool frmMain::RemovePhotoFromFolder(qint64 PhotoID)
+{
+    const FolderTree::Node node = folderTree->selected();
+    if (!node || folderTree->index(node) == 1)
+        return false;
+    const FolderTree::Node parent = folderTree->parent(node);
+    const QString parentCode = !parent || folderTree->index(parent) == 1 ? QString() : folderTree->tag(parent);
+    try {
+        db::Database work = catalogue::openWorkDb();
+        RemovePhotosFromFolder(work, folderTree->tag(node), parentCode, {PhotoID});
+    } catch (const db::Error &e) {
+        showError(e);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,231 @@
+#include "mainwindow/recordclipboard.h"
+
+#include "catalogue/foldercodes.h"
+#include "catalogue/photofiles.h"
+#include "platform/db.h"
+
+#include <QByteArray>
+#include <QFile>
+
+namespace mainwin {
+
+namespace {
+
+// A list of photo numbers as one bound value: a JSON array that the
+// statements open with json_each(), so a set of any size costs one
+// statement and no SQL text is built from it.
+QString idList(const QList<qint64> &ids)
+{
+    QByteArray json;
+    json.reserve(ids.size() * 8 + 2);
+    json.append('[');
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            json.append(',');
+        json.append(QByteArray::number(ids.at(i)));
+    }
+    json.append(']');
+    return QString::fromLatin1(json);
+}
+
+// A link code or folder code prefix test that takes the code once, bound.
+// substr(x, 1, 0) is "", so the empty code (the root) matches every link.
+const char *const kBelow = "substr(%1, 1, length(%2)) = %2";
+
+QString below(const char *column, const char *param)
+{
+    return QString::fromLatin1(kBelow).arg(QLatin1String(column), QLatin1String(param));
+}
+
+}  // namespace
+
+RecordClipState RecordClipStateOf(quint64 cutSource, quint64 copySource)
+{
+    if (cutSource > 0)
+        return RecordClipState::CutPending;
+    if (copySource > 0)
+        return RecordClipState::CopyPending;
+    return RecordClipState::Nothing;
+}
+
+// ------------------------------------------------------------- copy and cut
+
+void FillRecordClipboard(db::Database &work, const QString &sourceLinkCode, const QList<qint64> &photoIds)
+{
+    db::Transaction t(work, db::Transaction::Deferred);
+    work.exec(QStringLiteral("DELETE FROM ActPhotoLinks"));
+    if (!photoIds.isEmpty())
+        work.execute(QStringLiteral("INSERT OR IGNORE INTO ActPhotoLinks (IDNo, PhotoID)"
+                                    " SELECT ?1, value FROM json_each(?2)"),
+                     {sourceLinkCode, idList(photoIds)});
+    t.commit();
+}
+
+QString RecordClipboardLinkCode(db::Database &work)
+{
+    return work.scalar(QStringLiteral("SELECT IDNo FROM ActPhotoLinks LIMIT 1")).toString();
+}
+
+QList<qint64> RecordClipboardPhotos(db::Database &work)
+{
+    QList<qint64> ids;
+    db::Statement st = work.prepare(QStringLiteral("SELECT DISTINCT PhotoID FROM ActPhotoLinks ORDER BY PhotoID"));
+    while (st.step())
+        ids.append(st.value(0).toLongLong());
+    return ids;
+}
+
+void EmptyRecordClipboard(db::Database &work)
+{
+    db::Transaction t(work, db::Transaction::Deferred);
+    work.exec(QStringLiteral("DELETE FROM ActPhotoLinks"));
+    t.commit();
+}
+
+// -------------------------------------------------------------------- paste
+
+RecordPastePlan PlanRecordPaste(bool cut, const PasteTarget &target)
+{
+    RecordPastePlan plan;
+    QString code = target.isRoot ? QString() : target.code;
+    if (cut) {
+        if (target.coversSource) {
+            // Along the source's own path the cut collapses the photos'
+            // links: an "!UNORGANIZED" target stands for its parent.
+            if (target.isUnorganized)
+                code = ParentCode(code);
+            plan.unlink = code.isEmpty() ? RecordPastePlan::Unlink::Everywhere : RecordPastePlan::Unlink::Subtree;
+            plan.subtreeCode = code;
+        } else {
+            plan.unlink = RecordPastePlan::Unlink::ClipboardLinks;
+        }
+    }
+    plan.targetLinkCode = LinkCode(code);
+    return plan;
+}
+
+int PasteRecordClipboard(db::Database &work, const RecordPastePlan &plan)
+{
+    db::Transaction t(work);
+    switch (plan.unlink) {
+    case RecordPastePlan::Unlink::None:
+        break;
+    case RecordPastePlan::Unlink::ClipboardLinks:
+        work.exec(QStringLiteral("DELETE FROM tblPhotoLinks"
+                                 " WHERE (IDNo, PhotoID) IN (SELECT IDNo, PhotoID FROM ActPhotoLinks)"));
+        break;
+    case RecordPastePlan::Unlink::Subtree:
+        work.execute(QStringLiteral("DELETE FROM tblPhotoLinks WHERE ") + below("IDNo", "?1")
+                         + QStringLiteral(" AND PhotoID IN (SELECT PhotoID FROM ActPhotoLinks)"),
+                     {plan.subtreeCode});
+        break;
+    case RecordPastePlan::Unlink::Everywhere:
+        work.exec(QStringLiteral("DELETE FROM tblPhotoLinks WHERE PhotoID IN (SELECT PhotoID FROM ActPhotoLinks)"));
+        break;
+    }
+    // Links the photos have at the target already go first: none is doubled.
+    work.execute(QStringLiteral("DELETE FROM tblPhotoLinks WHERE IDNo = ?1"
+                                " AND PhotoID IN (SELECT PhotoID FROM ActPhotoLinks)"),
+                 {plan.targetLinkCode});
+    // A photo deleted since it was copied gets no link.
+    const int written = work.execute(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID)"
+                                                    " SELECT DISTINCT ?1, PhotoID FROM ActPhotoLinks"
+                                                    " WHERE PhotoID IN (SELECT PhotoID FROM tblPhotos)"),
+                                     {plan.targetLinkCode});
+    // A copy is pasted once.
+    work.exec(QStringLiteral("DELETE FROM ActPhotoLinks"));
+    t.commit();
+    return written;
+}
+
+// ------------------------------------------------------------------- delete
+
+QList<PhotoRef> DeletePhotoRows(db::Database &work, const QList<qint64> &photoIds)
+{
+    QList<PhotoRef> deleted;
+    if (photoIds.isEmpty())
+        return deleted;
+    const QString ids = idList(photoIds);
+    db::Transaction t(work);
+    {
+        db::Statement st = work.prepare(QStringLiteral(
+            "SELECT PhotoID, ImageType FROM tblPhotos WHERE PhotoID IN (SELECT value FROM json_each(?1))"
+            " ORDER BY PhotoID"));
+        st.bind(1, ids);
+        while (st.step())
+            deleted.append({st.value(0).toLongLong(), st.value(1).toString()});
+    }
+    for (const char *table : {"tblPhotoLinks", "tblPhotos", "ActPhotoLinks", "CheckPhotos"})
+        work.execute(QStringLiteral("DELETE FROM %1 WHERE PhotoID IN (SELECT value FROM json_each(?1))")
+                         .arg(QLatin1String(table)),
+                     {ids});
+    t.commit();
+    return deleted;
+}
+
+void DeletePhotoFiles(const QList<PhotoRef> &photos)
+{
+    for (const PhotoRef &p : photos) {
+        for (const QString &file : {ThumbFilePath(p.id), ImageFilePath(p.id, p.imageType)})
+            if (!file.isEmpty())
+                QFile::remove(file);
+    }
+}
+
+// ------------------------------------------------------------------- remove
+
+void RemovePhotosFromFolder(db::Database &work, const QString &folderCode, const QString &parentCode,
+                            const QList<qint64> &photoIds)
+{
+    if (folderCode.isEmpty())
+        throw db::Error(-1, QStringLiteral("no folder to remove from"));
+    if (photoIds.isEmpty())
+        return;
+    db::Transaction t(work);
+    // The photos that are in the folder at all.
+    QList<qint64> inFolder;
+    {
+        db::Statement st = work.prepare(QStringLiteral("SELECT DISTINCT PhotoID FROM tblPhotoLinks WHERE ")
+                                        + below("IDNo", "?1")
+                                        + QStringLiteral(" AND PhotoID IN (SELECT value FROM json_each(?2))"));
+        st.bind(1, folderCode).bind(2, idList(photoIds));
+        while (st.step())
+            inFolder.append(st.value(0).toLongLong());
+    }
+    if (inFolder.isEmpty())
+        return;  // nothing to change: the transaction ends unwritten
+    const QString ids = idList(inFolder);
+    work.execute(QStringLiteral("DELETE FROM tblPhotoLinks WHERE ") + below("IDNo", "?1")
+                     + QStringLiteral(" AND PhotoID IN (SELECT value FROM json_each(?2))"),
+                 {folderCode, ids});
+    // A photo with no link left in the parent's subtree moves up into it.
+    work.execute(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID)"
+                                " SELECT ?1, j.value FROM json_each(?2) AS j"
+                                " WHERE j.value IN (SELECT PhotoID FROM tblPhotos)"
+                                " AND NOT EXISTS (SELECT 1 FROM tblPhotoLinks AS l"
+                                " WHERE l.PhotoID = j.value AND ")
+                     + below("l.IDNo", "?3") + QStringLiteral(")"),
+                 {LinkCode(parentCode), ids, parentCode});
+    t.commit();
+}
+
+// ----------------------------------------------------------------- messages
+
+QString DeleteRecordQuestion()
+{
+    return QStringLiteral("This option will delete the data and image(s) of selected record(s) from the database, "
+                          "can't be recovered!")
+           + QChar(13) + QStringLiteral("Are you sure to delete the selected record(s)?");
+}
+
+QString RemoveRecordQuestion()
+{
+    return QStringLiteral("This option will remove the data and image(s) of selected record(s) from the current "
+                          "folder,")
+           + QChar(13)
+           + QStringLiteral("but it/they will not be deleted from the database. It/they could be in another folder "
+                            "or unorganized.")
+           + QChar(13) + QStringLiteral("Are you sure to remove the selected record(s) from the folder?");
+}
+
+}  // namespace mainwin

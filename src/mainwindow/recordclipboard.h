@@ -1,0 +1,111 @@
+// Record organisation without a window: the record clipboard (copy, cut,
+// paste of photo links), deleting photos and removing photos from a folder.
+//
+// A photo belongs to a folder only through its links (link code, PhotoID),
+// so copy, cut and paste move and add links and never touch photo records
+// or files.  The clipboard is the work table ActPhotoLinks: one row per
+// copied or cut photo, all carrying the link code of the source folder.
+//
+// Every change of the catalogue runs as one transaction, set-based: the
+// number of statements does not grow with the number of photos.  Files are
+// deleted only after the commit they belong to.  All functions work on an
+// open work database (catalogue attached) and throw db::Error with nothing
+// changed when the engine fails.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace db { class Database; }
+
+namespace mainwin {
+
+// The clipboard's states; at most one of the two source serials is set.
+enum class RecordClipState { Nothing, CopyPending, CutPending };
+RecordClipState RecordClipStateOf(quint64 cutSource, quint64 copySource);
+
+// ----------------------------------------------------------- copy and cut
+
+// Empties the clipboard and, when photoIds is not empty, puts every photo
+// on it with the source folder's link code.  Writes the work table alone
+// (a deferred transaction: the catalogue is not locked).
+void FillRecordClipboard(db::Database &work, const QString &sourceLinkCode, const QList<qint64> &photoIds);
+
+// The link code the clipboard rows carry; empty when the clipboard is empty.
+QString RecordClipboardLinkCode(db::Database &work);
+
+// The photos on the clipboard, in PhotoID order.
+QList<qint64> RecordClipboardPhotos(db::Database &work);
+
+// Empties the clipboard table.
+void EmptyRecordClipboard(db::Database &work);
+
+// ------------------------------------------------------------------ paste
+
+// The folder selected as the paste target.
+struct PasteTarget {
+    QString code;               // the folder code ("" for the root)
+    bool isRoot = false;
+    bool isUnorganized = false;  // an "!UNORGANIZED" folder
+    bool coversSource = false;   // FolderCovers(target, source) for a cut
+};
+
+// What a paste does to the links of the clipboard's photos.
+struct RecordPastePlan {
+    enum class Unlink {
+        None,            // a copy: the photos keep every link
+        ClipboardLinks,  // a cut to an unrelated folder: the links at the source go
+        Subtree,         // a cut along the source's own path: every link below subtreeCode goes
+        Everywhere,      // a cut to the root (or its "!UNORGANIZED"): every link goes
+    };
+    Unlink unlink = Unlink::None;
+    QString subtreeCode;     // for Subtree
+    QString targetLinkCode;  // where each photo gets its one new link
+    friend bool operator==(const RecordPastePlan &, const RecordPastePlan &) = default;
+};
+
+RecordPastePlan PlanRecordPaste(bool cut, const PasteTarget &target);
+
+// Runs the plan in one transaction: the unlinking, then the photos' links
+// at the target go (so none is doubled) and each photo on the clipboard
+// that still exists gets one link there; the clipboard is emptied.
+// Returns the number of links written.
+int PasteRecordClipboard(db::Database &work, const RecordPastePlan &plan);
+
+// ------------------------------------------------------------------ delete
+
+struct PhotoRef {
+    qint64 id = 0;
+    QString imageType;
+    friend bool operator==(const PhotoRef &, const PhotoRef &) = default;
+};
+
+// Deletes the photos' records with every link, their clipboard rows and
+// their pending change checks, in one transaction.  The image types are
+// read in the same transaction, before anything goes.  Returns the photos
+// that were deleted (ids that name no photo are left out).  Touches no file.
+QList<PhotoRef> DeletePhotoRows(db::Database &work, const QList<qint64> &photoIds);
+
+// Deletes the stored pictures and thumbnails of deleted photos; a file that
+// is not there is passed over.
+void DeletePhotoFiles(const QList<PhotoRef> &photos);
+
+// ------------------------------------------------------------------ remove
+
+// Removes the photos from the folder: every link of theirs below
+// folderCode goes, and a photo that thereby leaves the parent's subtree
+// (parentCode; "" for the root, where that means no link at all is left)
+// is linked to the parent, where the parent's "!UNORGANIZED" folder shows
+// it.  Only photos that had a link below the folder are touched.  One
+// transaction.  folderCode must not be empty (the root holds everything).
+void RemovePhotosFromFolder(db::Database &work, const QString &folderCode, const QString &parentCode,
+                            const QList<qint64> &photoIds);
+
+// ---------------------------------------------------------------- messages
+
+// The confirmations of Delete Record and Remove From Folder, and their title.
+QString DeleteRecordQuestion();
+QString RemoveRecordQuestion();
+inline const QString kDeleteRecordTitle = QStringLiteral("Delete Record(s)");
+
+}  // namespace mainwin
