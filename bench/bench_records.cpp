@@ -6,12 +6,21 @@
 // (prepared once, one transaction, on a connection already open), the
 // least a per-record loop could cost.  The counter vs_anchor is the
 // command's time divided by the anchor's; the goal is under 0.5 s each.
+//
+// BM_Window* run the whole command in the main window as the user does it
+// (5,000 rows selected with Select All, the menu handler, the reload of the
+// folder shown afterwards); their anchor is a plain folder click on the
+// folder shown afterwards, the reload alone.
 #include "benchsupport.h"
 
 #include "catalogue/foldercodes.h"
 #include "catalogue/workdb.h"
 #include "mainwindow/recordclipboard.h"
+#include "mainwindow/datagrid.h"
+#include "mainwindow/frmMain.h"
 #include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/recordset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +62,10 @@ struct Setup : bench::GeneratedCatalogue {
                          {LinkCode(kA1)});
             t.commit();
         }
+        // The three folders as rows, so that the window's tree shows them.
+        work.exec(QStringLiteral("INSERT INTO tblLevel1 (IDNo, FolderName) VALUES ('0900', 'A'), ('0901', 'B');"
+                                 "INSERT INTO tblLevel2 (IDNo, FolderName) VALUES ('09000000', '!UNORGANIZED'),"
+                                 " ('09000001', 'A1');"));
         work.exec(QStringLiteral(
             "CREATE TEMP TABLE SavedPhotos AS SELECT * FROM tblPhotos WHERE PhotoID IN temp.Selected;"
             "CREATE TEMP TABLE SavedLinks AS SELECT * FROM tblPhotoLinks WHERE PhotoID IN temp.Selected;"));
@@ -194,14 +207,105 @@ void BM_DeleteRecords(benchmark::State &state)
         });
 }
 
+// The main window over the catalogue, made once (its end throws the work
+// database away).
+frmMain &window()
+{
+    static frmMain *w = [] {
+        frmMain::setSoundOutputCheck([] { return false; });
+        auto *m = new frmMain;
+        m->resize(1024, 768);
+        return m;
+    }();
+    return *w;
+}
+
+FolderTree::Node folderNamed(frmMain &w, const QString &path)
+{
+    FolderTree::Node node = w.folderTree->root();
+    for (const QString &name : path.split(QLatin1Char('/'))) {
+        node = w.folderTree->child(node);
+        while (node && w.folderTree->text(node) != name)
+            node = w.folderTree->next(node);
+    }
+    return node;
+}
+
+void click(frmMain &w, const QString &path)
+{
+    FolderTree::Node node = folderNamed(w, path);
+    w.folderTree->select(node);
+    w.tvTreeView_NodeClick(node);
+}
+
+void windowCompare(benchmark::State &state, const std::function<void(frmMain &)> &command, const QString &shownAfter)
+{
+    Setup &s = setup();
+    if (!s.ok) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    frmMain &w = window();
+    if (!folderNamed(w, QStringLiteral("A/A1")) || !folderNamed(w, QStringLiteral("B"))) {
+        state.SkipWithError("folders not in the tree");
+        return;
+    }
+    FakeMsgBox box;
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        s.restore();
+        click(w, QStringLiteral("B"));
+        click(w, QStringLiteral("A/A1"));
+        w.dataGrid->SelectAll();
+        if (w.dataGrid->selection().count() != kSelected) {
+            state.SkipWithError("A1 does not list the selected photos");
+            return;
+        }
+        box.answer(vb::Yes);
+        auto t0 = std::chrono::steady_clock::now();
+        command(w);
+        const double t = seconds(t0);
+        state.SetIterationTime(t);
+        ours += t;
+        // The anchor: a folder click that loads the folder shown afterwards.
+        click(w, shownAfter == QStringLiteral("B") ? QStringLiteral("A/A1") : QStringLiteral("B"));
+        t0 = std::chrono::steady_clock::now();
+        click(w, shownAfter);
+        base += seconds(t0);
+    }
+    s.restore();
+    state.counters["vs_anchor"] = base > 0 ? ours / base : 0;
+    state.counters["anchor_ms"] = benchmark::Counter(base * 1000 / double(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * kSelected);
+}
+
+void BM_WindowCutPaste(benchmark::State &state)
+{
+    windowCompare(
+        state,
+        [](frmMain &w) {
+            w.RecordCut_Click();
+            click(w, QStringLiteral("B"));
+            w.RecordPaste_Click();
+        },
+        QStringLiteral("B"));
+}
+
+void BM_WindowDelete(benchmark::State &state)
+{
+    windowCompare(state, [](frmMain &w) { w.RecordDel_Click(); }, QStringLiteral("A/A1"));
+}
+
 }  // namespace
 
 BENCHMARK(BM_CopyPaste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_CutPaste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_RemoveFromFolder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_DeleteRecords)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_WindowCutPaste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_WindowDelete)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    return bench::runBenchmarks(argc, argv, bench::AppKind::Core);
+    return bench::runBenchmarks(argc, argv, bench::AppKind::Widgets);
 }
