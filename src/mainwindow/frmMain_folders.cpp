@@ -33,7 +33,7 @@ void frmMain::tvTreeView_NodeClick(FolderTree::Node node)
     UpdateRecordMenu();
 }
 
-void frmMain::UpdateFolderMenu()
+FolderMenuEnables frmMain::folderMenuState() const
 {
     FolderMenuInput in;
     const FolderTree::Node s = folderTree->selected();
@@ -43,7 +43,12 @@ void frmMain::UpdateFolderMenu()
         in.nodeIsCut = IsNodeCut(*folderTree, s);
     }
     in.clipboardPending = CutFolderIndex != 0 || CopyFolderIndex != 0;
-    const FolderMenuEnables e = mainwin::UpdateFolderMenu(in);
+    return mainwin::UpdateFolderMenu(in);
+}
+
+void frmMain::UpdateFolderMenu()
+{
+    const FolderMenuEnables e = folderMenuState();
     for (QAction *a : {FolderRen, FolderDel, FolderCut, FolderCopy})
         a->setEnabled(e.renDelCutCopy);
     FolderPaste->setEnabled(e.paste);

@@ -7,16 +7,6 @@
 void frmMain::SearchBttn_Click(int) {}
 void frmMain::ViewBttn_Click() {}
 
-// Folder commands.
-void frmMain::FolderUndoCut_Click() {}
-void frmMain::FolderAdd_Click() {}
-void frmMain::FolderRen_Click() {}
-void frmMain::FolderDel_Click() {}
-void frmMain::FolderCut_Click() {}
-void frmMain::FolderCopy_Click() {}
-void frmMain::FolderPaste_Click() {}
-void frmMain::FolderRcdPaste_Click() {}
-
 // Record clipboard, delete and remove.
 void frmMain::RecordDel_Click() {}
 void frmMain::RecordRmv_Click() {}
