@@ -287,6 +287,9 @@ private:
     void connectFolderCommands();
     mainwin::FolderMenuEnables folderMenuState() const;
     void dropGoneClipboards();
+    // Whether the last RefreshRecordSource kept the previous records
+    // because the new ones could not be loaded.
+    bool m_recordSourceFailed = false;
 
     // ---------------------------------------------------------- private state
     // The clipboards' source folders, by the tree node's serial (never

@@ -260,9 +260,6 @@ void frmMain::bttnGo_Click()
         if (tree.text(node).toLower() == wanted) {
             tree.select(node);
             tree.view()->scrollToItem(node);
-            // The folder found is loaded even when the last click recorded
-            // its index: the selection was moved by the search, not by a click.
-            LoadedFolderIndex = -1;
             tvTreeView_NodeClick(node);
             return;
         }
