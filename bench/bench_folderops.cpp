@@ -25,8 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <functional>
-#include <memory>
+#include <vector>
 
 namespace {
 

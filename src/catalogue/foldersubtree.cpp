@@ -4,8 +4,6 @@
 
 #include "platform/db.h"
 
-#include <QStringList>
-
 #include <algorithm>
 #include <vector>
 
@@ -33,7 +31,8 @@ void snapshot(const FolderTree &tree, Node node, int parent, std::vector<NameEnt
         snapshot(tree, c, me, out);
 }
 
-// True when the node's only child is its "!UNORGANIZED" folder.
+// The node's "!UNORGANIZED" child when it is the only child left besides
+// `ignoring` (a child about to go); nullptr otherwise.
 Node onlyUnorganizedChild(const FolderTree &tree, Node node, Node ignoring = nullptr)
 {
     Node only = nullptr;
