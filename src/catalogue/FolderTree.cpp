@@ -35,6 +35,16 @@ class FolderLabelDelegate : public QStyledItemDelegate {
 public:
     explicit FolderLabelDelegate(FolderTree *tree) : QStyledItemDelegate(tree), m_tree(tree) {}
 
+    // A folder name holds at most 255 characters, as its field does.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setMaxLength(255);
+        return editor;
+    }
+
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const override
     {
         if (auto *line = qobject_cast<QLineEdit *>(editor))

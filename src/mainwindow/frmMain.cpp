@@ -78,6 +78,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     buildHeader(client);
     buildToolbar();
     buildMenus();
+    connectFolderCommands();
 
     Timer1.setInterval(3000);
 

@@ -6,6 +6,7 @@
 //   frmMain.cpp          lifecycle, layout, splitter
 //   frmMain_menus.cpp    menus, toolbar, view modes, tab handler, forwarders
 //   frmMain_folders.cpp  folder tree selection and the folder menu's enabling
+//   frmMain_folderops.cpp the Folder menu's commands, name edit, folder search
 //   frmMain_query.cpp    record source, query criteria, Query and Reset
 //   frmMain_list.cpp     the list tab's Data and Image views
 //   frmMain_form.cpp     the form view
@@ -47,6 +48,7 @@ class frmMain : public QMainWindow {
     friend class tst_frmMain;
     friend class tst_recordsource;
     friend class tst_frmMainRecords;
+    friend class tst_folderops;
 
 public:
     explicit frmMain(QWidget *parent = nullptr);
@@ -222,6 +224,10 @@ public:
     void tvTreeView_KeyUp(int KeyCode, int Shift);
     // Show toolbar.
     void tbarShow_ButtonClick(int index);
+    // Folder name edit and folder search (frmMain_folderops.cpp).  The
+    // edited node comes with the edit: the selection may already have moved.
+    void tvTreeView_AfterLabelEdit(FolderTree::Node node, int &Cancel, QString &NewString);
+    void bttnGo_Click();
 
     // Commands shared by several menus and buttons.
     void GetPhotos();
@@ -294,6 +300,15 @@ private:
     void SetRecordPasteEnabled(bool on);
     void RefreshAfterRecordChange();
     QList<qint64> TargetPhotoIDs() const;
+    // Folder commands (frmMain_folderops.cpp): their signal connections, the
+    // Folder menu's table for the selected folder, and the clearing of
+    // clipboard entries whose folder is gone.
+    void connectFolderCommands();
+    mainwin::FolderMenuEnables folderMenuState() const;
+    void dropGoneClipboards();
+    // Whether the last RefreshRecordSource kept the previous records
+    // because the new ones could not be loaded.
+    bool m_recordSourceFailed = false;
 
     // ---------------------------------------------------------- private state
     // The clipboards' source folders, by the tree node's serial (never

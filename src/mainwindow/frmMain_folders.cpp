@@ -31,9 +31,16 @@ void frmMain::tvTreeView_NodeClick(FolderTree::Node node)
     }
     UpdateFolderMenu();
     UpdateRecordMenu();
+    // The folder whose records now show.  Recorded here, where the load
+    // happens: a press or key that moves the selection comes before its
+    // node click, so recording there would let a later selection of the
+    // folder loaded before be taken for the one loaded now.
+    // A load that failed left the previous records: the next selection
+    // of this folder tries again.
+    LoadedFolderIndex = m_recordSourceFailed ? -1 : folderTree->index(folderTree->selected());
 }
 
-void frmMain::UpdateFolderMenu()
+FolderMenuEnables frmMain::folderMenuState() const
 {
     FolderMenuInput in;
     const FolderTree::Node s = folderTree->selected();
@@ -43,7 +50,12 @@ void frmMain::UpdateFolderMenu()
         in.nodeIsCut = IsNodeCut(*folderTree, s);
     }
     in.clipboardPending = CutFolderIndex != 0 || CopyFolderIndex != 0;
-    const FolderMenuEnables e = mainwin::UpdateFolderMenu(in);
+    return mainwin::UpdateFolderMenu(in);
+}
+
+void frmMain::UpdateFolderMenu()
+{
+    const FolderMenuEnables e = folderMenuState();
     for (QAction *a : {FolderRen, FolderDel, FolderCut, FolderCopy})
         a->setEnabled(e.renDelCutCopy);
     FolderPaste->setEnabled(e.paste);
@@ -52,14 +64,13 @@ void frmMain::UpdateFolderMenu()
 
 void frmMain::tvTreeView_KeyUp(int, int)
 {
-    LoadedFolderIndex = folderTree->index(folderTree->selected());
+    // The node click has recorded the folder it loaded.
 }
 
 void frmMain::tvTreeView_MouseDown(int Button, int, int x, int y)
 {
-    // The node selected before the press is the one whose records are
-    // loaded: a click on it again reloads nothing.
-    LoadedFolderIndex = folderTree->index(folderTree->selected());
+    // The node click records the folder it loads: a click on the loaded
+    // folder again reloads nothing, a click on any other loads it.
     if (Button != 2)
         return;
     // A right click selects the node under the mouse, loads it and pops up

@@ -7,16 +7,6 @@
 void frmMain::SearchBttn_Click(int) {}
 void frmMain::ViewBttn_Click() {}
 
-// Folder commands.
-void frmMain::FolderUndoCut_Click() {}
-void frmMain::FolderAdd_Click() {}
-void frmMain::FolderRen_Click() {}
-void frmMain::FolderDel_Click() {}
-void frmMain::FolderCut_Click() {}
-void frmMain::FolderCopy_Click() {}
-void frmMain::FolderPaste_Click() {}
-void frmMain::FolderRcdPaste_Click() {}
-
 // Publishing and sharing.
 void frmMain::GetPhotos() {}
 void frmMain::EmailPhotos() {}
@@ -28,7 +18,6 @@ void frmMain::ReportGallery_Click() {}
 void frmMain::tbarShow_ButtonClick(int) {}
 void frmMain::MusicSetup_Click() {}
 void frmMain::MusicPlay_Click() {}
-
 
 // Setup and about dialogs.
 void frmMain::ShowSetupDialog() {}

@@ -23,6 +23,7 @@ void frmMain::RefreshRecordSource()
     // ActFolder changes together with the load or not at all: when the load
     // fails, the set keeps its records and ActFolder the folder they came
     // from, so the stored query still lists them.
+    m_recordSourceFailed = false;
     const FolderTree::Node node = folderTree->selected();
     const QString code = folderTree->index(node) < 2 ? QString() : folderTree->tag(node);
     db::Database &work = Recordset->connection();
@@ -36,6 +37,7 @@ void frmMain::RefreshRecordSource()
         // The source cannot be built (a date the engine cannot read, a
         // locked work database): the previous record set stays.
         actFolderChange.reset();
+        m_recordSourceFailed = true;
         MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
         return;
     }
@@ -52,6 +54,7 @@ void frmMain::RefreshRecordSource()
             actFolderChange->commit();
     } catch (const db::Error &e) {
         actFolderChange.reset();  // rolls ActFolder back
+        m_recordSourceFailed = true;
         MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
     }
     if (!Recordset->eof()) {

@@ -156,7 +156,7 @@ private slots:
         QVERIFY(w.ThumbPannel->isHidden());
         QVERIFY(w.bttnFirst->isHidden());
         QCOMPARE(w.ViewMode, 1);
-        QCOMPARE(w.LoadedFolderIndex, -1);
+        QCOMPARE(w.LoadedFolderIndex, 1);  // the root is loaded
         QCOMPARE(gShowMode, 5);
         QCOMPARE(gShowRepeat, false);
         QCOMPARE(gBusy, false);
@@ -480,7 +480,7 @@ private slots:
         QTest::mouseClick(viewport, Qt::RightButton, {}, onB);
         QCOMPARE(w.folderTree->selected(), nodeNamed(w, "B"));
         QCOMPARE(w.RecordCount(), 1L);
-        QCOMPARE(w.LoadedFolderIndex, 1);  // the root was selected at the press
+        QCOMPARE(w.LoadedFolderIndex, w.folderTree->index(nodeNamed(w, "B")));  // the folder loaded
         QTRY_VERIFY(w.FolderMenu->isVisible());
         w.FolderMenu->hide();
 

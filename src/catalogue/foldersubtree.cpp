@@ -1,0 +1,246 @@
+#include "foldersubtree.h"
+
+#include "schema.h"
+
+#include "platform/db.h"
+
+#include <algorithm>
+#include <vector>
+
+using Node = FolderTree::Node;
+
+namespace {
+
+// The rows of a code and its subtree, by the key's range (so the engine
+// walks the primary key) with the exact prefix test; ?1 is the code.
+const QString kSubtreeOf = QStringLiteral(
+    "IDNo >= ?1 AND IDNo < ?1 || char(1114111) AND substr(IDNo, 1, length(?1)) = ?1");
+
+// A snapshot of a subtree's names: each entry's parent is an earlier entry
+// (-1 for the top), in depth-first order of the source.
+struct NameEntry {
+    QString text;
+    int parent;
+};
+
+void snapshot(const FolderTree &tree, Node node, int parent, std::vector<NameEntry> &out)
+{
+    out.push_back({tree.text(node), parent});
+    const int me = int(out.size()) - 1;
+    for (Node c = tree.child(node); c; c = tree.next(c))
+        snapshot(tree, c, me, out);
+}
+
+// The node's "!UNORGANIZED" child when it is the only child left besides
+// `ignoring` (a child about to go); nullptr otherwise.
+Node onlyUnorganizedChild(const FolderTree &tree, Node node, Node ignoring = nullptr)
+{
+    Node only = nullptr;
+    for (Node c = tree.child(node); c; c = tree.next(c)) {
+        if (c == ignoring)
+            continue;
+        if (only)
+            return nullptr;
+        only = c;
+    }
+    return only && tree.text(only) == kUnorganizedName ? only : nullptr;
+}
+
+}  // namespace
+
+int SubtreeHeight(const FolderTree &tree, Node node)
+{
+    if (!tree.contains(node))
+        return 0;
+    int deepest = 0;
+    for (Node c = tree.child(node); c; c = tree.next(c))
+        deepest = std::max(deepest, SubtreeHeight(tree, c));
+    return deepest + 1;
+}
+
+bool InSubtree(const FolderTree &tree, Node node, Node top)
+{
+    if (!tree.contains(node) || !tree.contains(top))
+        return false;
+    for (Node n = node; n; n = tree.parent(n))
+        if (n == top)
+            return true;
+    return false;
+}
+
+Node CopyNodeSubtree(FolderTree &tree, Node target, Node source)
+{
+    if (!tree.contains(target) || !tree.contains(source))
+        return nullptr;
+    std::vector<NameEntry> names;
+    snapshot(tree, source, -1, names);
+    std::vector<Node> made(names.size(), nullptr);
+    for (size_t i = 0; i < names.size(); ++i) {
+        Node parent = names[i].parent < 0 ? target : made[size_t(names[i].parent)];
+        made[i] = tree.add(parent, names[i].text);
+    }
+    return made.front();
+}
+
+void AssignFolderCodes(db::Database &d, FolderTree &tree, Node node)
+{
+    const QString code = tree.tag(node);
+    Node unorganized = nullptr;
+    bool realChild = false;
+    for (Node c = tree.child(node); c; c = tree.next(c)) {
+        if (tree.text(c) == kUnorganizedName) {
+            tree.setTag(c, UnorganizedCode(code));
+            unorganized = c;
+            continue;
+        }
+        const QString childCode = AddFolderRecord(d, NodeLevel(tree, c), tree.text(c), code);
+        if (childCode.isEmpty())
+            throw db::Error(-1, QStringLiteral("No folder code left for \"%1\".").arg(tree.text(c)));
+        tree.setTag(c, childCode);
+        realChild = true;
+        AssignFolderCodes(d, tree, c);
+    }
+    // A folder whose only child is its "!UNORGANIZED" one: that row too, so
+    // that node and row agree.
+    if (unorganized && !realChild)
+        d.execute(QStringLiteral("INSERT INTO ") + catalogue::levelTable(CodeDepth(code) + 1)
+                      + QStringLiteral(" (IDNo, FolderName) VALUES (?, ?)"),
+                  {UnorganizedCode(code), kUnorganizedName});
+}
+
+void RehomeFolderLinks(db::Database &d, const QString &code)
+{
+    if (code.isEmpty())
+        return;
+    QString p = ParentCode(code);
+    if (p.isEmpty())
+        p = kUnorganizedSegment;  // below the root: the root's "!UNORGANIZED" folder
+    // The scratch table lives in this connection's temporary schema: it is
+    // nobody else's (the record clipboard keeps its rows) and goes with the
+    // connection.
+    d.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS RehomePhotos (PhotoID INTEGER PRIMARY KEY);"
+                          "DELETE FROM temp.RehomePhotos;"));
+    d.execute(QStringLiteral("INSERT OR IGNORE INTO temp.RehomePhotos (PhotoID) "
+                             "SELECT PhotoID FROM tblPhotoLinks WHERE ")
+                  + kSubtreeOf,
+              {code});
+    d.execute(QStringLiteral("DELETE FROM tblPhotoLinks WHERE ") + kSubtreeOf, {code});
+    d.execute(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) "
+                             "SELECT ?1, r.PhotoID FROM temp.RehomePhotos r WHERE NOT EXISTS ("
+                             "SELECT 1 FROM tblPhotoLinks l WHERE l.PhotoID = r.PhotoID "
+                             "AND substr(l.IDNo, 1, length(?2)) = ?2)"),
+              {LinkCode(p), p});
+    d.exec(QStringLiteral("DELETE FROM temp.RehomePhotos"));
+}
+
+void RehomeFolderLinks(db::Database &d, const FolderTree &tree, Node node)
+{
+    if (!tree.contains(node) || node == tree.root())
+        return;
+    RehomeFolderLinks(d, tree.tag(node));
+}
+
+void DeleteFolderRows(db::Database &d, const QString &code)
+{
+    if (code.isEmpty())
+        return;  // never the whole tree
+    for (int level = std::max(1, CodeDepth(code)); level <= kMaxFolderLevel; ++level)
+        d.execute(QStringLiteral("DELETE FROM ") + catalogue::levelTable(level) + QStringLiteral(" WHERE ")
+                      + kSubtreeOf,
+                  {code});
+}
+
+void DeleteFolderSubtree(db::Database &d, FolderTree &tree, Node node)
+{
+    if (!tree.contains(node) || node == tree.root())
+        return;
+    DeleteFolderRows(d, tree.tag(node));
+    tree.remove(node);
+}
+
+bool DeleteFolder(db::Database &d, FolderTree &tree, Node node)
+{
+    if (!tree.contains(node) || node == tree.root() || tree.text(node) == kUnorganizedName)
+        return false;
+    const QString code = tree.tag(node);
+    if (code.isEmpty())
+        return false;
+    Node parent = tree.parent(node);
+    Node lonely = onlyUnorganizedChild(tree, parent, node);
+    {
+        db::Transaction t(d);
+        RehomeFolderLinks(d, code);
+        DeleteFolderRows(d, code);
+        if (lonely)
+            DeleteFolderRows(d, tree.tag(lonely));
+        t.commit();
+    }
+    tree.remove(node);
+    if (lonely)
+        tree.remove(lonely);
+    return true;
+}
+
+FolderLimit CheckFolderPaste(db::Database &d, const FolderTree &tree, Node target, Node source)
+{
+    const int top = NodeLevel(tree, target) + 1;
+    if (top - 1 + SubtreeHeight(tree, source) > kMaxFolderLevel)
+        return FolderLimit::TooDeep;
+    return CheckNewFolder(d, top, tree.tag(target));
+}
+
+FolderPasteResult PasteFolder(db::Database &d, FolderTree &tree, Node target, Node source, bool cut)
+{
+    FolderPasteResult result;
+    if (!tree.contains(target) || !tree.contains(source))
+        return result;
+    if (cut && InSubtree(tree, target, source))
+        return result;  // a folder cannot move into itself
+
+    db::Transaction t(d);
+    result.refused = CheckFolderPaste(d, tree, target, source);
+    if (result.refused != FolderLimit::None)
+        return result;
+
+    const QString targetCode = tree.tag(target);
+    Node addedUnorganized = nullptr;
+    Node n = nullptr;
+    Node oldParent = nullptr;
+    Node lonely = nullptr;
+    try {
+        if (tree.children(target) == 0)
+            addedUnorganized = tree.add(target, kUnorganizedName, UnorganizedCode(targetCode));
+        n = CopyNodeSubtree(tree, target, source);
+        if (!cut) {
+            QString name;
+            if (SiblingNameExists(tree, n, name))
+                tree.setText(n, QStringLiteral("Copy of ") + name);
+        }
+        const QString code = AddFolderRecord(d, NodeLevel(tree, n), tree.text(n), targetCode);
+        if (code.isEmpty())
+            throw db::Error(-1, QStringLiteral("No folder code left for \"%1\".").arg(tree.text(n)));
+        tree.setTag(n, code);
+        AssignFolderCodes(d, tree, n);
+        if (cut) {
+            oldParent = tree.parent(source);
+            lonely = onlyUnorganizedChild(tree, oldParent, source);
+            RehomeFolderLinks(d, tree.tag(source));
+            DeleteFolderRows(d, tree.tag(source));
+            if (lonely)
+                DeleteFolderRows(d, tree.tag(lonely));
+        }
+        t.commit();
+    } catch (...) {
+        // The catalogue rolls back with the transaction; the tree goes back too.
+        tree.remove(n);
+        tree.remove(addedUnorganized);
+        throw;
+    }
+    if (cut) {
+        tree.remove(source);
+        if (lonely)
+            tree.remove(lonely);
+    }
+    result.node = n;
+    return result;
+}

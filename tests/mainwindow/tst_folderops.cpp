@@ -1,0 +1,484 @@
+// The Folder menu's commands in the main window: add with the name edit,
+// delete, cut / copy / paste with the clipboard's states and marks, the
+// folder search, failures, and the clipboards across a delete.
+#include "mainwindow/frmMain.h"
+
+#include "catalogue/FolderTree.h"
+#include "catalogue/foldercodes.h"
+#include "catalogue/globals.h"
+#include "catalogue/workdb.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "support/fixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using Node = FolderTree::Node;
+
+namespace {
+
+// Root: !UNORGANIZED, A { !UNORGANIZED, A1 }, B.  Photo 1 in A1, 2 in B,
+// 3 in A directly.
+const QStringList kFolders{"0000 !UNORGANIZED", "0001 A", "00010000 !UNORGANIZED", "00010001 A1", "0002 B"};
+
+QStringList folderRows()
+{
+    db::Database d = catalogue::openWorkDb();
+    QStringList out;
+    for (int k = 1; k <= 10; ++k) {
+        db::Statement st = d.prepare(QStringLiteral("SELECT IDNo, FolderName FROM tblLevel%1").arg(k));
+        while (st.step())
+            out << st.value(0).toString() + ' ' + st.value(1).toString();
+    }
+    out.sort();
+    return out;
+}
+
+QStringList links()
+{
+    db::Database d = catalogue::openWorkDb();
+    QStringList out;
+    db::Statement st = d.prepare(QStringLiteral("SELECT IDNo, PhotoID FROM tblPhotoLinks"));
+    while (st.step())
+        out << st.value(0).toString() + ' ' + st.value(1).toString();
+    out.sort();
+    return out;
+}
+
+QLineEdit *openEditor(QTreeWidget *view)
+{
+    for (QLineEdit *e : view->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+// "text tag" of every node in index order.
+QStringList nodes(const FolderTree &t)
+{
+    QStringList out;
+    for (int i = 1; i <= t.count(); ++i)
+        out << t.text(t.item(i)) + ' ' + t.tag(t.item(i));
+    return out;
+}
+
+}  // namespace
+
+class tst_folderops : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixture::ProgramFolder> m_pf;
+    std::unique_ptr<FakeMsgBox> m_box;
+    QByteArray m_pristine;
+    QByteArray m_work;
+
+    static Node named(frmMain &w, const QString &text, int nth = 1)
+    {
+        for (int i = 1; i <= w.folderTree->count(); ++i)
+            if (w.folderTree->text(w.folderTree->item(i)) == text && --nth == 0)
+                return w.folderTree->item(i);
+        return nullptr;
+    }
+
+    static void selectFolder(frmMain &w, Node node)
+    {
+        w.folderTree->select(node);
+        w.LoadedFolderIndex = -1;
+        w.tvTreeView_NodeClick(node);
+    }
+
+    static QStringList folderItems(frmMain &w)
+    {
+        QStringList on;
+        for (QAction *a : {w.FolderAdd, w.FolderRen, w.FolderDel, w.FolderCut, w.FolderCopy, w.FolderPaste})
+            if (a->isEnabled())
+                on << a->objectName();
+        return on;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        frmMain::setSoundOutputCheck([] { return false; });
+        m_pf = std::make_unique<fixture::ProgramFolder>();
+        QVERIFY(m_pf->startUp());
+        db::Database d = catalogue::openWorkDb();
+        for (const QString &f : kFolders)
+            fixture::addFolder(d, f.section(' ', 0, 0), f.section(' ', 1));
+        fixture::addPhoto(d, {.id = 1}, "00010001");
+        fixture::addPhoto(d, {.id = 2}, "0002");
+        fixture::addPhoto(d, {.id = 3}, "0001");
+        d.close();
+        m_pristine = fixture::readFile(gMainDb);
+        m_work = fixture::readFile(gTmpDb);
+    }
+    void cleanupTestCase()
+    {
+        m_pf.reset();
+        frmMain::setSoundOutputCheck(nullptr);
+    }
+    void init()
+    {
+        // The window takes the work database with it when it closes.
+        QVERIFY(fixture::writeFile(gMainDb, m_pristine));
+        QVERIFY(fixture::writeFile(gTmpDb, m_work));
+        m_box = std::make_unique<FakeMsgBox>();
+    }
+    void cleanup() { m_box.reset(); }
+
+    // Add: the first sub-folder brings "!UNORGANIZED" (node and row); the
+    // name edit starts on "New Folder", and its end stores the name and
+    // loads the folder.
+    void addStartsTheNameEdit_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QStringList>("newNodes");
+        QTest::addColumn<QStringList>("newRows");
+        QTest::newRow("first sub-folder of B") << "B" << QStringList{"!UNORGANIZED 00020000", "New Folder 00020001"}
+                                               << QStringList{"00020000 !UNORGANIZED", "00020001 New Folder"};
+        QTest::newRow("A has sub-folders") << "A" << QStringList{"New Folder 00010002"}
+                                           << QStringList{"00010002 New Folder"};
+        QTest::newRow("root") << "Photos" << QStringList{"New Folder 0003"} << QStringList{"0003 New Folder"};
+    }
+    void addStartsTheNameEdit()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QStringList, newNodes);
+        QFETCH(QStringList, newRows);
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        selectFolder(w, named(w, parent));
+        const QStringList before = nodes(*w.folderTree);
+        const QStringList rowsBefore = folderRows();
+        w.FolderAdd->trigger();
+        QCOMPARE(nodes(*w.folderTree), before + newNodes);
+        QStringList rows = rowsBefore + newRows;
+        rows.sort();
+        QCOMPARE(folderRows(), rows);
+        const Node n = w.folderTree->selected();
+        QCOMPARE(w.folderTree->text(n), QString("New Folder"));
+        QCOMPARE(w.folderTree->parent(n), named(w, parent));
+        QLineEdit *editor = openEditor(w.tvTreeView);
+        QVERIFY(editor);
+        editor->setText("Bob's");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.folderTree->text(n), QString("Bob's"));
+        QVERIFY(folderRows().contains(w.folderTree->tag(n) + " Bob's"));
+        QCOMPARE(w.RecordCount(), 0L);  // the new folder is loaded
+        QVERIFY(m_box->calls().isEmpty());
+    }
+
+    // A name a sibling has is refused, by Enter and by Esc (which keeps the
+    // current name and tests it), and the edit starts again.
+    void duplicateName_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+    void duplicateName()
+    {
+        QFETCH(int, key);
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        selectFolder(w, named(w, "A"));
+        w.FolderAdd_Click();
+        QTest::keyClick(openEditor(w.tvTreeView), Qt::Key_Return);  // "New Folder" is free
+        QCoreApplication::processEvents();
+        selectFolder(w, named(w, "A"));
+        w.FolderAdd_Click();
+        const Node second = w.folderTree->selected();
+        QLineEdit *editor = openEditor(w.tvTreeView);
+        QVERIFY(editor);
+        if (key == Qt::Key_Return)
+            editor->setText("A1");
+        QTest::keyClick(editor, Qt::Key(key));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_box->texts(), QStringList{"Duplicate Folder Name!"});
+        QCOMPARE(m_box->calls()[0].title, QString("Error"));
+        QCOMPARE(m_box->calls()[0].buttons, vb::OKOnly | vb::Information);
+        QCOMPARE(w.folderTree->text(second), QString("New Folder"));
+        editor = openEditor(w.tvTreeView);
+        QVERIFY(editor);
+        editor->setText("A2");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.folderTree->text(second), QString("A2"));
+        QVERIFY(folderRows().contains("00010003 A2"));
+        QCOMPARE(m_box->calls().size(), 1);
+    }
+
+    // Delete asks first; its photos go to the parent; the last real
+    // sub-folder takes the parent's "!UNORGANIZED" with it.
+    void deleteAsksAndRehomes()
+    {
+        frmMain w;
+        selectFolder(w, named(w, "A1"));
+        const QStringList rows = folderRows();
+        w.FolderDel_Click();  // the default answer: No
+        QCOMPARE(m_box->texts(), QStringList{"Are you sue to delete the folder A1?"});
+        QCOMPARE(m_box->calls()[0].title, QString("Question"));
+        QCOMPARE(m_box->calls()[0].buttons, vb::YesNo | vb::Question | vb::DefaultButton2);
+        QCOMPARE(folderRows(), rows);
+
+        m_box->answer(vb::Yes);
+        w.FolderDel_Click();
+        const Node a = named(w, "A");
+        QCOMPARE(w.folderTree->children(a), 0);
+        QCOMPARE(w.folderTree->selected(), a);
+        QCOMPARE(folderRows(), QStringList({"0000 !UNORGANIZED", "0001 A", "0002 B"}));
+        QCOMPARE(w.RecordCount(), 2L);  // photos 1 and 3 in A
+        QCOMPARE(w.LoadedFolderIndex, w.folderTree->index(a));
+
+        // A top-level folder: its photos are filed in the root.
+        m_box->answer(vb::Yes);
+        w.FolderDel_Click();
+        QVERIFY(links().contains(LinkCode("") + " 1"));
+        QVERIFY(links().contains(LinkCode("") + " 3"));
+        QCOMPARE(w.folderTree->selected(), w.folderTree->root());
+    }
+
+    // The folder clipboard's states: marks, Undo Folder Cut and Paste.
+    void clipboardStates()
+    {
+        frmMain w;
+        FolderTree &t = *w.folderTree;
+        const Node a = named(w, "A"), b = named(w, "B"), a1 = named(w, "A1");
+        selectFolder(w, a);
+        w.FolderCut_Click();
+        QCOMPARE(w.CutFolderIndex, t.serial(a));
+        QVERIFY(IsNodeCut(t, a) && IsNodeCut(t, a1) && !IsNodeCut(t, b));
+        QVERIFY(w.FolderUndoCut->isVisible() && w.FolderSep->isVisible());
+        QCOMPARE(folderItems(w), QStringList{});  // the cut folder offers nothing
+        selectFolder(w, a1);
+        QCOMPARE(folderItems(w), QStringList{});
+        selectFolder(w, w.folderTree->root());
+        QCOMPARE(folderItems(w), QStringList({"FolderAdd", "FolderPaste"}));
+        selectFolder(w, named(w, "!UNORGANIZED"));
+        QCOMPARE(folderItems(w), QStringList{});
+
+        // Cut on B: A's mark goes first.
+        selectFolder(w, b);
+        QCOMPARE(folderItems(w),
+                 QStringList({"FolderAdd", "FolderRen", "FolderDel", "FolderCut", "FolderCopy", "FolderPaste"}));
+        w.FolderCut_Click();
+        QVERIFY(!IsNodeCut(t, a) && !IsNodeCut(t, a1) && IsNodeCut(t, b));
+        // Copy on A clears the cut.
+        selectFolder(w, a);
+        w.FolderCopy_Click();
+        QCOMPARE(w.CutFolderIndex, quint64(0));
+        QCOMPARE(w.CopyFolderIndex, t.serial(a));
+        QVERIFY(!IsNodeCut(t, b));
+        QVERIFY(!w.FolderUndoCut->isVisible() && !w.FolderSep->isVisible());
+        QVERIFY(w.FolderPaste->isEnabled());
+        // Cut again, then undo.
+        w.FolderCut_Click();
+        QCOMPARE(w.CopyFolderIndex, quint64(0));
+        w.FolderUndoCut_Click();
+        QCOMPARE(w.CutFolderIndex, quint64(0));
+        QVERIFY(!IsNodeCut(t, a));
+        QVERIFY(!w.FolderUndoCut->isVisible());
+        QVERIFY(!w.FolderPaste->isEnabled());
+
+        // Copy and paste under the parent: "Copy of A", empty; the clipboard empties.
+        w.FolderCopy_Click();
+        selectFolder(w, w.folderTree->root());
+        w.FolderPaste_Click();
+        const Node copy = t.selected();
+        QCOMPARE(t.text(copy), QString("Copy of A"));
+        QCOMPARE(t.tag(copy), QString("0003"));
+        QCOMPARE(w.RecordCount(), 0L);
+        QCOMPARE(w.CopyFolderIndex, quint64(0));
+        QVERIFY(!w.FolderPaste->isEnabled());
+        QVERIFY(m_box->calls().isEmpty());
+    }
+
+    // A cut pasted into a folder that has a child of its name: the name
+    // edit starts on the pasted folder.  The photos stay in the old parent.
+    void cutIntoSameNameStartsTheEdit()
+    {
+        {
+            db::Database d = catalogue::openWorkDb();
+            fixture::addFolder(d, "00020000", "!UNORGANIZED");
+            fixture::addFolder(d, "00020001", "A1");
+        }
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        selectFolder(w, named(w, "A1"));
+        w.FolderCut_Click();
+        selectFolder(w, named(w, "B"));
+        w.FolderPaste_Click();
+        const Node moved = w.folderTree->selected();
+        QCOMPARE(w.folderTree->text(moved), QString("A1"));
+        QCOMPARE(w.folderTree->tag(moved), QString("00020002"));
+        QVERIFY(openEditor(w.tvTreeView));
+        QVERIFY(!w.FolderUndoCut->isVisible());
+        QCOMPARE(w.CutFolderIndex, quint64(0));
+        QCOMPARE(links(), QStringList({LinkCode("0001") + " 1", LinkCode("0001") + " 3", LinkCode("0002") + " 2"}));
+        QCOMPARE(w.folderTree->children(named(w, "A")), 0);
+        openEditor(w.tvTreeView)->setText("A1 moved");
+        QTest::keyClick(openEditor(w.tvTreeView), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(folderRows().contains("00020002 A1 moved"));
+    }
+
+    void folderSearch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found");  // "text tag", empty: not found
+        QTest::newRow("root, any case") << "pHoToS" << "Photos ";
+        QTest::newRow("first of two with a name") << "!unorganized" << "!UNORGANIZED 0000";
+        QTest::newRow("whole name only") << "A" << "A 0001";
+        QTest::newRow("no partial match") << "A " << "";
+        QTest::newRow("not there") << "Zoo" << "";
+    }
+    void folderSearch()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, found);
+        frmMain w;
+        selectFolder(w, named(w, "B"));
+        w.txtFldrSearch->setText(text);
+        w.bttnGo->click();
+        const Node s = w.folderTree->selected();
+        if (found.isEmpty()) {
+            QCOMPARE(m_box->texts(), QStringList{"The folder can't be found!"});
+            QCOMPARE(m_box->calls()[0].title, QString("Folder Search"));
+            QCOMPARE(w.folderTree->text(s), QString("B"));
+        } else {
+            QCOMPARE(w.folderTree->text(s) + ' ' + w.folderTree->tag(s), found);
+            QVERIFY(m_box->calls().isEmpty());
+            QCOMPARE(w.RecordCount(), found == "A 0001" ? 2L : found == "Photos " ? 3L : 0L);
+        }
+    }
+
+    // Clicks and keys in the tree: another folder loads, the loaded one
+    // does not load again.
+    void selectingLoads()
+    {
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.folderTree->setExpanded(named(w, "A"), true);
+        QWidget *viewport = w.tvTreeView->viewport();
+        auto click = [&](const QString &name) {
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, w.tvTreeView->visualItemRect(named(w, name)).center());
+        };
+        click("B");
+        QCOMPARE(w.RecordCount(), 1L);
+        db::Database(gMainDb).execute("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, 1)", {LinkCode("0002")});
+        click("B");
+        QCOMPARE(w.RecordCount(), 1L);  // not loaded again
+        click("A1");
+        QCOMPARE(w.RecordCount(), 1L);
+        QTest::keyClick(w.tvTreeView, Qt::Key_Down);  // to B
+        QCOMPARE(w.folderTree->text(w.folderTree->selected()), QString("B"));
+        QCOMPARE(w.RecordCount(), 2L);
+        click("B");
+        QCOMPARE(w.RecordCount(), 2L);
+    }
+
+    // A failure in the middle of a paste or a delete: the "Error Code: "
+    // message, and catalogue and tree as they were.
+    void failureLeavesAllAsItWas_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("delete") << "delete";
+        QTest::newRow("copy paste") << "copy";
+        QTest::newRow("cut paste") << "cut";
+    }
+    void failureLeavesAllAsItWas()
+    {
+        QFETCH(QString, command);
+        db::Database(gMainDb).exec("CREATE TRIGGER fail BEFORE DELETE ON tblLevel2 BEGIN SELECT RAISE(ABORT, 'injected'); END;"
+                                   "CREATE TRIGGER fail2 BEFORE INSERT ON tblLevel3 WHEN NEW.FolderName = 'A1'"
+                                   " BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+        frmMain w;
+        const QStringList tree = nodes(*w.folderTree);
+        const QStringList rows = folderRows();
+        const QStringList linkRows = links();
+        selectFolder(w, named(w, "A"));
+        if (command == "delete") {
+            m_box->answer(vb::Yes);
+            w.FolderDel_Click();
+        } else {
+            if (command == "cut")
+                w.FolderCut_Click();
+            else
+                w.FolderCopy_Click();
+            selectFolder(w, named(w, "B"));
+            w.FolderPaste_Click();
+        }
+        QCOMPARE(m_box->calls().size(), command == "delete" ? 2 : 1);
+        QVERIFY(m_box->calls().last().text.startsWith("Error Code: "));
+        QVERIFY(m_box->calls().last().text.contains("injected"));
+        QCOMPARE(m_box->calls().last().title, QString("Error"));
+        QCOMPARE(nodes(*w.folderTree), tree);
+        QCOMPARE(folderRows(), rows);
+        QCOMPARE(links(), linkRows);
+        // A failed paste keeps its clipboard.
+        if (command != "delete")
+            QVERIFY(w.CutFolderIndex + w.CopyFolderIndex != 0);
+    }
+
+    // Limits: Add under a depth-10 folder is refused with nothing written.
+    void addBelowDepthTenRefused()
+    {
+        QString parent = "0002";
+        for (int level = 2; level <= 10; ++level)
+            parent = AddFolderRecord(level, QStringLiteral("L%1").arg(level), parent);
+        frmMain w;
+        Node deepest = nullptr;
+        for (int i = 1; i <= w.folderTree->count(); ++i)
+            if (w.folderTree->tag(w.folderTree->item(i)) == parent)
+                deepest = w.folderTree->item(i);
+        QVERIFY(deepest);
+        selectFolder(w, deepest);
+        const QStringList rows = folderRows();
+        const int count = w.folderTree->count();
+        w.FolderAdd_Click();
+        QCOMPARE(m_box->calls().size(), 1);
+        QCOMPARE(m_box->calls()[0].title, QString("Error"));
+        QCOMPARE(folderRows(), rows);
+        QCOMPARE(w.folderTree->count(), count);
+    }
+
+    // Clipboards name folders: a pending record copy stays across the
+    // delete of another folder (its rows too), and goes with its folder;
+    // a folder copy whose folder is deleted goes as well.
+    void clipboardsAcrossDelete()
+    {
+        frmMain w;
+        FolderTree &t = *w.folderTree;
+        w.RecordCopyIndex = t.serial(named(w, "A1"));
+        catalogue::openWorkDb().execute("INSERT INTO ActPhotoLinks (IDNo, PhotoID) VALUES (?, 1)", {LinkCode("00010001")});
+        selectFolder(w, named(w, "B"));
+        w.FolderCopy_Click();
+        m_box->answer(vb::Yes);
+        w.FolderDel_Click();  // B
+        QCOMPARE(w.CopyFolderIndex, quint64(0));
+        QVERIFY(!w.FolderPaste->isEnabled());
+        QCOMPARE(w.RecordCopyIndex, t.serial(named(w, "A1")));
+        QCOMPARE(catalogue::openWorkDb().scalar("SELECT count(*) FROM ActPhotoLinks").toInt(), 1);
+        // The record copy's folder moves away: cut A and paste it into the root.
+        selectFolder(w, named(w, "A"));
+        w.FolderCut_Click();
+        selectFolder(w, t.root());
+        w.FolderPaste_Click();
+        QCOMPARE(w.RecordCopyIndex, quint64(0));
+        QVERIFY(t.nodeBySerial(0) == nullptr);
+    }
+};
+
+QTEST_MAIN(tst_folderops)
+#include "tst_folderops.moc"
