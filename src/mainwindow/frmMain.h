@@ -10,6 +10,7 @@
 //   frmMain_list.cpp     the list tab's Data and Image views
 //   frmMain_form.cpp     the form view
 //   frmMain_addnew.cpp   the add-new tab
+//   frmMain_music.cpp    the music player's events and the Music menu
 //   frmMain_pending.cpp  handlers whose work is not built yet (they do nothing)
 // The rules that need no window live in viewcommands.h.
 #pragma once
@@ -220,6 +221,8 @@ public:
     void tvTreeView_KeyUp(int KeyCode, int Shift);
     // Show toolbar.
     void tbarShow_ButtonClick(int index);
+    // Music (frmMain_music.cpp): the player's play-state-change event.
+    void Media_PlayStateChange(int OldState, int NewState);
 
     // Commands shared by several menus and buttons.
     void GetPhotos();
