@@ -58,7 +58,7 @@ public:
         m_path = path;
         const quint64 generation = m_generation;
         setState(Playing);
-        if (!QFileInfo(path).isFile()) {
+        if (!QFileInfo(path).isFile() || !m_player->isAvailable()) {
             reportFailure(generation);
             return;
         }
