@@ -25,8 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -44,13 +42,12 @@ constexpr int kDesignClientWidth = 15240;
 constexpr int kDesignClientHeight = 10404;
 constexpr int kDesignSSTab1Width = 12375;
 
-bool systemHasSoundOutput() { return !QMediaDevices::audioOutputs().isEmpty(); }
-frmMain::SoundOutputCheck g_soundOutputCheck = systemHasSoundOutput;
+frmMain::SoundOutputCheck g_soundOutputCheck = nullptr;
 }  // namespace
 
 void frmMain::setSoundOutputCheck(SoundOutputCheck check)
 {
-    g_soundOutputCheck = check ? check : systemHasSoundOutput;
+    g_soundOutputCheck = check;
 }
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
@@ -72,6 +69,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Recordset = new db::RecordSet(std::move(work), this);
     // The music player of the show tab, shared with the full-screen show.
     Media = media::createPlayer(this).release();
+    connect(Media, &media::MediaPlayer::playStateChanged, this, &frmMain::Media_PlayStateChange);
 
     buildWorkArea(client);
     buildTreeAndSplitter(client);
@@ -322,7 +320,7 @@ void frmMain::Form_Load()
     gMusicIndex = 0;
 }
 
-bool frmMain::MediaSoundAvailable() const { return g_soundOutputCheck(); }
+bool frmMain::MediaSoundAvailable() const { return g_soundOutputCheck ? g_soundOutputCheck() : Media->soundAvailable(); }
 
 // --------------------------------------------------------------------------
 // Size and layout

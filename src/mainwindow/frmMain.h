@@ -12,6 +12,7 @@
 //   frmMain_form.cpp     the form view
 //   frmMain_addnew.cpp   the add-new tab
 //   frmMain_records.cpp  record copy, cut, paste, delete, remove from folder
+//   frmMain_music.cpp    the music player's events and the Music menu
 //   frmMain_pending.cpp  handlers whose work is not built yet (they do nothing)
 // The rules that need no window live in viewcommands.h.
 #pragma once
@@ -228,6 +229,8 @@ public:
     // edited node comes with the edit: the selection may already have moved.
     void tvTreeView_AfterLabelEdit(FolderTree::Node node, int &Cancel, QString &NewString);
     void bttnGo_Click();
+    // Music (frmMain_music.cpp): the player's play-state-change event.
+    void Media_PlayStateChange(int OldState, int NewState);
 
     // Commands shared by several menus and buttons.
     void GetPhotos();

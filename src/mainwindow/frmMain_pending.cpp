@@ -16,8 +16,6 @@ void frmMain::ReportGallery_Click() {}
 
 // Picture show and music.
 void frmMain::tbarShow_ButtonClick(int) {}
-void frmMain::MusicSetup_Click() {}
-void frmMain::MusicPlay_Click() {}
 
 // Setup and about dialogs.
 void frmMain::ShowSetupDialog() {}

@@ -1,7 +1,11 @@
 // The media player that plays the show's background music.  The program
 // compares its play state only with these four values; opening a file
 // starts playback by itself, and a track that plays to its end is reported
-// as a change from Playing to Stopped.
+// as a change from Playing to Stopped.  The system's player reports a file
+// it cannot play (missing, or in a format it cannot decode) the same way,
+// so that the next track follows; when a file fails again before any track
+// was heard since, it reports Playing -> NoFile instead, which asks for no
+// further track.
 #pragma once
 
 #include <QList>

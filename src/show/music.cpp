@@ -1,6 +1,7 @@
 #include "show/music.h"
 
 #include "catalogue/globals.h"
+#include "platform/media.h"
 
 #include <QDir>
 
@@ -26,4 +27,34 @@ QString NextMusicFile()
     if (gMusicIndex >= gMusicList.size() || gMusicIndex < 0)
         gMusicIndex = 0;
     return gMusicList.at(gMusicIndex++);
+}
+
+bool OpenNextMusicFile(media::MediaPlayer &player)
+{
+    const QString name = NextMusicFile();
+    if (name.isEmpty())
+        return false;
+    player.open(QDir(gMusicDir).filePath(name));
+    return true;
+}
+
+void StartMusic(media::MediaPlayer &player)
+{
+    switch (player.playState()) {
+    case media::Paused:
+        player.play();
+        break;
+    case media::NoFile:
+    case media::Stopped:
+        OpenNextMusicFile(player);
+        break;
+    default:
+        break;
+    }
+}
+
+void FollowMusicTrack(media::MediaPlayer &player, int OldState, int NewState)
+{
+    if (gMusicOn && gShowMode != 5 && gShowMode != 9 && OldState == media::Playing && NewState == media::Stopped)
+        OpenNextMusicFile(player);
 }

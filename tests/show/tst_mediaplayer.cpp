@@ -1,0 +1,110 @@
+// The system's media player, briefly: a short WAV written here plays to its
+// end, and files that cannot be played count as ended without the play list
+// going round for ever.  Where the machine has no audio device the backend
+// plays to a dummy sink in real time.
+#include "catalogue/globals.h"
+#include "platform/media.h"
+#include "show/music.h"
+#include "support/fixture.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMediaPlayer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A mono 16-bit PCM WAV of a quiet tone.
+QByteArray wav(int milliseconds)
+{
+    const int rate = 8000;
+    const int samples = rate * milliseconds / 1000;
+    QByteArray data;
+    QDataStream s(&data, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s.writeRawData("RIFF", 4);
+    s << quint32(36 + samples * 2);
+    s.writeRawData("WAVEfmt ", 8);
+    s << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    s.writeRawData("data", 4);
+    s << quint32(samples * 2);
+    for (int i = 0; i < samples; ++i)
+        s << qint16((i / 10) % 2 ? 800 : -800);
+    return data;
+}
+
+using Change = QList<QVariant>;
+Change change(int o, int n) { return {o, n}; }
+
+}  // namespace
+
+class tst_mediaplayer : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        // The player chooses its backend before Qt's first player is made.
+        media::createPlayer();
+        QMediaPlayer probe;
+        if (!probe.isAvailable())
+            QSKIP("no media backend on this machine");
+    }
+    void init() { catalogue::resetGlobals(); }
+
+    void wavPlaysToItsEnd()
+    {
+        const QString path = m_dir.filePath("tone.wav");
+        QVERIFY(fixture::writeFile(path, wav(300)));
+        auto player = media::createPlayer();
+        QSignalSpy spy(player.get(), &media::MediaPlayer::playStateChanged);
+        QElapsedTimer clock;
+        clock.start();
+        player->open(path);
+        QCOMPARE(player->playState(), int(media::Playing));
+        QTRY_VERIFY_WITH_TIMEOUT(spy.contains(change(media::Playing, media::Stopped)), 10000);
+        QCOMPARE(spy.first(), change(media::NoFile, media::Playing));
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(player->playState(), int(media::Stopped));
+        // Played, not refused: the end came after the track's length.
+        QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A play list of files that cannot be played (a missing one, one that is
+    // no sound at all): each counts as ended and the next follows, and once
+    // the list has gone round without a track heard the player reports that
+    // no file is open, which asks for no further track.
+    void unplayableFilesDoNotLoopForEver()
+    {
+        QVERIFY(fixture::writeFile(m_dir.filePath("broken.wav"), QByteArray(4000, 'x')));
+        gMusicDir = m_dir.path() + "/";
+        gMusicList = {QStringLiteral("broken.wav"), QStringLiteral("gone.mp3")};
+        gMusicOn = true;
+        gShowMode = 6;
+        auto player = media::createPlayer();
+        QSignalSpy spy(player.get(), &media::MediaPlayer::playStateChanged);
+        auto follow = connect(player.get(), &media::MediaPlayer::playStateChanged, this,
+                              [&player](int o, int n) { FollowMusicTrack(*player, o, n); });
+        StartMusic(*player);
+        QTRY_COMPARE_WITH_TIMEOUT(player->playState(), int(media::NoFile), 10000);
+        disconnect(follow);
+        // broken.wav, gone.mp3, broken.wav again: then no further track.
+        QCOMPARE(static_cast<QList<Change>>(spy), QList<Change>({change(6, 2), change(2, 0), change(0, 2), change(2, 0), change(0, 2), change(2, 6)}));
+        QCOMPARE(gMusicIndex, 1);
+        // The next start of the music tries again.
+        StartMusic(*player);
+        QCOMPARE(player->playState(), int(media::Playing));
+        player->stop();
+        QCOMPARE(player->playState(), int(media::Stopped));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_mediaplayer)
+#include "tst_mediaplayer.moc"
