@@ -1,6 +1,7 @@
 #include "mainwindow/addnew.h"
 
 #include "catalogue/globals.h"
+#include "catalogue/pickers.h"
 #include "mainwindow/entertab.h"
 #include "mainwindow/storephotos.h"
 #include "platform/cursor.h"
@@ -503,22 +504,9 @@ QString AddNewPanel::currentFolderOf(const QString &drive) const
 
 void AddNewPanel::Drive1_Change()
 {
-    const QString remembered = Dir1->path();
-    try {
-        Dir1->setPath(currentFolderOf(Drive1->drive()));
-    } catch (const FileListError &e) {
-        MsgBox(errorCodeText(e.number(), e.description()), vb::OKOnly);
-        // Back to the drive and folder shown before; the file list stays.
-        BusyScope busy;
-        try {
-            Drive1->setDrive(remembered);
-        } catch (const FileListError &) {
-        }
-        try {
-            Dir1->setPath(remembered);
-        } catch (const FileListError &) {
-        }
-    }
+    // On failure the drive and folder shown before come back; the file list
+    // stays.
+    FollowDriveChange(*Drive1, *Dir1, currentFolderOf(Drive1->drive()));
 }
 
 void AddNewPanel::Dir1_Change()

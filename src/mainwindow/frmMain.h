@@ -42,6 +42,8 @@ class ThumbPage;
 class FormView;
 namespace db { class RecordSet; }
 namespace media { class MediaPlayer; }
+namespace publish { struct PictureRef; }
+class frmGet;
 namespace mainwin { class DataGrid; class AddNewPanel; }
 
 class frmMain : public QMainWindow {
@@ -235,6 +237,8 @@ public:
     // Commands shared by several menus and buttons.
     void GetPhotos();
     void EmailPhotos();
+    // The copy-to-disk dialog, made on first use and kept for the run.
+    frmGet *GetDialog = nullptr;
     // Empties the record clipboard: no pending cut or copy, the cut marks
     // back to their normal colours, the Record menu updated.  Called when
     // the clipboard's source folder is gone.
@@ -292,6 +296,9 @@ private:
     void ShowFormImage();
     void InitAddNewSource();
     bool MediaSoundAvailable() const;
+    // The stored pictures of the target records, read without moving the
+    // current record; fromSelection tells which rule gave them.
+    QList<publish::PictureRef> TargetPictures(bool *fromSelection) const;
     int MediaPlayState() const;
     void MediaPlay();
     void MediaPause();

@@ -8,8 +8,6 @@ void frmMain::SearchBttn_Click(int) {}
 void frmMain::ViewBttn_Click() {}
 
 // Publishing and sharing.
-void frmMain::GetPhotos() {}
-void frmMain::EmailPhotos() {}
 void frmMain::WebBttn_Click() {}
 void frmMain::ReportList_Click() {}
 void frmMain::ReportGallery_Click() {}

@@ -1,0 +1,104 @@
+// frmMain: e-mail of the stored pictures and their copy to disk.  Both act
+// on the target records: the current record when nothing is selected or the
+// Form view is shown, else the selected records in selection order.
+#include "mainwindow/frmMain.h"
+
+#include "catalogue/globals.h"
+#include "mainwindow/datagrid.h"
+#include "mainwindow/selection.h"
+#include "platform/cursor.h"
+#include "platform/db.h"
+#include "platform/mail.h"
+#include "platform/modal.h"
+#include "platform/msgbox.h"
+#include "platform/recordset.h"
+#include "publish/frmGet.h"
+#include "publish/sharing.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QTabWidget>
+
+#include <optional>
+
+namespace {
+
+// The File-not-found number of the old runtime, for a stored picture that
+// is missing.
+constexpr int kFileNotFound = 53;
+
+void showError(int code, const QString &description)
+{
+    MsgBox(errorCodeText(code, description), vb::Critical | vb::OKOnly, QStringLiteral("Error"));
+}
+
+}  // namespace
+
+QList<publish::PictureRef> frmMain::TargetPictures(bool *fromSelection) const
+{
+    const bool formView = SSTab1->currentIndex() == 1;
+    const mainwin::Selection &sel = dataGrid->selection();
+    if (fromSelection)
+        *fromSelection = !sel.isEmpty() && !formView;
+    QList<publish::PictureRef> refs;
+    // Read by position: the current record does not move.
+    for (const db::Bookmark &b : mainwin::TargetRecords(sel, *Recordset, formView)) {
+        const int pos = Recordset->positionOf(b);
+        if (pos < 0)
+            throw db::Error(-1, QStringLiteral("Not a valid bookmark."));
+        const db::Row row = Recordset->rowAt(pos);
+        refs.append({row.value(QStringLiteral("PhotoID")).toLongLong(),
+                     row.value(QStringLiteral("ImageType")).toString()});
+    }
+    return refs;
+}
+
+void frmMain::EmailPhotos()
+{
+    if (RecordCount() == 0)
+        return;
+    publish::EmailPlan plan;
+    MailResult sent{true, 0, {}};
+    try {
+        std::optional<HourglassCursor> hourglass(std::in_place);
+        bool fromSelection = false;
+        const QList<publish::PictureRef> targets = TargetPictures(&fromSelection);
+        plan = publish::PlanEmail(targets, fromSelection);
+        if (plan.limitMessage)
+            MsgBox(publish::EmailLimitText(), vb::Information | vb::OKOnly, QStringLiteral("Information"));
+        if (!plan.missingFiles.isEmpty()) {
+            hourglass.reset();
+            showError(kFileNotFound,
+                      QStringLiteral("File not found: ") + plan.missingFiles.join(QStringLiteral(", ")));
+            return;
+        }
+        if (plan.mail.attachments.isEmpty())
+            return;
+        sent = SendMail(plan.mail);
+    } catch (const db::Error &e) {
+        showError(e.code(), e.message());
+        return;
+    }
+    if (!sent.ok)
+        showError(sent.code, sent.description);
+}
+
+void frmMain::GetPhotos()
+{
+    if (RecordCount() == 0)
+        return;
+    QList<publish::PictureRef> refs;
+    try {
+        refs = TargetPictures(nullptr);
+    } catch (const db::Error &e) {
+        showError(e.code(), e.message());
+        return;
+    }
+    if (!GetDialog)
+        GetDialog = new frmGet(this);
+    GetDialog->List1->clear();
+    for (const publish::PictureRef &r : refs)
+        GetDialog->List1->addItem(r.fileName());
+    GetDialog->Form_Load();
+    ExecModal(*GetDialog);
+}

@@ -1,0 +1,20 @@
+#include "platform/modal.h"
+
+#include <QDialog>
+
+namespace {
+std::function<int(QDialog &)> &handler()
+{
+    static std::function<int(QDialog &)> h;
+    return h;
+}
+}  // namespace
+
+int ExecModal(QDialog &dialog)
+{
+    if (handler())
+        return handler()(dialog);
+    return dialog.exec();
+}
+
+void setModalHandler(std::function<int(QDialog &)> h) { handler() = std::move(h); }

@@ -1,0 +1,109 @@
+#include "publish/frmGet.h"
+
+#include "catalogue/globals.h"
+#include "catalogue/pickers.h"
+#include "platform/cursor.h"
+#include "platform/filelists.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+#include "publish/sharing.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+QLabel *label(QWidget *parent, const QString &caption, int left, int top, int width, int height)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setGeometry(twRect(left, top, width, height));
+    l->setFont(arialFont(8));
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const QString &caption, int left, int top, int width, int height)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setGeometry(twRect(left, top, width, height));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+frmGet::frmGet(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmGet"));
+    setWindowTitle(QStringLiteral("Copy Photo(s) to Disk"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(tw(6324), tw(4104));
+
+    Label2 = label(this, QStringLiteral("Selected File(s):"), 120, 120, 1815, 255);
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(twRect(120, 480, 1815, 2928));
+    Label3 = label(this, QStringLiteral("Selected Directory:"), 2040, 120, 1815, 255);
+    Dir1 = new DirListBox(this);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setGeometry(twRect(2040, 480, 4215, 2565));
+    Drive1 = new DriveListBox(this);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setGeometry(twRect(2040, 3140, 4212, 315));
+    OkBttn = button(this, QStringLiteral("&OK"), 1320, 3600, 1212, 372);
+    CancelBttn = button(this, QStringLiteral("&Cancel"), 3840, 3600, 1212, 372);
+
+    setTabOrder(Dir1, Drive1);
+    setTabOrder(Drive1, List1);
+    setTabOrder(List1, OkBttn);
+    setTabOrder(OkBttn, CancelBttn);
+
+    connect(Drive1, &DriveListBox::change, this, &frmGet::Drive1_Change);
+    connect(OkBttn, &QPushButton::clicked, this, &frmGet::OkBttn_Click);
+    connect(CancelBttn, &QPushButton::clicked, this, &frmGet::CancelBttn_Click);
+}
+
+void frmGet::Form_Load()
+{
+    const QString start = LastDir.isEmpty() ? QDir::tempPath() : LastDir;
+    try {
+        BusyScope busy;
+        Drive1->setDrive(start);
+    } catch (const FileListError &) {
+    }
+    try {
+        Dir1->setPath(start);
+    } catch (const FileListError &) {
+        // The folder is gone: the list stays where it was.
+    }
+}
+
+void frmGet::Drive1_Change()
+{
+    if (gBusy)
+        return;
+    FollowDriveChange(*Drive1, *Dir1, Drive1->drive());
+}
+
+void frmGet::OkBttn_Click()
+{
+    QStringList names;
+    for (int i = 0; i < List1->count(); ++i)
+        names.append(List1->item(i)->text());
+    const QString folder = Dir1->path();
+    publish::CopyOutcome outcome;
+    {
+        HourglassCursor hourglass;
+        outcome = publish::CopyPictures(names, gImagesDir, folder);
+    }
+    if (!outcome.ok()) {
+        MsgBox(QStringLiteral("File Transfer Error !"), vb::Exclamation | vb::OKOnly, QStringLiteral("Error"));
+        return;
+    }
+    LastDir = folder;
+    accept();
+}
+
+void frmGet::CancelBttn_Click() { reject(); }
