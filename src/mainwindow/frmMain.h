@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QFrame;
@@ -36,6 +37,9 @@ class QToolBar;
 class QTreeWidget;
 class QWidget;
 class ThumbPage;
+class ShowToolbar;
+class ShowSlider;
+class StretchImage;
 class FormView;
 namespace db { class RecordSet; }
 namespace media { class MediaPlayer; }
@@ -220,6 +224,25 @@ public:
     void tvTreeView_KeyUp(int KeyCode, int Shift);
     // Show toolbar.
     void tbarShow_ButtonClick(int index);
+
+    // ------------------------------------- the Image Play tab (frmMain_show.cpp)
+    // tbarShow, the show screen picScreen with the two picture holders,
+    // the position slider and the title labels, on TabPannel(3).  The show's
+    // rules are show::WindowShow; these handlers run them.
+    ShowToolbar *tbarShow = nullptr;
+    QWidget *picScreen = nullptr;
+    ShowSlider *Slider1 = nullptr;
+    std::array<QLabel *, 2> lblShow{};
+    StretchImage *PictureShow(int index) const;
+    void Timer1_Timer();
+    void ShowPlayImage();
+    void StopPlay();
+    void StepPlay(int &button);
+    void Slider1_MouseDown(int Button, int Shift, int X, int Y);
+    void Slider1_MouseUp(int Button, int Shift, int X, int Y);
+    void buildShowTab();
+    struct ShowTab;
+    std::shared_ptr<ShowTab> m_showTab;
 
     // Commands shared by several menus and buttons.
     void GetPhotos();

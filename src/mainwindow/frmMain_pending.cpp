@@ -39,7 +39,6 @@ void frmMain::ReportList_Click() {}
 void frmMain::ReportGallery_Click() {}
 
 // Picture show and music.
-void frmMain::tbarShow_ButtonClick(int) {}
 void frmMain::MusicSetup_Click() {}
 void frmMain::MusicPlay_Click() {}
 
