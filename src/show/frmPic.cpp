@@ -223,6 +223,7 @@ bool frmPic::eventFilter(QObject *watched, QEvent *event)
                 PictureShow_MouseMove(i, vbButton(me->button()), vbShift(me->modifiers()),
                                       qRound(me->position().x() * twipsPerPixel),
                                       qRound(me->position().y() * twipsPerPixel));
+                return true;  // the picture's move, not the window's
             }
         }
     }
