@@ -99,7 +99,13 @@ void ShowEngine::MusicStart()
     switch (playState()) {
     case media::Paused: m_p.player.play(); break;
     case media::NoFile:
-    case media::Stopped: m_p.player.open(gMusicDir + NextMusicFile()); break;
+    case media::Stopped: {
+        // Without a track in the music folder there is nothing to open.
+        const QString track = NextMusicFile();
+        if (!track.isEmpty())
+            m_p.player.open(gMusicDir + track);
+        break;
+    }
     default: break;  // playing already
     }
 }

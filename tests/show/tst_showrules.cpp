@@ -226,6 +226,7 @@ private slots:
                                                              << QStringList{"open /music/a.mp3"};
         QTest::newRow("stopped, Play Backward") << 5 << 2 << 0 << true << 4 << 4 << true << 1 << "p2"
                                                 << QStringList{"open /music/a.mp3"};
+        QTest::newRow("no track in the music folder") << 5 << 2 << 6 << true << 6 << 6 << true << 3 << "p2" << none;
         QTest::newRow("music off plays silently") << 5 << 2 << 6 << false << 6 << 6 << true << 3 << "p2" << none;
         QTest::newRow("paused, Play resumes the track") << 9 << 2 << 1 << true << 6 << 6 << true << 3 << "p2"
                                                         << QStringList{"play"};
@@ -259,6 +260,8 @@ private slots:
         QFETCH(bool, music);
         QFETCH(int, button);
         gMusicOn = music;
+        if (QByteArray(QTest::currentDataTag()).startsWith("no track"))
+            gMusicList.clear();
         Shows s(5, mode, pos);
         s.main.timer.on = mode == 4 || mode == 6;
         s.player.setState(playState);
