@@ -95,6 +95,12 @@ ShowSlider::ShowSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent)
     setMinimum(0);
     setMaximum(0);
     setTickPosition(QSlider::TicksBelow);
+    // About twenty ticks and pages over any number of records.
+    connect(this, &QSlider::rangeChanged, this, [this](int min, int max) {
+        const int step = qMax(1, (max - min) / 20);
+        setTickInterval(step);
+        setPageStep(step);
+    });
     // Only the mouse seeks; the keyboard would move the handle without it.
     setFocusPolicy(Qt::NoFocus);
 }
