@@ -10,6 +10,7 @@
 //   frmMain_list.cpp     the list tab's Data and Image views
 //   frmMain_form.cpp     the form view
 //   frmMain_addnew.cpp   the add-new tab
+//   frmMain_show.cpp     the Image Play tab: the in-window picture show
 //   frmMain_pending.cpp  handlers whose work is not built yet (they do nothing)
 // The rules that need no window live in viewcommands.h.
 #pragma once
@@ -240,9 +241,13 @@ public:
     void StepPlay(int &button);
     void Slider1_MouseDown(int Button, int Shift, int X, int Y);
     void Slider1_MouseUp(int Button, int Shift, int X, int Y);
+
+private:
     void buildShowTab();
-    struct ShowTab;
+    struct ShowTab;  // the show's rules and their links to these widgets
     std::shared_ptr<ShowTab> m_showTab;
+
+public:
 
     // Commands shared by several menus and buttons.
     void GetPhotos();
