@@ -43,9 +43,9 @@ GeneratedCatalogue::GeneratedCatalogue(int photos, int folders)
         qWarning("%s", qPrintable(message));
 }
 
-QImage cameraPicture(quint32 seed)
+QImage cameraPicture(quint32 seed, QSize size)
 {
-    QImage base(kCameraSize, QImage::Format_RGB32);
+    QImage base(size, QImage::Format_RGB32);
     QRandomGenerator rng(seed);
     for (int y = 0; y < base.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(base.scanLine(y));

@@ -37,7 +37,7 @@ inline const QSize kCameraSize(4000, 3000);
 // A camera-size picture with smooth areas, edges and noise, so that it
 // compresses like a photograph rather than like a flat colour; seed picks
 // the noise.
-QImage cameraPicture(quint32 seed);
+QImage cameraPicture(quint32 seed, QSize size = kCameraSize);
 
 // Saves base with the rectangle patch filled in a colour of the hue (0 to
 // 359) as a JPEG of quality 90.  Returns false when it cannot be written.

@@ -11,6 +11,7 @@
 #include "platform/db.h"
 #include "platform/media.h"
 #include "show/music.h"
+#include "show/showwidgets.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "platform/vbinput.h"
@@ -255,6 +256,7 @@ void frmMain::buildWorkArea(QWidget *client)
     connect(formView, &::FormView::getClicked, this, &frmMain::GetSBttn_Click);
 
     buildAddNew();
+    buildShowTab();
 }
 
 // --------------------------------------------------------------------------
@@ -313,8 +315,10 @@ void frmMain::Form_Load()
         gMusicOn = false;
         MusicPlay->setChecked(false);
         MusicPlay->setEnabled(false);
+        tbarShow->setEnabled(17, false);
     }
-    // 14. The show toolbar is set from the show state when it is built.
+    // 14.
+    UpdateShowToolbar(*tbarShow);
     // 15. The music list: the music folder's files.
     RefreshMusicList();
     gMusicIndex = 0;

@@ -13,6 +13,7 @@
 //   frmMain_addnew.cpp   the add-new tab
 //   frmMain_records.cpp  record copy, cut, paste, delete, remove from folder
 //   frmMain_music.cpp    the music player's events and the Music menu
+//   frmMain_show.cpp     the Image Play tab: the in-window picture show
 //   frmMain_pending.cpp  handlers whose work is not built yet (they do nothing)
 // The rules that need no window live in viewcommands.h.
 #pragma once
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QFrame;
@@ -39,6 +41,9 @@ class QToolBar;
 class QTreeWidget;
 class QWidget;
 class ThumbPage;
+class ShowToolbar;
+class ShowSlider;
+class StretchImage;
 class FormView;
 namespace db { class RecordSet; }
 namespace media { class MediaPlayer; }
@@ -233,6 +238,29 @@ public:
     void bttnGo_Click();
     // Music (frmMain_music.cpp): the player's play-state-change event.
     void Media_PlayStateChange(int OldState, int NewState);
+
+    // ------------------------------------- the Image Play tab (frmMain_show.cpp)
+    // tbarShow, the show screen picScreen with the two picture holders,
+    // the position slider and the title labels, on TabPannel(3).  The show's
+    // rules are show::WindowShow; these handlers run them.
+    ShowToolbar *tbarShow = nullptr;
+    QWidget *picScreen = nullptr;
+    ShowSlider *Slider1 = nullptr;
+    std::array<QLabel *, 2> lblShow{};
+    StretchImage *PictureShow(int index) const;
+    void Timer1_Timer();
+    void ShowPlayImage();
+    void StopPlay();
+    void StepPlay(int &button);
+    void Slider1_MouseDown(int Button, int Shift, int X, int Y);
+    void Slider1_MouseUp(int Button, int Shift, int X, int Y);
+
+private:
+    void buildShowTab();
+    struct ShowTab;  // the show's rules and their links to these widgets
+    std::shared_ptr<ShowTab> m_showTab;
+
+public:
 
     // Commands shared by several menus and buttons.
     void GetPhotos();

@@ -13,7 +13,6 @@ void frmMain::ReportList_Click() {}
 void frmMain::ReportGallery_Click() {}
 
 // Picture show and music.
-void frmMain::tbarShow_ButtonClick(int) {}
 
 // Setup and about dialogs.
 void frmMain::ShowSetupDialog() {}

@@ -10,6 +10,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/recordset.h"
+#include "show/showwidgets.h"
 
 #include <QTabWidget>
 
@@ -60,6 +61,7 @@ void frmMain::RefreshRecordSource()
     if (!Recordset->eof()) {
         Recordset->moveLast();
         Recordset->moveFirst();
+        Slider1->setMaximum(Recordset->recordCount());
     }
     // 7.
     thumbPage->SetupThumbScroll();

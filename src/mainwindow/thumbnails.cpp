@@ -21,26 +21,6 @@ QSize ThumbnailPixelSize(QSize picturePixels)
     return QSize(qMax(1, tw(fit.width)), qMax(1, tw(fit.height)));
 }
 
-FittedPicture LoadFittedPicture(const QString &path, int boxWidth, int boxHeight)
-{
-    if (path.isEmpty())
-        return {};
-    PictureReader reader(path);
-    const QSize pixels = reader.size();
-    if (!pixels.isValid() || pixels.isEmpty())
-        return {};
-    const QSizeF twips = PictureTwips(pixels);
-    const FitRect fit = FitToBox(twips.width(), twips.height(), 0, 0, boxWidth, boxHeight);
-    if (!fit.ok)
-        return {};
-    QRect place = twRect(fit.left, fit.top, fit.width, fit.height);
-    place.setSize(place.size().expandedTo(QSize(1, 1)));
-    QImage image = reader.read(place.size());
-    if (image.isNull())
-        return {};
-    return {std::move(image), place};
-}
-
 bool MakeThumbnail(qint64 photoId, const QString &imageType)
 {
     const QString thumb = ThumbFilePath(photoId);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "catalogue/photofiles.h"
+#include "platform/picture.h"  // LoadFittedPicture
 
 #include <QImage>
 #include <QRect>
@@ -28,16 +29,3 @@ QSize ThumbnailPixelSize(QSize picturePixels);
 // written ends it silently without a file.  Returns true when the thumbnail
 // exists afterwards.
 bool MakeThumbnail(qint64 photoId, const QString &imageType);
-
-// A picture file fitted into a box by the fit-to-box rule.
-struct FittedPicture {
-    QImage image;  // decoded at the size it is shown; null on any failure
-    QRect place;   // where it lies in the box, in pixels (at least 1 by 1)
-};
-
-// Reads the picture's size from its header, fits it into a box of
-// boxWidth by boxHeight twips, and decodes it only at its fitted size (a
-// picture smaller than that is not enlarged here; the caller stretches it
-// over place).  A missing or unreadable file, or a picture that cannot be
-// fitted (zero height), gives a null image.
-FittedPicture LoadFittedPicture(const QString &path, int boxWidth, int boxHeight);

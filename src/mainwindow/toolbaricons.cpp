@@ -1,53 +1,17 @@
 #include "mainwindow/toolbaricons.h"
 
+#include "platform/iconpaint.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QPolygonF>
 
 namespace {
 
-const QColor kInk(40, 48, 64);
-const QColor kPaper(252, 252, 248);
-const QColor kSky(150, 200, 240);
-const QColor kHill(70, 150, 70);
-const QColor kBlue(40, 100, 190);
-const QColor kGreen(40, 150, 60);
-const QColor kRed(200, 50, 40);
-const QColor kYellow(240, 200, 80);
+using namespace iconpaint;
 
-QPen ink(qreal width = 1.0, const QColor &c = kInk)
-{
-    QPen p(c, width);
-    p.setJoinStyle(Qt::RoundJoin);
-    p.setCapStyle(Qt::RoundCap);
-    return p;
-}
-
-// A small landscape picture in the given rectangle.
-void picture(QPainter &p, const QRectF &r)
-{
-    p.setPen(ink(0.8));
-    p.setBrush(kSky);
-    p.drawRect(r);
-    QPolygonF hill;
-    hill << QPointF(r.left(), r.bottom()) << QPointF(r.left() + r.width() * 0.4, r.top() + r.height() * 0.45)
-         << QPointF(r.left() + r.width() * 0.65, r.top() + r.height() * 0.7)
-         << QPointF(r.right() - r.width() * 0.1, r.top() + r.height() * 0.5) << QPointF(r.right(), r.bottom());
-    p.setPen(Qt::NoPen);
-    p.setBrush(kHill);
-    p.drawPolygon(hill);
-    p.setPen(ink(0.8));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r);
-}
-
-void page(QPainter &p, const QRectF &r)
-{
-    p.setPen(ink());
-    p.setBrush(kPaper);
-    p.drawRect(r);
-}
+// Landscapes are the pictures of the catalogue's photos.
+void picture(QPainter &p, const QRectF &r) { landscape(p, r); }
 
 void paintPicture(QPainter &p, int n)
 {
@@ -203,25 +167,11 @@ void paintPicture(QPainter &p, int n)
     }
 }
 
-QPixmap render(int picture, int size)
-{
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    paintPicture(p, picture);
-    return pm;
-}
-
 }  // namespace
 
 QIcon mainToolbarIcon(int picture)
 {
     if (picture < 1 || picture > 14)
         return QIcon();
-    QIcon icon;
-    for (int size : {16, 24, 32})
-        icon.addPixmap(render(picture, size));
-    return icon;
+    return iconpaint::icon([picture](QPainter &p) { paintPicture(p, picture); });
 }

@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include "twips.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -466,4 +468,24 @@ bool SaveBmpAtomically(const QImage &img, const QString &path)
         return true;
     tmp.remove();
     return false;
+}
+
+FittedPicture LoadFittedPicture(const QString &path, int boxWidth, int boxHeight)
+{
+    if (path.isEmpty())
+        return {};
+    PictureReader reader(path);
+    const QSize pixels = reader.size();
+    if (!pixels.isValid() || pixels.isEmpty())
+        return {};
+    const QSizeF twips = PictureTwips(pixels);
+    const FitRect fit = FitToBox(twips.width(), twips.height(), 0, 0, boxWidth, boxHeight);
+    if (!fit.ok)
+        return {};
+    QRect place = twRect(fit.left, fit.top, fit.width, fit.height);
+    place.setSize(place.size().expandedTo(QSize(1, 1)));
+    QImage image = reader.read(place.size());
+    if (image.isNull())
+        return {};
+    return {std::move(image), place};
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -86,3 +87,16 @@ FitRect FitToBox(double pictureWidthTwips, double pictureHeightTwips, int boxLef
 // appears meanwhile), when the image is null, or on any write failure; the
 // temporary file is removed in every case.
 bool SaveBmpAtomically(const QImage &img, const QString &path);
+
+// A picture file fitted into a box by the fit-to-box rule.
+struct FittedPicture {
+    QImage image;  // decoded at the size it is shown; null on any failure
+    QRect place;   // where it lies in the box, in pixels (at least 1 by 1)
+};
+
+// Reads the picture's size from its header, fits it into a box of
+// boxWidth by boxHeight twips, and decodes it only at its fitted size (a
+// picture smaller than that is not enlarged here; the caller stretches it
+// over place).  A missing or unreadable file, or a picture that cannot be
+// fitted (zero height), gives a null image.
+FittedPicture LoadFittedPicture(const QString &path, int boxWidth, int boxHeight);

@@ -1,0 +1,81 @@
+#include "imagepair.h"
+
+#include "picture.h"
+#include "twips.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+// ---------------------------------------------------------------------------
+// StretchImage
+
+StretchImage::StretchImage(QWidget *parent) : QWidget(parent) {}
+
+void StretchImage::setPicture(const QImage &image)
+{
+    m_image = image;
+    update();
+}
+
+void StretchImage::paintEvent(QPaintEvent *)
+{
+    if (m_image.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(rect(), m_image);
+}
+
+void StretchImage::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// ImagePair
+
+ImagePair::ImagePair(QWidget *box, int *bufferIndex) : m_box(box), m_index(bufferIndex)
+{
+    for (auto &h : m_holders) {
+        h = new StretchImage(box);
+        h->hide();
+    }
+}
+
+void ImagePair::setBoxTwips(int width, int height)
+{
+    m_boxWidth = width;
+    m_boxHeight = height;
+}
+
+void ImagePair::hideBoth()
+{
+    m_holders[0]->hide();
+    m_holders[1]->hide();
+}
+
+bool ImagePair::showFile(const QString &path, OnFailure onFailure)
+{
+    auto fail = [&] {
+        if (onFailure == OnFailure::HideBoth)
+            hideBoth();
+        return false;
+    };
+    const int boxW = m_boxWidth > 0 ? m_boxWidth : m_box->width() * twipsPerPixel;
+    const int boxH = m_boxHeight > 0 ? m_boxHeight : m_box->height() * twipsPerPixel;
+    const FittedPicture picture = LoadFittedPicture(path, boxW, boxH);
+    if (picture.image.isNull())
+        return fail();
+
+    int &index = *m_index;
+    StretchImage *h = m_holders[size_t(index & 1)];
+    h->setPicture(picture.image);
+    h->setGeometry(picture.place);
+    h->show();
+    h->raise();
+    index = (index + 1) & 1;
+    m_holders[size_t(index)]->hide();
+    return true;
+}

@@ -1,0 +1,56 @@
+// Image controls: a picture stretched over its own size, and two of them
+// taking turns in a box (the form view and both picture shows).
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+// An image control: shows its picture stretched to its own size.
+class StretchImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit StretchImage(QWidget *parent = nullptr);
+    void setPicture(const QImage &image);
+    const QImage &picture() const { return m_image; }
+
+signals:
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QImage m_image;
+};
+
+// Two image controls in a box that take turns: the next picture goes into
+// holder(*bufferIndex), is fitted into the box and shown, then the index
+// moves on and the other holder, which showed the previous picture, is
+// hidden, so the new picture is on screen before the old one goes.  The
+// index is shared with whoever else alternates pictures by it.
+class ImagePair {
+public:
+    // What a picture that does not load leaves on screen.
+    enum class OnFailure { HideBoth, KeepShown };
+
+    ImagePair(QWidget *box, int *bufferIndex);
+    StretchImage *holder(int i) const { return m_holders[size_t(i & 1)]; }
+    // The box's size in twips for the fit-to-box rule (default: its size in
+    // pixels times 15).
+    void setBoxTwips(int width, int height);
+    // Shows the picture file; false when it does not load (index unchanged).
+    // The picture is decoded only at the size it is shown.
+    bool showFile(const QString &path, OnFailure onFailure);
+    void hideBoth();
+
+private:
+    QWidget *m_box;
+    int *m_index;
+    std::array<StretchImage *, 2> m_holders{};
+    int m_boxWidth = 0;   // twips; 0: from the box's size
+    int m_boxHeight = 0;
+};

@@ -1,0 +1,217 @@
+// The main window's Image Play tab: the show toolbar after the load, the
+// slider's maximum from the record source, a show on the tab with pictures
+// decoded at the size they are shown, leaving the tab, the slider seek by
+// mouse and the hand-over to the full-screen window and back.
+#include "mainwindow/frmMain.h"
+
+#include "catalogue/globals.h"
+#include "catalogue/photofiles.h"
+#include "platform/db.h"
+#include "platform/imagepair.h"
+#include "platform/media.h"
+#include "platform/recordset.h"
+#include "show/frmPic.h"
+#include "show/showwidgets.h"
+#include "support/fixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+bool g_sound = true;
+}
+
+class tst_frmMainShow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixture::ProgramFolder> m_pf;
+
+    // Four photos at the root with 1600 by 1200 pictures.
+    void addPhotos()
+    {
+        db::Database d(m_pf->catalogue() + "/Photos.mdb", db::Database::ReadWrite);
+        for (qint64 id = 1; id <= 4; ++id)
+            fixture::addPhoto(d, {.id = id, .title = QString("Photo %1").arg(id)});
+    }
+    void writePictures()
+    {
+        for (qint64 id = 1; id <= 4; ++id)
+            QVERIFY(fixture::writePicture(ImageFilePath(id, "jpg"), 1600, 1200, "JPG",
+                                          QColor::fromHsv(int(id) * 60, 200, 200)));
+    }
+
+    static StretchImage *shown(const frmMain &w)
+    {
+        const bool a = w.PictureShow(0)->isVisible();
+        const bool b = w.PictureShow(1)->isVisible();
+        if (a == b)
+            return nullptr;
+        return a ? w.PictureShow(0) : w.PictureShow(1);
+    }
+
+    std::unique_ptr<frmMain> openOnShowTab()
+    {
+        auto w = std::make_unique<frmMain>();
+        w->show();
+        w->tbarToolBar_ButtonClick(7);
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        media::setPlayerFactory([](QObject *parent) {
+            return std::make_unique<media::FakeMediaPlayer>(parent, g_sound);
+        });
+        frmMain::setSoundOutputCheck([] { return g_sound; });
+    }
+    void cleanupTestCase()
+    {
+        media::setPlayerFactory(nullptr);
+        frmMain::setSoundOutputCheck(nullptr);
+        frmPic::setModalRunner(nullptr);
+    }
+    void init()
+    {
+        g_sound = true;
+        m_pf = std::make_unique<fixture::ProgramFolder>();
+        addPhotos();
+        QVERIFY(m_pf->startUp());
+        writePictures();
+    }
+    void cleanup()
+    {
+        frmPic::setModalRunner(nullptr);
+        m_pf.reset();
+    }
+
+    void afterLoad_data()
+    {
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("sound output") << true;
+        QTest::newRow("no sound output") << false;
+    }
+    void afterLoad()
+    {
+        QFETCH(bool, sound);
+        g_sound = sound;
+        frmMain w;
+        QCOMPARE(w.tbarShow->parentWidget(), static_cast<QWidget *>(w.TabPannel[3]));
+        QStringList on;
+        for (int b : {4, 5, 6, 8, 9, 10, 12, 13, 15, 17, 19})
+            if (w.tbarShow->enabled(b))
+                on << QString::number(b);
+        QCOMPARE(on.join(' '), sound ? QString("4 6 13 15 17 19") : QString("4 6 13 15 19"));
+        QCOMPARE(w.tbarShow->picture(17), sound ? 10 : 11);
+        QCOMPARE(w.tbarShow->button(15)->toolTip(), QString("Play Full Screen"));
+        QCOMPARE(w.tbarShow->button(19)->toolTip(), QString("Setup Music"));
+        QCOMPARE(w.lblShow[0]->text(), QString("Photo Image Show"));
+        QCOMPARE(w.Slider1->minimum(), 0);
+        QCOMPARE(w.Slider1->maximum(), 4);
+        QVERIFY(!w.Timer1.isActive());
+        QCOMPARE(w.Timer1.interval(), 3000);
+    }
+
+    void showOnTheTab()
+    {
+        gMusicOn = false;
+        auto w = openOnShowTab();
+        QCOMPARE(w->SSTab1->currentIndex(), 3);
+        w->tbarShow_ButtonClick(6);
+        QCOMPARE(gShowMode, 6);
+        QVERIFY(w->Timer1.isActive());
+        StretchImage *pic = shown(*w);
+        QVERIFY(pic);
+        // Fitted into the show screen and decoded at that size.
+        const QRect screen(QPoint(0, 0), w->picScreen->size());
+        QVERIFY(screen.contains(pic->geometry()));
+        QVERIFY(pic->height() >= screen.height() - 1 || pic->width() >= screen.width() - 1);
+        QCOMPARE(pic->picture().size(), pic->size());
+        QCOMPARE(w->Recordset->absolutePosition(), 1);
+        QCOMPARE(w->Slider1->value(), 1);
+
+        w->Timer1_Timer();
+        QVERIFY(shown(*w) && shown(*w) != pic);
+        QCOMPARE(w->Slider1->value(), 2);
+
+        // Leaving the tab stops the show.
+        w->tbarToolBar_ButtonClick(1);
+        QCOMPARE(gShowMode, 5);
+        QVERIFY(!w->Timer1.isActive());
+        QVERIFY(w->PictureShow(0)->isHidden() && w->PictureShow(1)->isHidden());
+    }
+
+    void sliderSeekByMouse()
+    {
+        gMusicOn = false;
+        auto w = openOnShowTab();
+        w->tbarShow_ButtonClick(6);
+        w->Timer1_Timer();
+        w->tbarShow_ButtonClick(9);
+        QCOMPARE(w->Recordset->absolutePosition(), 1);
+        // A click at the left end seeks to 0: the first picture, the
+        // current record the second.
+        QTest::mouseClick(w->Slider1, Qt::LeftButton, {}, QPoint(1, w->Slider1->height() / 2));
+        QCOMPARE(w->Slider1->value(), 1);
+        QCOMPARE(w->Recordset->absolutePosition(), 1);
+        QCOMPARE(gShowMode, 9);
+        QVERIFY(!w->Timer1.isActive());
+        // At the right end: past the last record, so the Play Once show
+        // ends.
+        QTest::mouseClick(w->Slider1, Qt::LeftButton, {},
+                          QPoint(w->Slider1->width() - 2, w->Slider1->height() / 2));
+        QCOMPARE(gShowMode, 5);
+        QCOMPARE(w->Recordset->absolutePosition(), 3);
+        QCOMPARE(w->Slider1->value(), 4);
+    }
+
+    void fullScreenAndBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("end of Play Once") << "end";
+    }
+    void fullScreenAndBack()
+    {
+        QFETCH(QString, how);
+        gMusicOn = false;
+        auto w = openOnShowTab();
+        w->tbarShow_ButtonClick(6);  // photo 1 shown, current record photo 2
+        bool fullShown = false;
+        int positionAtOpen = -2;
+        frmPic::setModalRunner([&](frmPic &pic) {
+            positionAtOpen = w->Recordset->absolutePosition();
+            pic.show();
+            QCoreApplication::sendPostedEvents();  // the first activation
+            fullShown = pic.PictureShow(0)->isVisible();
+            if (how == "esc") {
+                QTest::keyClick(&pic, Qt::Key_Escape);
+            } else {
+                for (int i = 0; i < 10 && pic.isVisible(); ++i)
+                    pic.Timer1_Timer();
+            }
+        });
+        w->tbarShow_ButtonClick(15);
+        QCOMPARE(positionAtOpen, 0);  // back to the picture on the screen
+        QVERIFY(fullShown);
+        if (how == "esc") {
+            // The window's show goes on with the next picture.
+            QCOMPARE(gShowMode, 6);
+            QVERIFY(w->Timer1.isActive());
+            QVERIFY(shown(*w));
+            QCOMPARE(w->Slider1->value(), 2);
+        } else {
+            QCOMPARE(gShowMode, 5);
+            QVERIFY(!w->Timer1.isActive());
+            QVERIFY(!shown(*w));
+            QCOMPARE(w->Slider1->value(), 4);
+        }
+    }
+};
+
+QTEST_MAIN(tst_frmMainShow)
+#include "tst_frmmain_show.moc"
