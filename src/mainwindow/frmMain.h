@@ -10,6 +10,8 @@
 //   frmMain_list.cpp     the list tab's Data and Image views
 //   frmMain_form.cpp     the form view
 //   frmMain_addnew.cpp   the add-new tab
+//   frmMain_search.cpp   record search, opening a picture in its program
+//   frmMain_setup.cpp    the setup and about boxes
 //   frmMain_pending.cpp  handlers whose work is not built yet (they do nothing)
 // The rules that need no window live in viewcommands.h.
 #pragma once
@@ -220,6 +222,16 @@ public:
     void tvTreeView_KeyUp(int KeyCode, int Shift);
     // Show toolbar.
     void tbarShow_ButtonClick(int index);
+
+    // Record search and opening a picture in its registered program.
+    // SearchRecord shows the find dialog and finds: -1 nothing done, 0 not
+    // found, 1 found (the found record is current).
+    int SearchRecord();
+    void ImgPreview_DblClick();
+    void FormImage_DblClick(int Index);
+    // The help shown when no program opens a picture: nine lines joined by
+    // a carriage return.
+    static QString FileTypeHelpText();
 
     // Commands shared by several menus and buttons.
     void GetPhotos();

@@ -3,10 +3,6 @@
 // file of its concern and leaves this one.
 #include "mainwindow/frmMain.h"
 
-// Record search and opening a picture.
-void frmMain::SearchBttn_Click(int) {}
-void frmMain::ViewBttn_Click() {}
-
 // Folder commands.
 void frmMain::FolderUndoCut_Click() {}
 void frmMain::FolderAdd_Click() {}
@@ -43,7 +39,3 @@ void frmMain::tbarShow_ButtonClick(int) {}
 void frmMain::MusicSetup_Click() {}
 void frmMain::MusicPlay_Click() {}
 
-
-// Setup and about dialogs.
-void frmMain::ShowSetupDialog() {}
-void frmMain::ShowAboutBox() {}
