@@ -18,6 +18,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(tw(4488), tw(2100));
+    setFont(arialFont(8));
 
     picIcon = new QLabel(this);
     picIcon->setGeometry(twRect(240, 240, 480, 480));

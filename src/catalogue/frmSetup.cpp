@@ -57,6 +57,7 @@ frmSetup::frmSetup(QWidget *parent, const QString &iniFile)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(tw(7584), tw(3600));
+    setFont(arialFont(8));
 
     frameDir = new QGroupBox(QStringLiteral("Directory Setup"), this);
     frameDir->setGeometry(twRect(120, 240, 7335, 1215));

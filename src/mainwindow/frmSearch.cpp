@@ -44,6 +44,7 @@ frmSearch::frmSearch(QString &fldName, QString &matchVal, const QStringList &fie
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(tw(3744), tw(2196));
+    setFont(arialFont(8));
 
     SSPanel1 = captionPanel(this, QStringLiteral("   Field Name:"), 120, 240);
     FldName = new QComboBox(SSPanel1);
