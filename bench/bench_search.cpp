@@ -6,8 +6,8 @@
 // The shell runs once per measurement over a script that repeats the pair
 // of statements; the time of a shell run over an empty script (start-up and
 // opening the file) is taken off, so the anchor is the statements' own time.
-// Each benchmark prints shell_ms (one Find + Find Next in the shell) and
-// ratio (the program's time over the shell's).
+// Each benchmark prints ours_ms and shell_ms (one Find + Find Next, the best
+// pass of each) and ratio (the program's time over the shell's).
 #include "benchsupport.h"
 
 #include "catalogue/workdb.h"
@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -129,14 +130,16 @@ void runPair(benchmark::State &state, const QString &field, const QString &value
 {
     Setup &s = setup();
     const auto found = findPair(*s.rs, field, value);
-    qint64 ns = 0;
+    // Like the shell's figure, the program's is its best pass: on a busy
+    // machine the best pass is the one least disturbed.
+    qint64 best = std::numeric_limits<qint64>::max();
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         benchmark::DoNotOptimize(findPair(*s.rs, field, value));
-        ns += t.nsecsElapsed();
+        best = std::min(best, t.nsecsElapsed());
     }
-    const double ours = double(ns) / double(state.iterations()) / 1e6;
+    const double ours = double(best) / 1e6;
     const double shell = shellMs(pairSql(condition, found.first), repeat);
     if (shell < 0) {
         state.SkipWithError("the sqlite3 shell did not run (scripts/bench-deps.sh installs it)");

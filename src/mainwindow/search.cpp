@@ -122,18 +122,36 @@ private:
     bool m_usable = false;
 };
 
-// Column col of the statement's row meets the criterion.
-bool columnMatches(const Criterion &c, const FastText &fast, const db::Statement &st, int col)
+// A value as the record set would read it.
+QVariant toVariant(sqlite3_value *v)
 {
-    sqlite3_stmt *h = st.handle();
-    const int type = sqlite3_column_type(h, col);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT: {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        return QString::fromUtf8(t, sqlite3_value_bytes(v));
+    }
+    case SQLITE_BLOB: {
+        const auto *b = static_cast<const char *>(sqlite3_value_blob(v));
+        return QByteArray(b, sqlite3_value_bytes(v));
+    }
+    default: return {};
+    }
+}
+
+// A stored value meets the criterion: the common cases straight from the
+// engine's bytes, the rest as Matches() decides.
+bool valueMatches(const Criterion &c, const FastText &fast, sqlite3_value *v)
+{
+    const int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL)
         return false;
     switch (c.kind) {
     case FieldKind::Text:
         if (fast.usable()) {
-            const auto *t = sqlite3_column_text(h, col);
-            const int r = fast.match(t, sqlite3_column_bytes(h, col));
+            const auto *t = sqlite3_value_text(v);
+            const int r = fast.match(t, sqlite3_value_bytes(v));
             if (r >= 0)
                 return r == 1;
         }
@@ -141,23 +159,61 @@ bool columnMatches(const Criterion &c, const FastText &fast, const db::Statement
     case FieldKind::Date: {
         if (c.day.isEmpty())
             return false;
-        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(h, col));
-        const int n = sqlite3_column_bytes(h, col);
-        const QByteArray &day = fast.day();
+        const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
         bool ascii = true;
         for (int i = 0; i < std::min(n, 10); ++i)
             ascii = ascii && static_cast<unsigned char>(t[i]) < 0x80;
         if (ascii)
-            return n >= 10 && std::memcmp(t, day.constData(), 10) == 0;
+            return n >= 10 && std::memcmp(t, fast.day().constData(), 10) == 0;
         break;
     }
     case FieldKind::Number:
         if (type == SQLITE_INTEGER)
-            return c.integral && sqlite3_column_int64(h, col) == c.whole;
+            return c.integral && sqlite3_value_int64(v) == c.whole;
         break;
     }
-    return Matches(c, st.value(col));
+    return Matches(c, toVariant(v));
 }
+
+// The criterion as an SQL function of the one search that registers it, so
+// the engine passes over the records that do not match without handing each
+// one to the program.
+constexpr const char *kMatchFunction = "orl_find_match";
+
+struct MatchContext {
+    const Criterion *criterion;
+    const FastText *fast;
+};
+
+void sqlMatch(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *m = static_cast<const MatchContext *>(sqlite3_user_data(ctx));
+    sqlite3_result_int(ctx, valueMatches(*m->criterion, *m->fast, argv[0]) ? 1 : 0);
+}
+
+// Registers the function for its lifetime; registered() is false when the
+// engine refused (the rows are then matched here, one by one).
+class MatchFunction {
+public:
+    MatchFunction(sqlite3 *h, MatchContext *ctx) : m_h(h)
+    {
+        m_on = h && sqlite3_create_function(h, kMatchFunction, 1, SQLITE_UTF8, ctx, sqlMatch, nullptr, nullptr)
+                        == SQLITE_OK;
+    }
+    ~MatchFunction()
+    {
+        if (m_on)
+            sqlite3_create_function(m_h, kMatchFunction, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    }
+    MatchFunction(const MatchFunction &) = delete;
+    MatchFunction &operator=(const MatchFunction &) = delete;
+    bool registered() const { return m_on; }
+
+private:
+    sqlite3 *m_h;
+    bool m_on = false;
+};
 
 // Reads the set's records from position start on, in set order, and returns
 // the position of the first that meets the criterion, -1 for none.  Runs of
@@ -169,9 +225,20 @@ int findFrom(db::RecordSet &rs, int start, const Criterion &c, ReadPath path)
     const int n = rs.recordCount();
     auto key = [&rs](int i) { return rs.bookmarkAt(i).key; };
     const FastText fast(c);
+    MatchContext ctx{&c, &fast};
+    // Declared before the statements that use it, so it outlives them.
+    const MatchFunction function(rs.connection().handle(), &ctx);
+    const bool inSql = function.registered();
+    auto rowMatches = [&](const db::Statement &st) {
+        return inSql || valueMatches(c, fast, sqlite3_column_value(st.handle(), 1));
+    };
+
     const QString base = quotedName(rs.options().baseTable);
     const QString keyCol = quotedName(rs.options().keyColumn);
-    const QString select = QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(keyCol, quotedName(c.field), base);
+    const QString col = quotedName(c.field);
+    const QString select = QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(keyCol, col, base);
+    const QString filter =
+        inSql ? QStringLiteral(" AND %1(%2)").arg(QLatin1String(kMatchFunction), col) : QString();
     constexpr int kChunk = 256;
     db::Statement scan;
     db::Statement byKey;
@@ -186,17 +253,27 @@ int findFrom(db::RecordSet &rs, int start, const Criterion &c, ReadPath path)
                            || (path == ReadPath::Auto && span <= 4 * quint64(j - i) + 64);
         if (dense) {
             if (!scan.handle())
-                scan = rs.connection().prepare(select + QStringLiteral("%1 >= ? AND %1 <= ? ORDER BY %1").arg(keyCol));
+                scan = rs.connection().prepare(
+                    select + QStringLiteral("%1 >= ? AND %1 <= ?").arg(keyCol) + filter
+                    + QStringLiteral(" ORDER BY %1").arg(keyCol));
             scan.reset();
             scan.bind(1, lo).bind(2, hi);
             int p = i;
             while (scan.step()) {
                 const qint64 k = sqlite3_column_int64(scan.handle(), 0);
-                while (p < j && key(p) < k)
-                    ++p;
+                // The first position of the run whose key is not below k.
+                int a = p, b = j;
+                while (a < b) {
+                    const int mid = a + (b - a) / 2;
+                    if (key(mid) < k)
+                        a = mid + 1;
+                    else
+                        b = mid;
+                }
+                p = a;
                 if (p >= j)
                     break;
-                if (key(p) == k && columnMatches(c, fast, scan, 1)) {
+                if (key(p) == k && rowMatches(scan)) {
                     scan.reset();
                     return p;
                 }
@@ -208,7 +285,7 @@ int findFrom(db::RecordSet &rs, int start, const Criterion &c, ReadPath path)
                 for (int m = 0; m < kChunk; ++m)
                     marks << QStringLiteral("?");
                 byKey = rs.connection().prepare(select + keyCol + QStringLiteral(" IN (")
-                                                + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+                                                + marks.join(QLatin1Char(',')) + QLatin1Char(')') + filter);
             }
             for (int a = i; a < j; a += kChunk) {
                 const int b = std::min(j, a + kChunk);
@@ -230,7 +307,7 @@ int findFrom(db::RecordSet &rs, int start, const Criterion &c, ReadPath path)
                     if (it == keys.end() || *it != k)
                         continue;
                     const int p = a + int(it - keys.begin());
-                    if ((best < 0 || p < best) && columnMatches(c, fast, byKey, 1))
+                    if ((best < 0 || p < best) && rowMatches(byKey))
                         best = p;
                 }
                 byKey.reset();

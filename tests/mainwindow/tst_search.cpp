@@ -88,6 +88,7 @@ private slots:
     void emptySetFindsNothing();
     void addedAndDeletedRecords();
     void sparseSetReadByKey();
+    void findWhileConnectionBusy();
 };
 
 void tst_search::criterionText_data()
@@ -291,6 +292,32 @@ void tst_search::sparseSetReadByKey()
             seen << currentId(*rs);
         QCOMPARE(seen, (QList<qint64>{700, 1400, 2100, 2800}));
     }
+}
+
+void tst_search::findWhileConnectionBusy()
+{
+    // A statement still running on the set's connection: the search then
+    // matches the rows itself instead of in the engine; the result is the
+    // same, and afterwards the engine matches again.
+    Catalogue cat;
+    auto rs = cat.open();
+    const Criterion c = BuildCriterion(*rs, QStringLiteral("Title"), QStringLiteral("sea"));
+    auto walk = [&] {
+        QList<qint64> seen;
+        rs->moveFirst();
+        rs->movePrevious();
+        while (FindRecord(*rs, c, Direction::Next, ReadPath::Scan))
+            seen << currentId(*rs);
+        return seen;
+    };
+    const QList<qint64> expected{10, 30, 70};
+    {
+        db::Statement busy = rs->connection().prepare(QStringLiteral("SELECT 1 UNION ALL SELECT 2"));
+        QVERIFY(busy.step());
+        for (int pass = 0; pass < 2; ++pass)
+            QCOMPARE(walk(), expected);
+    }
+    QCOMPARE(walk(), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_search)
