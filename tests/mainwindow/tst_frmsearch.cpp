@@ -1,8 +1,12 @@
 // The find dialog, the main window's Search (from its buttons, the Record
-// menu and the toolbar) with what the view shows afterwards, and opening the
-// current picture in the program the desktop registers for its type.
+// menu and the toolbar) with what the view shows afterwards, opening the
+// current picture in the program the desktop registers for its type, and
+// the setup and about boxes from their menus.
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmSearch.h"
+
+#include "catalogue/frmAbout.h"
+#include "catalogue/frmSetup.h"
 
 #include "catalogue/globals.h"
 #include "catalogue/photofiles.h"
@@ -14,6 +18,7 @@
 #include "platform/db.h"
 #include "platform/filetypes.h"
 #include "platform/launch.h"
+#include "platform/media.h"
 #include "platform/msgbox.h"
 #include "platform/recordset.h"
 #include "support/fixture.h"
@@ -25,6 +30,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +62,15 @@ void answerFind(const Answer &a, bool *opened = nullptr)
         QPushButton *b = a.button == 1 ? d->FindBttn : a.button == 2 ? d->NextBttn : d->CancelBttn;
         b->click();
     });
+}
+
+// The Database line of the settings file as written.
+QString ReadIniRaw()
+{
+    for (const QString &l : QString::fromUtf8(fixture::readFile(gIniFile)).split(QStringLiteral("\r\n")))
+        if (l.startsWith(QStringLiteral("Database=")))
+            return l;
+    return {};
 }
 
 qint64 countCheckPhotos()
@@ -149,6 +164,10 @@ private slots:
     void failedLaunchShowsHelp();
     void missingFileDoesNothing();
     void doubleClicksOpenPicture();
+
+    // ------------------------------------------------------ setup, about
+    void setupPausesShowAndWritesSettings();
+    void aboutFromHelpMenu();
 };
 
 void tst_frmsearch::firstSearchShowsFirstField()
@@ -408,6 +427,63 @@ void tst_frmsearch::doubleClicksOpenPicture()
     QCOMPARE(launcher.calls().size(), 3);
     QVERIFY(m_box->calls().isEmpty());
     QCOMPARE(countCheckPhotos(), 1);
+}
+
+void tst_frmsearch::setupPausesShowAndWritesSettings()
+{
+    media::FakeMediaPlayer *player = nullptr;
+    media::setPlayerFactory([&player](QObject *parent) {
+        auto p = std::make_unique<media::FakeMediaPlayer>(parent);
+        player = p.get();
+        return p;
+    });
+    startWithPhotos(2);
+    media::setPlayerFactory(nullptr);
+    QVERIFY(player);
+
+    // The show plays with its music on the Image Play tab.
+    m_win->SSTab1->setCurrentIndex(3);
+    gShowMode = 6;
+    m_win->Timer1.start();
+    player->setState(2);
+    player->calls.clear();
+
+    bool timerDuringDialog = true;
+    QStringList playerDuringDialog;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<frmSetup *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        timerDuringDialog = m_win->Timer1.isActive();
+        playerDuringDialog = player->calls;
+        d->dirOption[1]->click();
+        d->txtDirectory->setText(QStringLiteral(" /srv/photos/ "));
+        d->bttnOK->click();
+    });
+    m_win->FileSetup->trigger();
+    QVERIFY(!timerDuringDialog);
+    QCOMPARE(playerDuringDialog, QStringList{"pause"});
+    QVERIFY(m_win->Timer1.isActive());
+    QCOMPARE(player->calls, (QStringList{"pause", "play"}));
+    QCOMPARE(ReadIniRaw(), QStringLiteral("Database= /srv/photos/ "));
+    QCOMPARE(m_box->texts(), QStringList{frmSetup::restartText()});
+    m_win->Timer1.stop();
+    gShowMode = 5;
+}
+
+void tst_frmsearch::aboutFromHelpMenu()
+{
+    startWithPhotos(0);
+    QString version;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        version = d->lblVersion->text();
+        d->cmdOK->click();
+    });
+    m_win->HelpAbout->trigger();
+    QCOMPARE(version, catalogue::versionText());
 }
 
 QTEST_MAIN(tst_frmsearch)
