@@ -92,24 +92,33 @@ public:
     }
     bool usable() const { return m_usable; }
 
-    // 1 match, 0 no match, -1 undecided (the text is not plain ASCII).
+    // 1 match, 0 no match, -1 undecided.  A match found in the bytes is one
+    // (matched bytes are ASCII, so never part of a longer character); without
+    // one, a text that is not plain ASCII is left to jetLike, since letters
+    // beyond ASCII may fold to ASCII ones.
     int match(const unsigned char *text, int n) const
     {
-        for (int i = 0; i < n; ++i)
-            if (text[i] >= 0x80)
-                return -1;
         const int m = int(m_needle.size());
-        const auto *needle = reinterpret_cast<const unsigned char *>(m_needle.constData());
         if (m == 0)
             return 1;
-        for (int i = 0; i + m <= n; ++i) {
-            int k = 0;
+        const auto *needle = reinterpret_cast<const unsigned char *>(m_needle.constData());
+        const unsigned char first = needle[0];
+        unsigned char high = 0;
+        int i = 0;
+        for (; i + m <= n; ++i) {
+            const unsigned char b = text[i];
+            high |= b;
+            if (lower(b) != first)
+                continue;
+            int k = 1;
             while (k < m && lower(text[i + k]) == needle[k])
                 ++k;
             if (k == m)
                 return 1;
         }
-        return 0;
+        for (; i < n; ++i)
+            high |= text[i];
+        return high & 0x80 ? -1 : 0;
     }
 
     // A date criterion's day as bytes ("yyyy-MM-dd").
