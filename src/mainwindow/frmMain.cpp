@@ -254,6 +254,10 @@ void frmMain::buildWorkArea(QWidget *client)
     connect(formView, &::FormView::refreshClicked, this, [this] { RefreshBttn_Click(1); });
     connect(formView, &::FormView::emailClicked, this, &frmMain::EmailSBttn_Click);
     connect(formView, &::FormView::getClicked, this, &frmMain::GetSBttn_Click);
+    // A double click on the preview or on either form-view picture opens the
+    // picture in its registered program.
+    connect(dataGrid, &DataGrid::previewDoubleClicked, this, &frmMain::ImgPreview_DblClick);
+    connect(formView, &::FormView::imageDoubleClicked, this, [this] { FormImage_DblClick(ImageBufferIndex); });
 
     buildAddNew();
     buildShowTab();

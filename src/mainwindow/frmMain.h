@@ -14,6 +14,8 @@
 //   frmMain_records.cpp  record copy, cut, paste, delete, remove from folder
 //   frmMain_music.cpp    the music player's events and the Music menu
 //   frmMain_show.cpp     the Image Play tab: the in-window picture show
+//   frmMain_search.cpp   record search, opening a picture in its program
+//   frmMain_setup.cpp    the setup and about boxes
 //   frmMain_pending.cpp  handlers whose work is not built yet (they do nothing)
 // The rules that need no window live in viewcommands.h.
 #pragma once
@@ -261,6 +263,16 @@ private:
     std::shared_ptr<ShowTab> m_showTab;
 
 public:
+
+    // Record search and opening a picture in its registered program.
+    // SearchRecord shows the find dialog and finds: -1 nothing done, 0 not
+    // found, 1 found (the found record is current).
+    int SearchRecord();
+    void ImgPreview_DblClick();
+    void FormImage_DblClick(int Index);
+    // The help shown when no program opens a picture: nine lines joined by
+    // a carriage return.
+    static QString FileTypeHelpText();
 
     // Commands shared by several menus and buttons.
     void GetPhotos();

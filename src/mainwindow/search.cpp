@@ -1,0 +1,445 @@
+#include "search.h"
+
+#include "catalogue/helpers.h"
+#include "mainwindow/photomodel.h"
+#include "platform/db.h"
+#include "platform/recordset.h"
+
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace search {
+
+namespace {
+
+db::Error itemNotFound() { return db::Error(kErrItemNotFound, QStringLiteral("Item not found in this collection.")); }
+db::Error typeMismatch()
+{
+    return db::Error(kErrTypeMismatch, QStringLiteral("Data type mismatch in criteria expression."));
+}
+
+QString quotedName(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// A typed number: whole numbers exactly, others as a double.  False when the
+// text is not a number.
+bool readNumber(const QString &typed, bool &integral, qint64 &whole, double &number)
+{
+    const QString t = typed.trimmed();
+    bool ok = false;
+    whole = t.toLongLong(&ok);
+    if (ok) {
+        integral = true;
+        number = double(whole);
+        return true;
+    }
+    number = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    integral = std::floor(number) == number && std::fabs(number) < 9.2e18;
+    whole = integral ? qint64(number) : 0;
+    return true;
+}
+
+bool numberEquals(const Criterion &c, const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+        return c.integral && v.toLongLong() == c.whole;
+    case QMetaType::Double:
+        return v.toDouble() == c.number;
+    default: {
+        bool integral = false;
+        qint64 whole = 0;
+        double number = 0;
+        if (!readNumber(v.toString(), integral, whole, number))
+            return false;
+        return integral && c.integral ? whole == c.whole : number == c.number;
+    }
+    }
+}
+
+// What a row's raw column is compared with.  The Like pattern "*value*" of a
+// value without wildcards, in plain ASCII, is matched against ASCII text byte
+// by byte with letter case ignored; what it cannot decide goes to jetLike.
+class FastText {
+public:
+    explicit FastText(const Criterion &c) : m_day(c.day.toLatin1())
+    {
+        if (c.kind != FieldKind::Text || c.pattern.size() < 2)
+            return;
+        const QString value = c.pattern.mid(1, c.pattern.size() - 2);
+        for (const QChar ch : value) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x80 || u == u'*' || u == u'?' || u == u'#' || u == u'[')
+                return;
+        }
+        m_needle = value.toLatin1().toLower();
+        m_usable = true;
+    }
+    bool usable() const { return m_usable; }
+
+    // 1 match, 0 no match, -1 undecided.  A match found in the bytes is one
+    // (matched bytes are ASCII, so never part of a longer character); without
+    // one, a text that is not plain ASCII is left to jetLike, since letters
+    // beyond ASCII may fold to ASCII ones.
+    int match(const unsigned char *text, int n) const
+    {
+        const int m = int(m_needle.size());
+        if (m == 0)
+            return 1;
+        const auto *needle = reinterpret_cast<const unsigned char *>(m_needle.constData());
+        const unsigned char first = needle[0];
+        unsigned char high = 0;
+        int i = 0;
+        for (; i + m <= n; ++i) {
+            const unsigned char b = text[i];
+            high |= b;
+            if (lower(b) != first)
+                continue;
+            int k = 1;
+            while (k < m && lower(text[i + k]) == needle[k])
+                ++k;
+            if (k == m)
+                return 1;
+        }
+        for (; i < n; ++i)
+            high |= text[i];
+        return high & 0x80 ? -1 : 0;
+    }
+
+    // A date criterion's day as bytes ("yyyy-MM-dd").
+    const QByteArray &day() const { return m_day; }
+
+private:
+    static unsigned char lower(unsigned char b) { return b >= 'A' && b <= 'Z' ? b + 32 : b; }
+    QByteArray m_day;
+    QByteArray m_needle;
+    bool m_usable = false;
+};
+
+// A value as the record set would read it.
+QVariant toVariant(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT: {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        return QString::fromUtf8(t, sqlite3_value_bytes(v));
+    }
+    case SQLITE_BLOB: {
+        const auto *b = static_cast<const char *>(sqlite3_value_blob(v));
+        return QByteArray(b, sqlite3_value_bytes(v));
+    }
+    default: return {};
+    }
+}
+
+// A stored value meets the criterion: the common cases straight from the
+// engine's bytes, the rest as Matches() decides.
+bool valueMatches(const Criterion &c, const FastText &fast, sqlite3_value *v)
+{
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
+        return false;
+    switch (c.kind) {
+    case FieldKind::Text:
+        if (fast.usable()) {
+            const auto *t = sqlite3_value_text(v);
+            const int r = fast.match(t, sqlite3_value_bytes(v));
+            if (r >= 0)
+                return r == 1;
+        }
+        break;
+    case FieldKind::Date: {
+        if (c.day.isEmpty())
+            return false;
+        const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        bool ascii = true;
+        for (int i = 0; i < std::min(n, 10); ++i)
+            ascii = ascii && static_cast<unsigned char>(t[i]) < 0x80;
+        if (ascii)
+            return n >= 10 && std::memcmp(t, fast.day().constData(), 10) == 0;
+        break;
+    }
+    case FieldKind::Number:
+        if (type == SQLITE_INTEGER)
+            return c.integral && sqlite3_value_int64(v) == c.whole;
+        break;
+    }
+    return Matches(c, toVariant(v));
+}
+
+// The criterion as an SQL function of the one search that registers it, so
+// the engine passes over the records that do not match without handing each
+// one to the program.
+constexpr const char *kMatchFunction = "orl_find_match";
+
+struct MatchContext {
+    const Criterion *criterion;
+    const FastText *fast;
+};
+
+void sqlMatch(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *m = static_cast<const MatchContext *>(sqlite3_user_data(ctx));
+    sqlite3_result_int(ctx, valueMatches(*m->criterion, *m->fast, argv[0]) ? 1 : 0);
+}
+
+// Registers the function for its lifetime; registered() is false when the
+// engine refused (the rows are then matched here, one by one).
+class MatchFunction {
+public:
+    MatchFunction(sqlite3 *h, MatchContext *ctx) : m_h(h)
+    {
+        m_on = h && sqlite3_create_function(h, kMatchFunction, 1, SQLITE_UTF8, ctx, sqlMatch, nullptr, nullptr)
+                        == SQLITE_OK;
+    }
+    ~MatchFunction()
+    {
+        if (m_on)
+            sqlite3_create_function(m_h, kMatchFunction, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    }
+    MatchFunction(const MatchFunction &) = delete;
+    MatchFunction &operator=(const MatchFunction &) = delete;
+    bool registered() const { return m_on; }
+
+private:
+    sqlite3 *m_h;
+    bool m_on = false;
+};
+
+// Reads the set's records from position start on, in set order, and returns
+// the position of the first that meets the criterion, -1 for none.  Runs of
+// ascending keys (the whole set, unless records were added to it) are read
+// as a unit: by one ordered scan of the base table over the run's key range
+// when the run fills that range densely enough, else by key in chunks.
+int findFrom(db::RecordSet &rs, int start, const Criterion &c, ReadPath path)
+{
+    const int n = rs.recordCount();
+    auto key = [&rs](int i) { return rs.bookmarkAt(i).key; };
+    const FastText fast(c);
+    MatchContext ctx{&c, &fast};
+    // Declared before the statements that use it, so it outlives them.
+    const MatchFunction function(rs.connection().handle(), &ctx);
+    const bool inSql = function.registered();
+    auto rowMatches = [&](const db::Statement &st) {
+        return inSql || valueMatches(c, fast, sqlite3_column_value(st.handle(), 1));
+    };
+
+    const QString base = quotedName(rs.options().baseTable);
+    const QString keyCol = quotedName(rs.options().keyColumn);
+    const QString col = quotedName(c.field);
+    const QString select = QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(keyCol, col, base);
+    const QString filter =
+        inSql ? QStringLiteral(" AND %1(%2)").arg(QLatin1String(kMatchFunction), col) : QString();
+    constexpr int kChunk = 256;
+    db::Statement scan;
+    db::Statement byKey;
+
+    for (int i = std::max(start, 0); i < n;) {
+        int j = i + 1;
+        while (j < n && key(j) > key(j - 1))
+            ++j;
+        const qint64 lo = key(i), hi = key(j - 1);
+        const quint64 span = quint64(hi) - quint64(lo) + 1;
+        const bool dense = path == ReadPath::Scan
+                           || (path == ReadPath::Auto && span <= 4 * quint64(j - i) + 64);
+        if (dense) {
+            if (!scan.handle())
+                scan = rs.connection().prepare(
+                    select + QStringLiteral("%1 >= ? AND %1 <= ?").arg(keyCol) + filter
+                    + QStringLiteral(" ORDER BY %1").arg(keyCol));
+            scan.reset();
+            scan.bind(1, lo).bind(2, hi);
+            int p = i;
+            while (scan.step()) {
+                const qint64 k = sqlite3_column_int64(scan.handle(), 0);
+                // The first position of the run whose key is not below k.
+                int a = p, b = j;
+                while (a < b) {
+                    const int mid = a + (b - a) / 2;
+                    if (key(mid) < k)
+                        a = mid + 1;
+                    else
+                        b = mid;
+                }
+                p = a;
+                if (p >= j)
+                    break;
+                if (key(p) == k && rowMatches(scan)) {
+                    scan.reset();
+                    return p;
+                }
+            }
+            scan.reset();
+        } else {
+            if (!byKey.handle()) {
+                QStringList marks;
+                for (int m = 0; m < kChunk; ++m)
+                    marks << QStringLiteral("?");
+                byKey = rs.connection().prepare(select + keyCol + QStringLiteral(" IN (")
+                                                + marks.join(QLatin1Char(',')) + QLatin1Char(')') + filter);
+            }
+            for (int a = i; a < j; a += kChunk) {
+                const int b = std::min(j, a + kChunk);
+                std::vector<qint64> keys;
+                keys.reserve(size_t(b - a));
+                byKey.reset();
+                for (int m = 0; m < kChunk; ++m) {
+                    if (a + m < b) {
+                        keys.push_back(key(a + m));
+                        byKey.bind(m + 1, keys.back());
+                    } else {
+                        byKey.bind(m + 1, QVariant());
+                    }
+                }
+                int best = -1;
+                while (byKey.step()) {
+                    const qint64 k = sqlite3_column_int64(byKey.handle(), 0);
+                    const auto it = std::lower_bound(keys.begin(), keys.end(), k);
+                    if (it == keys.end() || *it != k)
+                        continue;
+                    const int p = a + int(it - keys.begin());
+                    if ((best < 0 || p < best) && rowMatches(byKey))
+                        best = p;
+                }
+                byKey.reset();
+                if (best >= 0)
+                    return best;
+            }
+        }
+        i = j;
+    }
+    return -1;
+}
+
+// A number searched in the key field: the set knows where that key stands,
+// and the base table whether the record still exists.
+int findKey(db::RecordSet &rs, int start, const Criterion &c)
+{
+    if (!c.integral)
+        return -1;
+    const int p = rs.positionOf({c.whole, rs.bookmarkAt(0).load});
+    if (p < start)
+        return -1;
+    const QVariant exists = rs.connection().scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
+                                                       .arg(quotedName(rs.options().baseTable),
+                                                            quotedName(rs.options().keyColumn)),
+                                                   {c.whole});
+    return exists.isValid() ? p : -1;
+}
+
+}  // namespace
+
+QStringList SearchFieldNames()
+{
+    QStringList names;
+    for (int i = 0; i < mainwin::PhotoModel::kColumnCount; ++i)
+        names << mainwin::PhotoModel::columnField(i);
+    return names;
+}
+
+FieldKind KindOfField(const QString &field)
+{
+    static const struct {
+        const char *name;
+        FieldKind kind;
+    } kinds[] = {{"PhotoID", FieldKind::Number},
+                 {"CreateDate", FieldKind::Date},
+                 {"LastModifyDate", FieldKind::Date}};
+    for (const auto &k : kinds)
+        if (field.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0)
+            return k.kind;
+    return FieldKind::Text;
+}
+
+Criterion BuildCriterion(const db::RecordSet &rs, const QString &field, const QString &value)
+{
+    const int index = field.isEmpty() ? -1 : rs.fieldIndex(field);
+    if (index < 0)
+        throw itemNotFound();
+    Criterion c;
+    c.field = rs.fieldNames().at(index);
+    c.kind = KindOfField(c.field);
+    const QString bracketed = QLatin1Char('[') + field + QLatin1Char(']');
+    switch (c.kind) {
+    case FieldKind::Text:
+        c.pattern = QLatin1Char('*') + value + QLatin1Char('*');
+        c.text = bracketed + QStringLiteral(" LIKE '") + EscapeQuotes(c.pattern) + QLatin1Char('\'');
+        break;
+    case FieldKind::Date: {
+        const QDateTime dt = ParseUserDate(value);
+        if (!dt.isValid())
+            throw typeMismatch();
+        // DateValue() of a stored date has no time of day: a typed time
+        // other than midnight meets no record.
+        if (dt.time() == QTime(0, 0))
+            c.day = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        c.text = QStringLiteral("DateValue(") + bracketed + QStringLiteral(") = #") + value + QLatin1Char('#');
+        break;
+    }
+    case FieldKind::Number:
+        if (!readNumber(value, c.integral, c.whole, c.number))
+            throw typeMismatch();
+        c.text = bracketed + QStringLiteral(" = ") + value;
+        break;
+    }
+    return c;
+}
+
+bool Matches(const Criterion &c, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    switch (c.kind) {
+    case FieldKind::Text: return db::jetLike(c.pattern, value.toString());
+    case FieldKind::Date: return !c.day.isEmpty() && value.toString().left(10) == c.day;
+    case FieldKind::Number: return numberEquals(c, value);
+    }
+    return false;
+}
+
+bool FindRecord(db::RecordSet &rs, const Criterion &c, Direction direction, ReadPath path)
+{
+    if (rs.recordCount() == 0)
+        return false;
+    int start = 0;
+    if (direction == Direction::Next) {
+        if (rs.hasCurrent()) {
+            start = rs.absolutePosition() + 1;
+        } else if (!rs.bof()) {
+            if (rs.eof())
+                return false;
+            // Standing on a record just deleted: the set knows which record
+            // follows it.
+            const int index = rs.fieldIndex(c.field);
+            return rs.findNext([&](const db::Row &r) { return Matches(c, r.value(index)); });
+        }
+    }
+    const int p = c.kind == FieldKind::Number && path == ReadPath::Auto
+                          && c.field.compare(rs.options().keyColumn, Qt::CaseInsensitive) == 0
+                      ? findKey(rs, start, c)
+                      : findFrom(rs, start, c, path);
+    if (p < 0)
+        return false;
+    rs.setAbsolutePosition(p);
+    return true;
+}
+
+}  // namespace search
