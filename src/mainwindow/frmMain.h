@@ -10,6 +10,7 @@
 //   frmMain_list.cpp     the list tab's Data and Image views
 //   frmMain_form.cpp     the form view
 //   frmMain_addnew.cpp   the add-new tab
+//   frmMain_publish.cpp  web pages and reports
 //   frmMain_pending.cpp  handlers whose work is not built yet (they do nothing)
 // The rules that need no window live in viewcommands.h.
 #pragma once
@@ -37,6 +38,8 @@ class QTreeWidget;
 class QWidget;
 class ThumbPage;
 class FormView;
+class frmProg;
+class frmWeb;
 namespace db { class RecordSet; }
 namespace media { class MediaPlayer; }
 namespace mainwin { class DataGrid; class AddNewPanel; }
@@ -229,6 +232,18 @@ public:
     // the clipboard's source folder is gone.
     void ClearRecordClipboard();
 
+    // ------------------------------------------ web pages and reports
+    // (frmMain_publish.cpp)
+    // Opens page 1 of a run in the browser when it was written: folder ends
+    // with a separator, gallery non-zero for gallery pages.
+    void OpenWebReport(const QString &folder, int gallery);
+    // The selected folder's path from the root, names joined by "\".
+    QString SelectedFolderPath() const;
+    // The make-web-pages and progress dialogs, made at first use; they keep
+    // their settings for the rest of the run.
+    frmWeb *webDialog();
+    frmProg *progDialog();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -302,4 +317,10 @@ private:
     int m_shownTab = 0;                 // SSTab1's tab before a change
     bool m_resizing = false;
     std::array<QAction *, mainwin::kMainToolbarButtons> m_buttons{};
+
+    // Web pages and reports.
+    void runReport(int flag);
+    void tellRunError();
+    frmWeb *m_frmWeb = nullptr;
+    frmProg *m_frmProg = nullptr;
 };

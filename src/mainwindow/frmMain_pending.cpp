@@ -34,9 +34,6 @@ void frmMain::ClearRecordClipboard()
 // Publishing and sharing.
 void frmMain::GetPhotos() {}
 void frmMain::EmailPhotos() {}
-void frmMain::WebBttn_Click() {}
-void frmMain::ReportList_Click() {}
-void frmMain::ReportGallery_Click() {}
 
 // Picture show and music.
 void frmMain::tbarShow_ButtonClick(int) {}
