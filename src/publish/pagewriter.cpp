@@ -29,23 +29,29 @@ PhotoRecord ListRecords::at(int i) const
     return m_records[i];
 }
 
+RecordFields::RecordFields(const db::RecordSet &rs)
+    : photoId(rs.fieldIndex(QStringLiteral("PhotoID"))),
+      imageType(rs.fieldIndex(QStringLiteral("ImageType"))),
+      title(rs.fieldIndex(QStringLiteral("Title"))),
+      createDate(rs.fieldIndex(QStringLiteral("CreateDate"))),
+      madeBy(rs.fieldIndex(QStringLiteral("MadeBy"))),
+      description(rs.fieldIndex(QStringLiteral("Description")))
+{
+}
+
 namespace {
 
-PhotoRecord recordOf(const db::Row &row)
+PhotoRecord recordOf(const db::Row &row, const RecordFields &f)
 {
     if (!row.isValid() || row.isDeleted())
         throw RunError{RunError::InvalidBookmark, QStringLiteral("Record is deleted.")};
     PhotoRecord r;
-    try {
-        r.photoId = row.value(QStringLiteral("PhotoID")).toLongLong();
-        r.imageType = row.value(QStringLiteral("ImageType")).toString();
-        r.title = row.value(QStringLiteral("Title"));
-        r.createDate = row.value(QStringLiteral("CreateDate"));
-        r.madeBy = row.value(QStringLiteral("MadeBy"));
-        r.description = row.value(QStringLiteral("Description"));
-    } catch (const db::Error &e) {
-        throw RunError{e.code() ? e.code() : RunError::InvalidBookmark, e.message()};
-    }
+    r.photoId = row.value(f.photoId).toLongLong();
+    r.imageType = row.value(f.imageType).toString();
+    r.title = row.value(f.title);
+    r.createDate = row.value(f.createDate);
+    r.madeBy = row.value(f.madeBy);
+    r.description = row.value(f.description);
     return r;
 }
 
@@ -61,7 +67,7 @@ db::Row rowAt(const db::RecordSet &rs, int position)
 }  // namespace
 
 SelectionRecords::SelectionRecords(const db::RecordSet &rs, QList<db::Bookmark> bookmarks)
-    : m_rs(rs), m_bookmarks(std::move(bookmarks))
+    : m_rs(rs), m_fields(rs), m_bookmarks(std::move(bookmarks))
 {
 }
 
@@ -74,12 +80,12 @@ PhotoRecord SelectionRecords::at(int i) const
     const int position = (i >= 0 && i < m_bookmarks.size()) ? m_rs.positionOf(m_bookmarks[i]) : -1;
     if (position < 0)
         throw RunError{RunError::InvalidBookmark, QStringLiteral("Not a valid bookmark.")};
-    return recordOf(rowAt(m_rs, position));
+    return recordOf(rowAt(m_rs, position), m_fields);
 }
 
 int RecordSetRecords::count() const { return m_rs.recordCount(); }
 
-PhotoRecord RecordSetRecords::at(int i) const { return recordOf(rowAt(m_rs, i)); }
+PhotoRecord RecordSetRecords::at(int i) const { return recordOf(rowAt(m_rs, i), m_fields); }
 
 // ---------------------------------------------------------------------------
 // Small pieces

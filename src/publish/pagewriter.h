@@ -66,6 +66,13 @@ private:
     QList<PhotoRecord> m_records;
 };
 
+// Where the fields of a photo record lie in a record set's rows (-1 for a
+// field it lacks, which reads as Null).
+struct RecordFields {
+    explicit RecordFields(const db::RecordSet &rs);
+    int photoId, imageType, title, createDate, madeBy, description;
+};
+
 // The selected records of a record set, by their bookmarks, in selection
 // order (web runs).  The record set does not move.
 class SelectionRecords : public PhotoRecords {
@@ -77,6 +84,7 @@ public:
 
 private:
     const db::RecordSet &m_rs;
+    RecordFields m_fields;
     QList<db::Bookmark> m_bookmarks;
 };
 
@@ -84,12 +92,13 @@ private:
 // does not move.
 class RecordSetRecords : public PhotoRecords {
 public:
-    explicit RecordSetRecords(const db::RecordSet &rs) : m_rs(rs) {}
+    explicit RecordSetRecords(const db::RecordSet &rs) : m_rs(rs), m_fields(rs) {}
     int count() const override;
     PhotoRecord at(int i) const override;
 
 private:
     const db::RecordSet &m_rs;
+    RecordFields m_fields;
 };
 
 // ---------------------------------------------------------------------------
