@@ -41,33 +41,6 @@ double seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-// The dialog as the writer sees it, timing the gaps between event passes.
-struct TimedProgress : publish::PageProgress {
-    frmProg &dlg;
-    QElapsedTimer since;
-    qint64 maxGapNs = 0;
-    explicit TimedProgress(frmProg &d) : dlg(d) {}
-    void setValue(double p) override { dlg.setValue(p); }
-    double value() const override { return dlg.value(); }
-    void setLabel(const QString &t) override { dlg.setLabel(t); }
-    void processEvents() override
-    {
-        if (since.isValid())
-            maxGapNs = qMax(maxGapNs, since.nsecsElapsed());
-        dlg.processEvents();
-        since.start();
-    }
-    bool progress() const override { return dlg.progress(); }
-    void finish() override { dlg.finish(); }
-};
-
-// Shows the dialog as a run does, with Progress set.
-void showDialog(frmProg &dlg)
-{
-    dlg.show();
-    QCoreApplication::processEvents();
-}
-
 // ---------------------------------------------------------------------------
 // List report over 100,000 photos
 
@@ -104,22 +77,24 @@ void BM_ListReport100k(benchmark::State &state)
     }
     const publish::RecordSetRecords records(*s.rs);
     double runTotal = 0, plainTotal = 0;
-    qint64 maxGap = 0;
+    double maxGap = 0;
     for (auto _ : state) {
         frmProg dlg;
-        showDialog(dlg);
-        TimedProgress progress(dlg);
+        dlg.Web = false;
+        dlg.flag = 0;
+        dlg.Records = &records;
+        dlg.FolderPath = [] { return QStringLiteral("Photos"); };
         const auto t0 = std::chrono::steady_clock::now();
-        const publish::RunError e =
-            publish::MakeReportListPages({&progress, &records, {}, {}, [] { return QStringLiteral("Photos"); }, {}});
+        dlg.exec();
         const double run = seconds(t0);
+        const publish::RunError e = dlg.LastError;
         if (e.failed()) {
             state.SkipWithError(qPrintable(e.text()));
             return;
         }
         state.SetIterationTime(run);
         runTotal += run;
-        maxGap = qMax(maxGap, progress.maxGapNs);
+        maxGap = qMax(maxGap, dlg.longestEventGapMs());
 
         // The same bytes, written with a plain loop.
         QDir dir(s.out);
@@ -143,7 +118,7 @@ void BM_ListReport100k(benchmark::State &state)
         state.counters["pages"] = double(pages.size());
     }
     state.counters["vs_plain"] = plainTotal > 0 ? runTotal / plainTotal : 0;
-    state.counters["max_gap_ms"] = double(maxGap) / 1e6;
+    state.counters["max_gap_ms"] = maxGap;
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(BM_ListReport100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -203,6 +178,7 @@ struct GallerySetup : bench::GeneratedCatalogue {
             files << picture << ThumbFilePath(id);
             selection << rs->bookmarkAt(position);
         }
+        QDir().mkpath(dir.filePath(QStringLiteral("Webs")));
         web = dir.filePath(QStringLiteral("Webs/Gallery"));
         cpTarget = dir.filePath(QStringLiteral("PlainCopy"));
         QDir().mkpath(cpTarget);
@@ -225,20 +201,26 @@ void BM_WebGallery1000(benchmark::State &state)
     }
     const publish::SelectionRecords records(*s.rs, s.selection);
     double runTotal = 0, cpTotal = 0;
+    double maxGap = 0;
     for (auto _ : state) {
         publish::MakeWebFolders(s.web, true);
         frmProg dlg;
-        showDialog(dlg);
-        TimedProgress progress(dlg);
+        dlg.Web = true;
+        dlg.flag = 1;
+        dlg.Title = QStringLiteral("Bench");
+        dlg.Records = &records;
+        dlg.WebPath = s.web;
         const auto t0 = std::chrono::steady_clock::now();
-        const publish::RunError e = publish::MakeWebGalleryPages({&progress, &records, s.web, "Bench", {}, {}});
+        dlg.exec();
         const double run = seconds(t0);
+        const publish::RunError e = dlg.LastError;
         if (e.failed()) {
             state.SkipWithError(qPrintable(e.text()));
             return;
         }
         state.SetIterationTime(run);
         runTotal += run;
+        maxGap = qMax(maxGap, dlg.longestEventGapMs());
         publish::ClearWebFolder(s.web);
 
         QProcess proc;
@@ -251,6 +233,7 @@ void BM_WebGallery1000(benchmark::State &state)
         cpTotal += seconds(t1);
         bench::removeFilesIn(s.cpTarget);
     }
+    state.counters["max_gap_ms"] = maxGap;
     state.counters["vs_cp"] = cpTotal > 0 ? runTotal / cpTotal : 0;
     state.SetItemsProcessed(state.iterations() * kSelected);
 }
@@ -262,3 +245,4 @@ int main(int argc, char **argv)
 {
     return bench::runBenchmarks(argc, argv, bench::AppKind::Widgets);
 }
+

@@ -11,6 +11,12 @@
 
 #include <algorithm>
 
+namespace {
+int eventIntervalMs = 2;
+}  // namespace
+
+void frmProg::setEventInterval(int ms) { eventIntervalMs = qMax(0, ms); }
+
 frmProg::frmProg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmProg"));
@@ -50,6 +56,10 @@ void frmProg::Form_Load()
     lblPercent->clear();
     m_dirty = false;
     m_shown.invalidate();
+    m_polled.invalidate();
+    m_stride = 1;
+    m_skipped = 0;
+    m_longestGapNs = 0;
 }
 
 void frmProg::Form_Activate()
@@ -106,12 +116,28 @@ void frmProg::showValues()
 void frmProg::processEvents()
 {
     // The values reach the screen a few times a second; events (Stop, the
-    // close box, repaints) are handled after every record.
+    // close box, repaints) are handled every few milliseconds.
+    if (eventIntervalMs > 0 && m_polled.isValid()) {
+        if (++m_skipped < m_stride)
+            return;
+        m_skipped = 0;
+        const qint64 ns = m_polled.nsecsElapsed();
+        const qint64 intervalNs = qint64(eventIntervalMs) * 1000000;
+        if (ns < intervalNs) {
+            if (ns < intervalNs / 4 && m_stride < 1024)
+                m_stride *= 2;
+            return;
+        }
+        if (ns > intervalNs * 2)
+            m_stride = qMax(1, m_stride / 2);
+        m_longestGapNs = qMax(m_longestGapNs, ns);
+    }
     if (!m_shown.isValid() || m_shown.elapsed() >= kRepaintMs) {
         showValues();
         m_shown.start();
     }
     QCoreApplication::processEvents();
+    m_polled.start();
 }
 
 void frmProg::finish()

@@ -64,6 +64,16 @@ public:
     // Shortest time between two repaints of the bar and label while a run
     // goes on (the values are kept at every record).
     static constexpr int kRepaintMs = 40;
+    // Shortest time between two passes of the event loop while a run goes
+    // on: a writer asks after every record, and a pass is made when this
+    // much time has gone by since the last one, so that a fast run does not
+    // spend its time polling for events that are not there.  A Stop is seen
+    // at the first record after its pass.  Tests set 0: a pass after every
+    // record.
+    static void setEventInterval(int ms);
+    // The longest time between two passes of the event loop in the last
+    // run, in milliseconds: how late a Stop could be seen.
+    double longestEventGapMs() const { return m_longestGapNs / 1e6; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -78,4 +88,10 @@ private:
     bool m_dirty = false;
     bool m_running = false;
     QElapsedTimer m_shown;
+    QElapsedTimer m_polled;
+    // Records between two looks at the clock (reading it is not free
+    // either); grows while records are quick, back to 1 when they are slow.
+    int m_stride = 1;
+    int m_skipped = 0;
+    qint64 m_longestGapNs = 0;
 };

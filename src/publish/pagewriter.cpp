@@ -15,7 +15,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
 namespace publish {
 
@@ -92,7 +93,10 @@ PhotoRecord RecordSetRecords::at(int i) const { return recordOf(rowAt(m_rs, i), 
 
 QString PercentText(double percent)
 {
-    return QString::number(double(float(percent)), 'g', 7) + QLatin1Char('%');
+    char buf[32];
+    char *end = std::to_chars(buf, buf + sizeof buf - 1, float(percent), std::chars_format::general, 7).ptr;
+    *end++ = '%';
+    return QString::fromLatin1(buf, end - buf);
 }
 
 QString RunError::text() const { return errorCodeText(number, description); }
@@ -113,17 +117,23 @@ void appendHtmlText(QByteArray &out, const QString &text)
 {
     const QChar *p = text.constData();
     const qsizetype n = text.size();
+    if (n == 0)
+        return;
+    // Room for the longest form of every character ("&#1114111;" is 10
+    // bytes); the unused tail is cut off at the end.
+    const qsizetype start = out.size();
+    out.resize(start + n * 10);
+    char *d = out.data() + start;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = p[i].unicode();
-        switch (c) {
-        case u'&': out.append("&amp;"); continue;
-        case u'<': out.append("&lt;"); continue;
-        case u'>': out.append("&gt;"); continue;
-        case u'"': out.append("&quot;"); continue;
-        default: break;
-        }
         if (c < 0x80) {
-            out.append(char(c));
+            switch (c) {
+            case u'&': std::memcpy(d, "&amp;", 5); d += 5; break;
+            case u'<': std::memcpy(d, "&lt;", 4); d += 4; break;
+            case u'>': std::memcpy(d, "&gt;", 4); d += 4; break;
+            case u'"': std::memcpy(d, "&quot;", 6); d += 6; break;
+            default: *d++ = char(c); break;
+            }
             continue;
         }
         char32_t code = c;
@@ -133,10 +143,12 @@ void appendHtmlText(QByteArray &out, const QString &text)
         } else if (QChar::isSurrogate(c)) {
             code = 0xFFFD;  // a lone half of a pair
         }
-        char buf[16];
-        const int len = std::snprintf(buf, sizeof buf, "&#%u;", unsigned(code));
-        out.append(buf, len);
+        *d++ = '&';
+        *d++ = '#';
+        d = std::to_chars(d, d + 8, unsigned(code)).ptr;
+        *d++ = ';';
     }
+    out.resize(d - out.data());
 }
 
 QByteArray HtmlText(const QString &text)
@@ -172,20 +184,68 @@ QString timeFormat()
 
 }  // namespace
 
+namespace {
+
+// Digits of text from pos, n of them; -1 when one is not a digit.
+int digitsAt(const QString &text, int pos, int n)
+{
+    int v = 0;
+    for (int i = pos; i < pos + n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The stored form "yyyy-MM-dd HH:mm:ss" (or the date alone) read without
+// any time-zone work: a date as written is shown as written.
+bool splitDbDate(const QString &text, QDate *date, QTime *time)
+{
+    if (text.size() != 10 && text.size() != 19)
+        return false;
+    if (text[4] != u'-' || text[7] != u'-')
+        return false;
+    *date = QDate(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    *time = QTime(0, 0);
+    if (text.size() == 19) {
+        if (text[10] != u' ' || text[13] != u':' || text[16] != u':')
+            return false;
+        *time = QTime(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    }
+    return date->isValid() && time->isValid();
+}
+
+}  // namespace
+
 QString GeneralDateText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    const QDateTime dt = db::fromDbDate(value);
-    if (!dt.isValid())
-        return value.toString();
+    QDate date;
+    QTime time;
+    if (!splitDbDate(value.toString(), &date, &time)) {
+        const QDateTime dt = db::fromDbDate(value);
+        if (!dt.isValid())
+            return value.toString();
+        date = dt.date();
+        time = dt.time();
+    }
     // The formats are the machine's, read once.
-    static const QString date = dateFormat();
-    static const QString time = timeFormat();
-    const QLocale locale;
-    QString text = locale.toString(dt.date(), date);
-    if (dt.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + locale.toString(dt.time(), time);
+    static const QString dateFmt = dateFormat();
+    static const QString timeFmt = timeFormat();
+    static const QLocale locale;
+    // Records in a row often share their day.
+    thread_local QDate lastDate;
+    thread_local QString lastText;
+    if (date != lastDate || lastText.isNull()) {
+        lastText = locale.toString(date, dateFmt);
+        lastDate = date;
+    }
+    QString text = lastText;
+    if (time != QTime(0, 0))
+        text += QLatin1Char(' ') + locale.toString(time, timeFmt);
     return text;
 }
 
@@ -335,6 +395,35 @@ void writeBottom(PageFile &page)
 
 QByteArray number(qint64 n) { return QByteArray::number(n); }
 
+// A file URL for a file in a folder whose own URL (ending in "/") is known:
+// the name is percent-encoded where it needs it.
+void appendFileUrl(QByteArray &out, const QByteArray &folderUrl, const QString &name)
+{
+    out.append(folderUrl);
+    bool plain = true;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' || u == '_'
+              || u == '-')) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        out.append(name.toLatin1());
+    else
+        out.append(QUrl::toPercentEncoding(name));
+}
+
+// The URL of a catalogue folder, ending in "/".
+QByteArray folderUrl(const QString &folder)
+{
+    QByteArray url = FileUrl(folder);
+    if (!url.endsWith('/'))
+        url.append('/');
+    return url;
+}
+
 // The stored picture, as the report links it: <gImagesDir><PhotoID>.<type>.
 QString storedPicture(const PhotoRecord &r)
 {
@@ -405,6 +494,8 @@ RunError galleryRun(const PageRun &run, Kind kind)
     const PhotoRecords &records = *run.records;
     const qint64 total = records.count();
     const qint64 pages = PageCount(total, kGalleryPerPage);
+    const QByteArray imagesUrl = web ? QByteArray() : folderUrl(gImagesDir);
+    const QByteArray thumbsUrl = web ? QByteArray() : folderUrl(gThumbsDir);
     RunError result;
     try {
         qint64 idx = 0;
@@ -441,9 +532,13 @@ RunError galleryRun(const PageRun &run, Kind kind)
                         caption.append(number(s));
                     } else {
                         b.append("<td width=\"25%\"><p align=\"center\"><a href=\"");
-                        appendHtmlText(b, QString::fromLatin1(FileUrl(storedPicture(r))));
+                        QByteArray url;
+                        appendFileUrl(url, imagesUrl, QString::number(r.photoId) + QLatin1Char('.') + r.imageType);
+                        appendHtmlText(b, QString::fromLatin1(url));
                         b.append("\"><img src = \"");
-                        appendHtmlText(b, QString::fromLatin1(FileUrl(thumb)));
+                        url.clear();
+                        appendFileUrl(url, thumbsUrl, QString::number(r.photoId) + QStringLiteral("t.bmp"));
+                        appendHtmlText(b, QString::fromLatin1(url));
                         b.append("\"></td>");
                         caption.append(number(r.photoId));
                     }
@@ -505,6 +600,7 @@ RunError listRun(const PageRun &run, Kind kind)
     const PhotoRecords &records = *run.records;
     const qint64 total = records.count();
     const qint64 pages = PageCount(total, kListPerPage);
+    const QByteArray imagesUrl = web ? QByteArray() : folderUrl(gImagesDir);
     RunError result;
     try {
         qint64 idx = 0;
@@ -532,7 +628,9 @@ RunError listRun(const PageRun &run, Kind kind)
                     b.append("./Images/").append(number(s)).append('.').append(type).append("\">");
                     b.append(number(s)).append('.').append(type);
                 } else {
-                    appendHtmlText(b, QString::fromLatin1(FileUrl(storedPicture(r))));
+                    QByteArray url;
+                    appendFileUrl(url, imagesUrl, QString::number(r.photoId) + QLatin1Char('.') + r.imageType);
+                    appendHtmlText(b, QString::fromLatin1(url));
                     b.append("\">").append(number(r.photoId)).append('.').append(type);
                 }
                 b.append("</a></font></td>");

@@ -51,6 +51,9 @@ class tst_frmweb : public QObject {
     }
 
 private slots:
+    // Events after every record, so a Stop lands at a known record.
+    void initTestCase() { frmProg::setEventInterval(0); }
+
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
