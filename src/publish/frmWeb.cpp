@@ -57,6 +57,8 @@ frmWeb::frmWeb(QWidget *parent) : QDialog(parent)
     PgOption[0]->setGeometry(twRect(4680, 1200, 2055, 375));
     PgOption[1] = new QRadioButton(QStringLiteral("Photo Image Gallery"), this);
     PgOption[1]->setGeometry(twRect(4680, 1680, 2055, 375));
+    for (QRadioButton *o : PgOption)
+        o->setFont(arialFont(8));
     OkBttn = new QPushButton(QStringLiteral("&OK"), this);
     OkBttn->setGeometry(twRect(5040, 2520, 1212, 372));
     CancelBttn = new QPushButton(QStringLiteral("&Cancel"), this);
