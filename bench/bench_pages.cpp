@@ -1,11 +1,12 @@
-// Page runs through the progress dialog (shown offscreen, events handled
-// after every record):
+// Page runs through the progress dialog, shown offscreen (the writer asks
+// for events after every record; the dialog makes a pass every few
+// milliseconds):
 //
 // - a list report over the whole root of a generated catalogue of 100,000
 //   photos, compared in the same run with writing the very same bytes (the
 //   pages just written, read back) with a plain loop; counter vs_plain, aim
-//   at most 3.  max_gap_ms is the longest time between two event passes,
-//   that is how late a Stop can be seen.
+//   at most 3.  Both start from an empty folder.  max_gap_ms is the longest
+//   time between two event passes, that is how late a Stop can be seen.
 // - a web gallery of 1,000 selected photos whose thumbnails exist,
 //   compared with one `cp` over the same pictures and thumbnails; counter
 //   vs_cp, aim at most 1.5.
@@ -79,6 +80,9 @@ void BM_ListReport100k(benchmark::State &state)
     double runTotal = 0, plainTotal = 0;
     double maxGap = 0;
     for (auto _ : state) {
+        // Both the run and the plain loop start from an empty folder (the
+        // run's deleting of an earlier report's pages is not timed).
+        bench::removeFilesIn(s.out);
         frmProg dlg;
         dlg.Web = false;
         dlg.flag = 0;
