@@ -1,4 +1,4 @@
-// The page writers: whole page texts against the line templates for web and
+// The page writers: whole page texts against the page format for web and
 // report galleries and lists, Null fields, escaping, selection order, Stop,
 // an older report's pages, a missing picture, and the links of a web folder.
 #include "publish/pagewriter.h"
@@ -48,8 +48,8 @@ struct FakeProgress : PageProgress {
     }
 };
 
-// ---------------------------------------------------------------- templates
-// The page texts as the line templates give them, built independently of
+// ------------------------------------------------------------- page format
+// The page texts line by line as the page format has them, built independently of
 // the writer.
 
 enum Kind { WebGallery, ReportGallery, WebList, ReportList };
@@ -232,7 +232,7 @@ private slots:
     }
     void cleanup() { m_dir.reset(); }
 
-    // Gallery pages of 12, 13 and 25 pictures: every page as the templates
+    // Gallery pages of 12, 13 and 25 pictures: every page as the page format
     // give it, and the copies of a web run.
     void galleryPages_data()
     {
