@@ -16,7 +16,7 @@
 //   frmMain_show.cpp     the Image Play tab: the in-window picture show
 //   frmMain_search.cpp   record search, opening a picture in its program
 //   frmMain_setup.cpp    the setup and about boxes
-//   frmMain_pending.cpp  handlers whose work is not built yet (they do nothing)
+//   frmMain_publish.cpp  web pages and reports
 // The rules that need no window live in viewcommands.h.
 #pragma once
 
@@ -47,6 +47,8 @@ class ShowToolbar;
 class ShowSlider;
 class StretchImage;
 class FormView;
+class frmProg;
+class frmWeb;
 namespace db { class RecordSet; }
 namespace media { class MediaPlayer; }
 namespace publish { struct PictureRef; }
@@ -294,6 +296,17 @@ public:
     // the parent folder when no other link keeps it in the parent's subtree.
     // False (after the "Error" message) when the catalogue was not changed.
     bool RemovePhotoFromFolder(qint64 PhotoID);
+    // ------------------------------------------ web pages and reports
+    // (frmMain_publish.cpp)
+    // Opens page 1 of a run in the browser when it was written: folder ends
+    // with a separator, gallery non-zero for gallery pages.
+    void OpenWebReport(const QString &folder, int gallery);
+    // The selected folder's path from the root, names joined by "\".
+    QString SelectedFolderPath() const;
+    // The make-web-pages and progress dialogs, made at first use; they keep
+    // their settings for the rest of the run.
+    frmWeb *webDialog();
+    frmProg *progDialog();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -386,4 +399,10 @@ private:
     int m_shownTab = 0;                 // SSTab1's tab before a change
     bool m_resizing = false;
     std::array<QAction *, mainwin::kMainToolbarButtons> m_buttons{};
+
+    // Web pages and reports.
+    void runReport(int flag);
+    void tellRunError();
+    frmWeb *m_frmWeb = nullptr;
+    frmProg *m_frmProg = nullptr;
 };

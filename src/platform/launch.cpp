@@ -1,5 +1,9 @@
 #include "launch.h"
 
+#include "msgbox.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -28,3 +32,25 @@ FakeLauncher::FakeLauncher()
 }
 
 FakeLauncher::~FakeLauncher() { setLaunchHandler(nullptr); }
+
+bool OpenPageInBrowser(const QString &browser, const QString &page)
+{
+    QString program;
+    QStringList arguments;
+    const QFileInfo file(browser);
+    if (file.isFile() && file.isExecutable()) {
+        program = browser;
+    } else {
+        arguments = QProcess::splitCommand(browser);
+        if (!arguments.isEmpty())
+            program = arguments.takeFirst();
+    }
+    arguments << page;
+    if (!program.isEmpty() && LaunchProgram(program, arguments))
+        return true;
+    MsgBox(QStringLiteral("The web browser could not be started:\n") + browser
+               + QStringLiteral("\n\nThe page is ") + QDir::toNativeSeparators(page)
+               + QStringLiteral(".  Check the web browser in the program setup."),
+           vb::OKOnly | vb::Exclamation, QStringLiteral("Error"));
+    return false;
+}

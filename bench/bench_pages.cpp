@@ -1,0 +1,252 @@
+// Page runs through the progress dialog, shown offscreen (the writer asks
+// for events after every record; the dialog makes a pass every few
+// milliseconds):
+//
+// - a list report over the whole root of a generated catalogue of 100,000
+//   photos, compared in the same run with writing the very same bytes (the
+//   pages just written, read back) with a plain loop; counter vs_plain, aim
+//   at most 3.  Both start from an empty folder.  max_gap_ms is the longest
+//   time between two event passes, that is how late a Stop can be seen.
+// - a web gallery of 1,000 selected photos whose thumbnails exist,
+//   compared with one `cp` over the same pictures and thumbnails; counter
+//   vs_cp, aim at most 1.5.
+#include "benchsupport.h"
+
+#include "catalogue/globals.h"
+#include "catalogue/photofiles.h"
+#include "catalogue/workdb.h"
+#include "platform/db.h"
+#include "platform/recordset.h"
+#include "publish/frmProg.h"
+#include "publish/pagewriter.h"
+#include "publish/webfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+double seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// ---------------------------------------------------------------------------
+// List report over 100,000 photos
+
+struct ReportSetup : bench::GeneratedCatalogue {
+    std::unique_ptr<db::RecordSet> rs;
+    QString out;
+
+    ReportSetup() : GeneratedCatalogue(100000, 2000)
+    {
+        if (!ok)
+            return;
+        rs = std::make_unique<db::RecordSet>(catalogue::openWorkDb(workFile));
+        rs->setSource(QStringLiteral("SELECT tblPhotos.* FROM tblPhotos"));
+        out = dir.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(out);
+        gTempDir = out + QDir::separator();
+        bench::useImageFolders(QDir(folder).filePath(QStringLiteral("Images")),
+                               QDir(folder).filePath(QStringLiteral("Images/Thumbnails")));
+    }
+};
+
+ReportSetup &report()
+{
+    static ReportSetup s;
+    return s;
+}
+
+void BM_ListReport100k(benchmark::State &state)
+{
+    ReportSetup &s = report();
+    if (!s.ok || s.rs->recordCount() != 100000) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    const publish::RecordSetRecords records(*s.rs);
+    double runTotal = 0, plainTotal = 0;
+    double maxGap = 0;
+    for (auto _ : state) {
+        // Both the run and the plain loop start from an empty folder (the
+        // run's deleting of an earlier report's pages is not timed).
+        bench::removeFilesIn(s.out);
+        frmProg dlg;
+        dlg.Web = false;
+        dlg.flag = 0;
+        dlg.Records = &records;
+        dlg.FolderPath = [] { return QStringLiteral("Photos"); };
+        const auto t0 = std::chrono::steady_clock::now();
+        dlg.exec();
+        const double run = seconds(t0);
+        const publish::RunError e = dlg.LastError;
+        if (e.failed()) {
+            state.SkipWithError(qPrintable(e.text()));
+            return;
+        }
+        state.SetIterationTime(run);
+        runTotal += run;
+        maxGap = qMax(maxGap, dlg.longestEventGapMs());
+
+        // The same bytes, written with a plain loop.
+        QDir dir(s.out);
+        const QStringList pages = dir.entryList({QStringLiteral("*.htm")}, QDir::Files);
+        QList<QByteArray> bytes;
+        for (const QString &p : pages) {
+            QFile f(dir.filePath(p));
+            f.open(QIODevice::ReadOnly);
+            bytes << f.readAll();
+        }
+        const QString plain = dir.filePath(QStringLiteral("plain"));
+        QDir().mkpath(plain);
+        const auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < pages.size(); ++i) {
+            QFile f(QDir(plain).filePath(pages[i]));
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(bytes[i]);
+        }
+        plainTotal += seconds(t1);
+        bench::removeFilesIn(plain);
+        state.counters["pages"] = double(pages.size());
+    }
+    state.counters["vs_plain"] = plainTotal > 0 ? runTotal / plainTotal : 0;
+    state.counters["max_gap_ms"] = maxGap;
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_ListReport100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// ---------------------------------------------------------------------------
+// Web gallery of 1,000 selected photos
+
+constexpr int kSelected = 1000;
+
+struct GallerySetup : bench::GeneratedCatalogue {
+    std::unique_ptr<db::RecordSet> rs;
+    QList<db::Bookmark> selection;
+    QString web, cpTarget;
+    QStringList files;  // pictures and thumbnails, for cp
+
+    GallerySetup() : GeneratedCatalogue(10000, 200)
+    {
+        if (!ok)
+            return;
+        const QString images = QDir(folder).filePath(QStringLiteral("Images"));
+        const QString thumbs = QDir(folder).filePath(QStringLiteral("Images/Thumbnails"));
+        QDir().mkpath(thumbs);
+        bench::useImageFolders(images, thumbs);
+        rs = std::make_unique<db::RecordSet>(catalogue::openWorkDb(workFile));
+        rs->setSource(QStringLiteral("SELECT tblPhotos.* FROM tblPhotos"));
+
+        // A few photographs of 1600 by 1200 as JPEGs, repeated under the
+        // selected photos' names, and a thumbnail for each.
+        const QImage camera = bench::cameraPicture(3).scaled(1600, 1200);
+        QList<QByteArray> encoded;
+        for (int k = 0; k < 4; ++k) {
+            const QString tmp = dir.filePath(QStringLiteral("pic%1.jpg").arg(k));
+            bench::saveCameraJpeg(camera, QRect(100 * k, 80 * k, 500, 400), k * 80, tmp);
+            QFile f(tmp);
+            f.open(QIODevice::ReadOnly);
+            encoded << f.readAll();
+        }
+        QImage thumb(169, 127, QImage::Format_RGB32);
+        thumb.fill(Qt::darkCyan);
+        // Every 10th record, from the back: selection order is not
+        // record-set order.
+        for (int i = 0; i < kSelected; ++i) {
+            const int position = rs->recordCount() - 1 - i * 10;
+            const db::Row row = rs->rowAt(position);
+            const qint64 id = row.value(QStringLiteral("PhotoID")).toLongLong();
+            const QString type = row.value(QStringLiteral("ImageType")).toString();
+            const QString picture = ImageFilePath(id, type);
+            QFile f(picture);
+            if (picture.isEmpty() || !f.open(QIODevice::WriteOnly)) {
+                ok = false;
+                return;
+            }
+            f.write(encoded[i % encoded.size()]);
+            QImage t = thumb;
+            QPainter(&t).fillRect(QRect(i % 100, i % 60, 40, 30), QColor::fromHsv(i % 360, 200, 220));
+            t.save(ThumbFilePath(id), "BMP");
+            files << picture << ThumbFilePath(id);
+            selection << rs->bookmarkAt(position);
+        }
+        QDir().mkpath(dir.filePath(QStringLiteral("Webs")));
+        web = dir.filePath(QStringLiteral("Webs/Gallery"));
+        cpTarget = dir.filePath(QStringLiteral("PlainCopy"));
+        QDir().mkpath(cpTarget);
+    }
+};
+
+GallerySetup &gallery()
+{
+    static GallerySetup s;
+    return s;
+}
+
+void BM_WebGallery1000(benchmark::State &state)
+{
+    GallerySetup &s = gallery();
+    const QString cp = QStandardPaths::findExecutable(QStringLiteral("cp"));
+    if (!s.ok || cp.isEmpty()) {
+        state.SkipWithError("no catalogue or no cp");
+        return;
+    }
+    const publish::SelectionRecords records(*s.rs, s.selection);
+    double runTotal = 0, cpTotal = 0;
+    double maxGap = 0;
+    for (auto _ : state) {
+        publish::MakeWebFolders(s.web, true);
+        frmProg dlg;
+        dlg.Web = true;
+        dlg.flag = 1;
+        dlg.Title = QStringLiteral("Bench");
+        dlg.Records = &records;
+        dlg.WebPath = s.web;
+        const auto t0 = std::chrono::steady_clock::now();
+        dlg.exec();
+        const double run = seconds(t0);
+        const publish::RunError e = dlg.LastError;
+        if (e.failed()) {
+            state.SkipWithError(qPrintable(e.text()));
+            return;
+        }
+        state.SetIterationTime(run);
+        runTotal += run;
+        maxGap = qMax(maxGap, dlg.longestEventGapMs());
+        publish::ClearWebFolder(s.web);
+
+        QProcess proc;
+        const auto t1 = std::chrono::steady_clock::now();
+        proc.start(cp, s.files + QStringList{s.cpTarget});
+        if (!proc.waitForFinished(600000) || proc.exitCode() != 0) {
+            state.SkipWithError("cp failed");
+            return;
+        }
+        cpTotal += seconds(t1);
+        bench::removeFilesIn(s.cpTarget);
+    }
+    state.counters["max_gap_ms"] = maxGap;
+    state.counters["vs_cp"] = cpTotal > 0 ? runTotal / cpTotal : 0;
+    state.SetItemsProcessed(state.iterations() * kSelected);
+}
+BENCHMARK(BM_WebGallery1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::runBenchmarks(argc, argv, bench::AppKind::Widgets);
+}
+

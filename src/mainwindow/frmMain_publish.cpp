@@ -1,0 +1,108 @@
+// frmMain: the web-page command, the two report commands and the opening of
+// page 1 in the browser.  The pages are written by the writers of the
+// publish library inside the progress dialog; this file hands them the
+// records and the window's pieces they need.
+#include "mainwindow/frmMain.h"
+
+#include "catalogue/globals.h"
+#include "mainwindow/datagrid.h"
+#include "platform/launch.h"
+#include "platform/msgbox.h"
+#include "platform/recordset.h"
+#include "publish/frmProg.h"
+#include "publish/frmWeb.h"
+#include "publish/pagewriter.h"
+
+#include <QFileInfo>
+
+frmWeb *frmMain::webDialog()
+{
+    if (!m_frmWeb)
+        m_frmWeb = new frmWeb(this);
+    return m_frmWeb;
+}
+
+frmProg *frmMain::progDialog()
+{
+    if (!m_frmProg) {
+        m_frmProg = new frmProg(this);
+        m_frmProg->setModal(true);
+    }
+    return m_frmProg;
+}
+
+QString frmMain::SelectedFolderPath() const
+{
+    QStringList names;
+    for (FolderTree::Node n = folderTree ? folderTree->selected() : nullptr; n; n = folderTree->parent(n))
+        names.prepend(folderTree->text(n));
+    return names.join(QLatin1Char('\\'));
+}
+
+void frmMain::tellRunError()
+{
+    const publish::RunError &e = progDialog()->LastError;
+    if (e.failed())
+        MsgBox(e.text(), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
+}
+
+void frmMain::WebBttn_Click()
+{
+    if (dataGrid->selection().isEmpty()) {
+        MsgBox(QStringLiteral("Must select records to make web page(s)!"), vb::OKOnly | vb::Exclamation,
+               QStringLiteral("Information"));
+        return;
+    }
+    frmWeb *web = webDialog();
+    web->exec();
+    if (!web->retOk)
+        return;
+
+    frmProg *prog = progDialog();
+    prog->Web = true;
+    prog->Title = web->Title;
+    prog->flag = web->webOption;
+    const publish::SelectionRecords records(*Recordset, dataGrid->selection().items());
+    prog->Records = &records;
+    prog->WebPath = web->WebPath;
+    prog->CreateThumbnail = [this](qint64 id, const QString &type) { CreateThumbnail(id, type); };
+    {
+        BusyScope busy;
+        prog->exec();
+    }
+    prog->Records = nullptr;
+    tellRunError();
+    OpenWebReport(web->WebPath + QLatin1Char('/'), web->webOption);
+}
+
+void frmMain::ReportList_Click() { runReport(0); }
+
+void frmMain::ReportGallery_Click() { runReport(1); }
+
+void frmMain::runReport(int flag)
+{
+    if (RecordCount() == 0)
+        return;
+    frmProg *prog = progDialog();
+    prog->Web = false;
+    prog->flag = flag;
+    const publish::RecordSetRecords records(*Recordset);
+    prog->Records = &records;
+    prog->FolderPath = [this] { return SelectedFolderPath(); };
+    prog->CreateThumbnail = [this](qint64 id, const QString &type) { CreateThumbnail(id, type); };
+    {
+        BusyScope busy;
+        prog->exec();
+    }
+    prog->Records = nullptr;
+    tellRunError();
+    OpenWebReport(gTempDir, flag);
+}
+
+void frmMain::OpenWebReport(const QString &folder, int gallery)
+{
+    const QString page = folder + QString::fromLatin1(gallery != 0 ? publish::kGalleryPrefix : publish::kListPrefix)
+                         + QStringLiteral("1.htm");
+    if (QFileInfo(page).isFile())
+        OpenPageInBrowser(gBrowser, page);
+}

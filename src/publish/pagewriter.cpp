@@ -1,0 +1,685 @@
+#include "publish/pagewriter.h"
+
+#include "catalogue/globals.h"
+#include "catalogue/photofiles.h"
+#include "platform/db.h"
+#include "platform/filecopy.h"
+#include "platform/msgbox.h"
+#include "platform/recordset.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <charconv>
+#include <cstring>
+
+namespace publish {
+
+// ---------------------------------------------------------------------------
+// Records
+
+PhotoRecord ListRecords::at(int i) const
+{
+    if (i < 0 || i >= m_records.size())
+        throw RunError{RunError::InvalidBookmark, QStringLiteral("Not a valid bookmark.")};
+    return m_records[i];
+}
+
+RecordFields::RecordFields(const db::RecordSet &rs)
+    : photoId(rs.fieldIndex(QStringLiteral("PhotoID"))),
+      imageType(rs.fieldIndex(QStringLiteral("ImageType"))),
+      title(rs.fieldIndex(QStringLiteral("Title"))),
+      createDate(rs.fieldIndex(QStringLiteral("CreateDate"))),
+      madeBy(rs.fieldIndex(QStringLiteral("MadeBy"))),
+      description(rs.fieldIndex(QStringLiteral("Description")))
+{
+}
+
+namespace {
+
+PhotoRecord recordOf(const db::Row &row, const RecordFields &f)
+{
+    if (!row.isValid() || row.isDeleted())
+        throw RunError{RunError::InvalidBookmark, QStringLiteral("Record is deleted.")};
+    PhotoRecord r;
+    r.photoId = row.value(f.photoId).toLongLong();
+    r.imageType = row.value(f.imageType).toString();
+    r.title = row.value(f.title);
+    r.createDate = row.value(f.createDate);
+    r.madeBy = row.value(f.madeBy);
+    r.description = row.value(f.description);
+    return r;
+}
+
+db::Row rowAt(const db::RecordSet &rs, int position)
+{
+    try {
+        return rs.rowAt(position);
+    } catch (const db::Error &e) {
+        throw RunError{e.code() ? e.code() : RunError::InvalidBookmark, e.message()};
+    }
+}
+
+}  // namespace
+
+SelectionRecords::SelectionRecords(const db::RecordSet &rs, QList<db::Bookmark> bookmarks)
+    : m_rs(rs), m_fields(rs), m_bookmarks(std::move(bookmarks))
+{
+}
+
+SelectionRecords::~SelectionRecords() = default;
+
+int SelectionRecords::count() const { return int(m_bookmarks.size()); }
+
+PhotoRecord SelectionRecords::at(int i) const
+{
+    const int position = (i >= 0 && i < m_bookmarks.size()) ? m_rs.positionOf(m_bookmarks[i]) : -1;
+    if (position < 0)
+        throw RunError{RunError::InvalidBookmark, QStringLiteral("Not a valid bookmark.")};
+    return recordOf(rowAt(m_rs, position), m_fields);
+}
+
+int RecordSetRecords::count() const { return m_rs.recordCount(); }
+
+PhotoRecord RecordSetRecords::at(int i) const { return recordOf(rowAt(m_rs, i), m_fields); }
+
+// ---------------------------------------------------------------------------
+// Small pieces
+
+QString PercentText(double percent)
+{
+    char buf[32];
+    char *end = std::to_chars(buf, buf + sizeof buf - 1, float(percent), std::chars_format::general, 7).ptr;
+    *end++ = '%';
+    return QString::fromLatin1(buf, end - buf);
+}
+
+QString RunError::text() const { return errorCodeText(number, description); }
+
+qint64 PageCount(qint64 n, int perPage)
+{
+    if (n <= 0 || perPage <= 0)
+        return 0;
+    return n / perPage + (n % perPage > 0 ? 1 : 0);
+}
+
+QString PageFileName(const char *prefix, qint64 n)
+{
+    return QLatin1String(prefix) + QString::number(n) + QStringLiteral(".htm");
+}
+
+void appendHtmlText(QByteArray &out, const QString &text)
+{
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    if (n == 0)
+        return;
+    // Room for the longest form of every character ("&#1114111;" is 10
+    // bytes); the unused tail is cut off at the end.
+    const qsizetype start = out.size();
+    out.resize(start + n * 10);
+    char *d = out.data() + start;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < 0x80) {
+            switch (c) {
+            case u'&': std::memcpy(d, "&amp;", 5); d += 5; break;
+            case u'<': std::memcpy(d, "&lt;", 4); d += 4; break;
+            case u'>': std::memcpy(d, "&gt;", 4); d += 4; break;
+            case u'"': std::memcpy(d, "&quot;", 6); d += 6; break;
+            default: *d++ = char(c); break;
+            }
+            continue;
+        }
+        char32_t code = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
+            code = QChar::surrogateToUcs4(c, p[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            code = 0xFFFD;  // a lone half of a pair
+        }
+        *d++ = '&';
+        *d++ = '#';
+        d = std::to_chars(d, d + 8, unsigned(code)).ptr;
+        *d++ = ';';
+    }
+    out.resize(d - out.data());
+}
+
+QByteArray HtmlText(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    appendHtmlText(out, text);
+    return out;
+}
+
+QByteArray FileUrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toEncoded(QUrl::FullyEncoded);
+}
+
+namespace {
+
+QString dateFormat()
+{
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy")))
+        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
+QString timeFormat()
+{
+    QString f = QLocale().timeFormat(QLocale::LongFormat);
+    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
+    f.replace(zone, QStringLiteral(" "));
+    return f.trimmed();
+}
+
+}  // namespace
+
+namespace {
+
+// Digits of text from pos, n of them; -1 when one is not a digit.
+int digitsAt(const QString &text, int pos, int n)
+{
+    int v = 0;
+    for (int i = pos; i < pos + n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The stored form "yyyy-MM-dd HH:mm:ss" (or the date alone) read without
+// any time-zone work: a date as written is shown as written.
+bool splitDbDate(const QString &text, QDate *date, QTime *time)
+{
+    if (text.size() != 10 && text.size() != 19)
+        return false;
+    if (text[4] != u'-' || text[7] != u'-')
+        return false;
+    *date = QDate(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    *time = QTime(0, 0);
+    if (text.size() == 19) {
+        if (text[10] != u' ' || text[13] != u':' || text[16] != u':')
+            return false;
+        *time = QTime(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    }
+    return date->isValid() && time->isValid();
+}
+
+}  // namespace
+
+QString GeneralDateText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    QDate date;
+    QTime time;
+    if (!splitDbDate(value.toString(), &date, &time)) {
+        const QDateTime dt = db::fromDbDate(value);
+        if (!dt.isValid())
+            return value.toString();
+        date = dt.date();
+        time = dt.time();
+    }
+    // The formats are the machine's, read once.
+    static const QString dateFmt = dateFormat();
+    static const QString timeFmt = timeFormat();
+    static const QLocale locale;
+    // Records in a row often share their day.
+    thread_local QDate lastDate;
+    thread_local QString lastText;
+    if (date != lastDate || lastText.isNull()) {
+        lastText = locale.toString(date, dateFmt);
+        lastDate = date;
+    }
+    QString text = lastText;
+    if (time != QTime(0, 0))
+        text += QLatin1Char(' ') + locale.toString(time, timeFmt);
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Page files
+
+namespace {
+
+constexpr qsizetype kFlushAt = 1 << 16;
+
+// One page file, written through a buffer.  A page left before its end
+// keeps what was written so far.
+class PageFile {
+public:
+    explicit PageFile(const QString &path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw RunError{RunError::PathFileAccessError,
+                           QStringLiteral("Path/File access error: %1 (%2)")
+                               .arg(QDir::toNativeSeparators(path), m_file.errorString())};
+        m_buf.reserve(kFlushAt + 4096);
+    }
+    ~PageFile()
+    {
+        if (m_file.isOpen()) {
+            m_file.write(m_buf);
+            m_file.close();
+        }
+    }
+    PageFile(const PageFile &) = delete;
+    PageFile &operator=(const PageFile &) = delete;
+
+    QByteArray &buffer() { return m_buf; }
+
+    // One line and its CR LF.
+    void line(const char *text) { m_buf.append(text).append("\r\n"); }
+    void line(const QByteArray &text) { m_buf.append(text).append("\r\n"); }
+    // Ends a line built in buffer().
+    void endLine()
+    {
+        m_buf.append("\r\n");
+        if (m_buf.size() >= kFlushAt)
+            flush();
+    }
+
+    void close()
+    {
+        flush();
+        if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
+            fail();
+        m_file.close();
+    }
+
+private:
+    void flush()
+    {
+        if (m_buf.isEmpty())
+            return;
+        if (m_file.write(m_buf) != m_buf.size())
+            fail();
+        m_buf.clear();
+    }
+    [[noreturn]] void fail()
+    {
+        const QString why = m_file.errorString();
+        m_buf.clear();
+        throw RunError{RunError::PathFileAccessError,
+                       QStringLiteral("Path/File access error: %1 (%2)")
+                           .arg(QDir::toNativeSeparators(m_file.fileName()), why)};
+    }
+
+    QFile m_file;
+    QByteArray m_buf;
+};
+
+enum class Kind { WebGallery, ReportGallery, WebList, ReportList };
+
+bool isWeb(Kind k) { return k == Kind::WebGallery || k == Kind::WebList; }
+bool isGallery(Kind k) { return k == Kind::WebGallery || k == Kind::ReportGallery; }
+
+const char *prefixOf(Kind k) { return isGallery(k) ? kGalleryPrefix : kListPrefix; }
+
+// Skeleton lines 1 to 7.
+void writeTop(PageFile &page, Kind kind, const PageRun &run)
+{
+    page.line("<html>");
+    page.line("<head>");
+    QByteArray &b = page.buffer();
+    if (isWeb(kind)) {
+        const QByteArray title = HtmlText(run.pageTitle);
+        b.append("<title>").append(title).append(" </title>");
+        page.endLine();
+        page.line("</head>");
+        page.line("<body>");
+        b.append("<h2 align=\"center\"><font face=\"Arial\" color=\"#0000FF\">").append(title).append("</font></h2>");
+        page.endLine();
+        page.line("<p></p>");
+        return;
+    }
+    const bool gallery = isGallery(kind);
+    page.line(gallery ? "<title>Photo Image Gallery </title>" : "<title>Photo Image List </title>");
+    page.line("</head>");
+    page.line("<body>");
+    page.line(gallery ? "<h2 align=\"center\"><font face=\"Arial\" color=\"#0000FF\">PHOTO IMAGE GALLERY</font></h2>"
+                      : "<h2 align=\"center\"><font face=\"Arial\" color=\"#0000FF\">PHOTO IMAGE LIST</font></h2>");
+    b.append("<p align=\"center\"><font face=\"Arial\">");
+    appendHtmlText(b, run.folderPath ? run.folderPath() : QString());
+    b.append("</font></p>");
+    page.endLine();
+}
+
+void navCell(PageFile &page, const char *prefix, qint64 target, const char *caption)
+{
+    QByteArray &b = page.buffer();
+    b.append("<td width=\"25%\"><p align=\"center\"><font face=\"Arial\" size=\"1\"><a href=\".\\")
+        .append(prefix)
+        .append(QByteArray::number(target))
+        .append(".htm\">")
+        .append(caption)
+        .append("</a></font></td>");
+    page.endLine();
+}
+
+// The navigation table of page n of p.
+void writeNavigation(PageFile &page, Kind kind, qint64 n, qint64 p)
+{
+    const char *prefix = prefixOf(kind);
+    page.line("<table border=\"0\" width=\"100%\">");
+    page.line("<tr>");
+    if (n > 1) {
+        navCell(page, prefix, 1, "FIRST PAGE");
+        navCell(page, prefix, n - 1, "PREVIOUS PAGE");
+    }
+    if (n < p) {
+        navCell(page, prefix, n + 1, "NEXT PAGE");
+        navCell(page, prefix, p, "LAST PAGE");
+    }
+    page.line("</tr>");
+    page.line("</table>");
+}
+
+void writeBottom(PageFile &page)
+{
+    page.line("</body>");
+    page.line("</html>");
+}
+
+QByteArray number(qint64 n) { return QByteArray::number(n); }
+
+// A file URL for a file in a folder whose own URL (ending in "/") is known:
+// the name is percent-encoded where it needs it.
+void appendFileUrl(QByteArray &out, const QByteArray &folderUrl, const QString &name)
+{
+    out.append(folderUrl);
+    bool plain = true;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' || u == '_'
+              || u == '-')) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        out.append(name.toLatin1());
+    else
+        out.append(QUrl::toPercentEncoding(name));
+}
+
+// The URL of a catalogue folder, ending in "/".
+QByteArray folderUrl(const QString &folder)
+{
+    QByteArray url = FileUrl(folder);
+    if (!url.endsWith('/'))
+        url.append('/');
+    return url;
+}
+
+// The stored picture, as the report links it: <gImagesDir><PhotoID>.<type>.
+QString storedPicture(const PhotoRecord &r)
+{
+    return gImagesDir + QString::number(r.photoId) + QLatin1Char('.') + r.imageType;
+}
+
+QString storedThumb(const PhotoRecord &r) { return gThumbsDir + QString::number(r.photoId) + QStringLiteral("t.bmp"); }
+
+// Copies a stored file into the web folder; a failure ends the run.
+void copyInto(const QString &src, const QString &dst)
+{
+    if (src.isEmpty() || !QFileInfo(src).isFile())
+        throw RunError{RunError::FileNotFound,
+                       QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(src))};
+    QString why;
+    if (!CopyFileReplacing(src, dst, &why))
+        throw RunError{RunError::PathFileAccessError,
+                       QStringLiteral("Path/File access error: %1 (%2)").arg(QDir::toNativeSeparators(dst), why)};
+}
+
+// The picture's copy in the web folder: Images/<s>.<type>.
+void copyPicture(const PageRun &run, const PhotoRecord &r, qint64 s)
+{
+    if (!IsSafeImageType(r.imageType))
+        throw RunError{RunError::FileNotFound,
+                       QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(storedPicture(r)))};
+    copyInto(ImageFilePath(r.photoId, r.imageType),
+             QDir(run.webPath).filePath(QStringLiteral("Images/") + QString::number(s) + QLatin1Char('.') + r.imageType));
+}
+
+void progressAfter(PageProgress &progress, qint64 done, qint64 total)
+{
+    progress.setValue(double(done) / double(total) * 100.0);
+    progress.setLabel(PercentText(progress.value()));
+    progress.processEvents();
+}
+
+// Deletes the old report pages of one kind in the temp folder.
+void deleteReportPages(const char *prefix)
+{
+    if (gTempDir.isEmpty())
+        return;
+    QDir dir(gTempDir);
+    const QStringList old = dir.entryList({QLatin1String(prefix) + QStringLiteral("*.htm")},
+                                          QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : old)
+        QFile::remove(dir.filePath(name));
+}
+
+QString pagePath(Kind kind, const PageRun &run, qint64 n)
+{
+    const QString name = PageFileName(prefixOf(kind), n);
+    return isWeb(kind) ? QDir(run.webPath).filePath(name) : gTempDir + name;
+}
+
+// ---------------------------------------------------------------------------
+// Gallery run
+
+RunError galleryRun(const PageRun &run, Kind kind)
+{
+    const bool web = isWeb(kind);
+    if (!web) {
+        deleteReportPages(kGalleryPrefix);
+        if (run.records->count() == 0)
+            return {};
+    }
+    PageProgress &progress = *run.progress;
+    const PhotoRecords &records = *run.records;
+    const qint64 total = records.count();
+    const qint64 pages = PageCount(total, kGalleryPerPage);
+    const QByteArray imagesUrl = web ? QByteArray() : folderUrl(gImagesDir);
+    const QByteArray thumbsUrl = web ? QByteArray() : folderUrl(gThumbsDir);
+    RunError result;
+    try {
+        qint64 idx = 0;
+        for (qint64 n = 1; n <= pages; ++n) {
+            PageFile page(pagePath(kind, run, n));
+            writeTop(page, kind, run);
+            int rows = 0;
+            for (;;) {
+                page.line("<table border=\"0\" width=\"100%\">");
+                page.line("<tr>");
+                QByteArray captions[kGalleryPerRow];
+                int cols = 0;
+                for (int col = 0; col < kGalleryPerRow; ++col) {
+                    const PhotoRecord r = records.at(int(idx));
+                    const qint64 s = idx + 1;
+                    const QString thumb = storedThumb(r);
+                    if (!QFileInfo::exists(thumb) && run.createThumbnail)
+                        run.createThumbnail(r.photoId, r.imageType);
+                    QByteArray &b = page.buffer();
+                    QByteArray &caption = captions[col];
+                    caption.append("<td width=\"25%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">");
+                    if (web) {
+                        copyInto(thumb, QDir(run.webPath).filePath(QStringLiteral("Thumbnails/") + QString::number(s)
+                                                                    + QStringLiteral("t.bmp")));
+                        copyPicture(run, r, s);
+                        const QByteArray type = HtmlText(r.imageType);
+                        b.append("<td width=\"25%\"><p align=\"center\"><a href=\"./Images/")
+                            .append(number(s))
+                            .append('.')
+                            .append(type)
+                            .append("\"><img src = \"./Thumbnails/")
+                            .append(number(s))
+                            .append("t.bmp\"></td>");
+                        caption.append(number(s));
+                    } else {
+                        b.append("<td width=\"25%\"><p align=\"center\"><a href=\"");
+                        QByteArray url;
+                        appendFileUrl(url, imagesUrl, QString::number(r.photoId) + QLatin1Char('.') + r.imageType);
+                        appendHtmlText(b, QString::fromLatin1(url));
+                        b.append("\"><img src = \"");
+                        url.clear();
+                        appendFileUrl(url, thumbsUrl, QString::number(r.photoId) + QStringLiteral("t.bmp"));
+                        appendHtmlText(b, QString::fromLatin1(url));
+                        b.append("\"></td>");
+                        caption.append(number(r.photoId));
+                    }
+                    page.endLine();
+                    caption.append(": ");
+                    appendHtmlText(caption, r.title.toString());
+                    caption.append("</font></td>");
+                    cols = col + 1;
+                    progressAfter(progress, web ? s : idx + 1, total);
+                    if (!progress.progress())
+                        break;
+                    ++idx;
+                    if (idx == total)
+                        break;
+                }
+                page.line("</tr>");
+                page.line("<tr>");
+                for (int c = 0; c < cols; ++c)
+                    page.line(captions[c]);
+                page.line("</tr>");
+                page.line("</table>");
+                ++rows;
+                if (idx == total || rows == kGalleryPerPage / kGalleryPerRow || !progress.progress()) {
+                    writeNavigation(page, kind, n, pages);
+                    break;
+                }
+            }
+            writeBottom(page);
+            page.close();
+            if (!progress.progress())
+                break;
+        }
+    } catch (const RunError &e) {
+        result = e;
+    }
+    progress.finish();
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// List run
+
+void listCell(QByteArray &b, const char *width, const QString &text)
+{
+    b.append("<td width=\"").append(width).append("\"><p align=\"left\"><font face=\"Arial\" size=\"1\">");
+    appendHtmlText(b, text);
+    b.append("</font></td>");
+}
+
+RunError listRun(const PageRun &run, Kind kind)
+{
+    const bool web = isWeb(kind);
+    if (!web) {
+        deleteReportPages(kListPrefix);
+        if (run.records->count() == 0)
+            return {};
+    }
+    PageProgress &progress = *run.progress;
+    const PhotoRecords &records = *run.records;
+    const qint64 total = records.count();
+    const qint64 pages = PageCount(total, kListPerPage);
+    const QByteArray imagesUrl = web ? QByteArray() : folderUrl(gImagesDir);
+    RunError result;
+    try {
+        qint64 idx = 0;
+        for (qint64 n = 1; n <= pages; ++n) {
+            PageFile page(pagePath(kind, run, n));
+            writeTop(page, kind, run);
+            page.line("<table border=\"1\" width=\"100%\">");
+            page.line("<tr>");
+            page.line("<td width=\"8%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Image</font></td>");
+            page.line("<td width=\"30%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Title</font></td>");
+            page.line("<td width=\"12%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Create Date</font></td>");
+            page.line("<td width=\"10%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Made By</font></td>");
+            page.line("<td width=\"40%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Description</font></td>");
+            page.line("</tr>");
+            for (int row = 0; row < kListPerPage; ++row) {
+                const PhotoRecord r = records.at(int(idx));
+                const qint64 s = idx + 1;
+                if (web)
+                    copyPicture(run, r, s);
+                page.line("<tr>");
+                QByteArray &b = page.buffer();
+                b.append("<td width=\"8%\"><p align=\"center\"><font face=\"Arial\" size=\"1\"><a href=\"");
+                const QByteArray type = HtmlText(r.imageType);
+                if (web) {
+                    b.append("./Images/").append(number(s)).append('.').append(type).append("\">");
+                    b.append(number(s)).append('.').append(type);
+                } else {
+                    QByteArray url;
+                    appendFileUrl(url, imagesUrl, QString::number(r.photoId) + QLatin1Char('.') + r.imageType);
+                    appendHtmlText(b, QString::fromLatin1(url));
+                    b.append("\">").append(number(r.photoId)).append('.').append(type);
+                }
+                b.append("</a></font></td>");
+                page.endLine();
+                listCell(b, "30%", r.title.toString());
+                page.endLine();
+                listCell(b, "12%", GeneralDateText(r.createDate));
+                page.endLine();
+                listCell(b, "10%", r.madeBy.toString());
+                page.endLine();
+                listCell(b, "40%", r.description.toString());
+                page.endLine();
+                page.line("</tr>");
+                progressAfter(progress, s, total);
+                if (!progress.progress())
+                    break;
+                ++idx;
+                if (idx == total)
+                    break;
+            }
+            page.line("</table>");
+            writeNavigation(page, kind, n, pages);
+            writeBottom(page);
+            page.close();
+            if (!progress.progress())
+                break;
+        }
+    } catch (const RunError &e) {
+        result = e;
+    }
+    progress.finish();
+    return result;
+}
+
+}  // namespace
+
+RunError MakeWebGalleryPages(const PageRun &run) { return galleryRun(run, Kind::WebGallery); }
+RunError MakeReportGalleryPages(const PageRun &run) { return galleryRun(run, Kind::ReportGallery); }
+RunError MakeWebListPages(const PageRun &run) { return listRun(run, Kind::WebList); }
+RunError MakeReportListPages(const PageRun &run) { return listRun(run, Kind::ReportList); }
+
+RunError MakeWebPages(const PageRun &run, int flag)
+{
+    return flag != 0 ? MakeWebGalleryPages(run) : MakeWebListPages(run);
+}
+
+RunError MakeReportPages(const PageRun &run, int flag)
+{
+    return flag != 0 ? MakeReportGalleryPages(run) : MakeReportListPages(run);
+}
+
+}  // namespace publish

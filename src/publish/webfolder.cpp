@@ -1,0 +1,68 @@
+#include "publish/webfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace publish {
+
+bool IsValidWebName(const QString &name)
+{
+    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+QString InvalidWebNameText()
+{
+    return QStringLiteral("Invalid web name!\n\nThe web name must not be empty, \".\" or \"..\", "
+                          "and must not hold \"/\" or \"\\\".");
+}
+
+namespace {
+
+// A real folder, not a link to one.
+bool isPlainFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.isSymLink() && info.isDir();
+}
+
+void deletePlainFiles(const QString &folder)
+{
+    if (!isPlainFolder(folder))
+        return;
+    QDir dir(folder);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : files) {
+        const QString path = dir.filePath(name);
+        if (!QFileInfo(path).isSymLink())
+            QFile::remove(path);
+    }
+}
+
+}  // namespace
+
+void ClearWebFolder(const QString &webPath)
+{
+    if (!isPlainFolder(webPath))
+        return;
+    const QDir web(webPath);
+    deletePlainFiles(webPath);
+    deletePlainFiles(web.filePath(QStringLiteral("Images")));
+    const QString thumbs = web.filePath(QStringLiteral("Thumbnails"));
+    deletePlainFiles(thumbs);
+    if (isPlainFolder(thumbs))
+        web.rmdir(QStringLiteral("Thumbnails"));  // only when empty
+}
+
+void MakeWebFolders(const QString &webPath, bool gallery)
+{
+    QDir().mkdir(webPath);
+    const QDir web(webPath);
+    web.mkdir(QStringLiteral("Images"));
+    if (gallery)
+        web.mkdir(QStringLiteral("Thumbnails"));
+}
+
+}  // namespace publish
