@@ -54,6 +54,10 @@ void checkCatalogueLinks(db::Database &d)
 db::Database openWorkDb(const QString &workDbFile)
 {
     db::Database d(workDbFile, db::Database::ReadWrite);
+    // The work database is private and thrown away at exit: no disk syncs
+    // and its journal in memory.  The attached catalogue keeps the engine's
+    // full durability (these settings name the main schema only).
+    d.exec(QStringLiteral("PRAGMA main.synchronous = OFF; PRAGMA main.journal_mode = MEMORY"));
     const QVariant connect = d.scalar(QStringLiteral("SELECT Connect FROM MSysLinks LIMIT 1"));
     const QString prefix = QStringLiteral(";DATABASE=");
     const QString c = connect.toString();

@@ -33,7 +33,9 @@ Database::Database(const QString &path, OpenMode mode) : m_path(path)
     }
     m_db = h;
     sqlite3_extended_result_codes(m_db, 0);
-    sqlite3_busy_timeout(m_db, 2000);
+    // A database another program writes is waited for a few seconds
+    // before a statement reports it locked.
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     registerJetFunctions(m_db);
 }
 

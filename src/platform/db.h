@@ -30,6 +30,9 @@ private:
 
 class Statement;
 
+// How long every connection waits for a lock another connection holds.
+inline constexpr int kBusyTimeoutMs = 5000;
+
 class Database {
 public:
     enum OpenMode { ReadWrite, ReadWriteCreate, ReadOnly };
