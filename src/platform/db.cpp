@@ -438,8 +438,52 @@ bool matchOne(const QString &p, int pi, QChar c, int &next)
     return sameLetter(pc, c);
 }
 
+// The JET order of two texts when both are plain ASCII: letters compared
+// without their case, byte by byte, without making a copy (the collation runs
+// for every comparison of a sort).  Returns false when either text holds
+// anything beyond ASCII.
+bool compareAscii(const unsigned char *a, int la, const unsigned char *b, int lb, int *result)
+{
+    const int n = la < lb ? la : lb;
+    int i = 0;
+    for (; i < n; ++i) {
+        unsigned char ca = a[i], cb = b[i];
+        if ((ca | cb) & 0x80)
+            return false;
+        if (ca == cb)
+            continue;
+        if (ca >= 'A' && ca <= 'Z')
+            ca = static_cast<unsigned char>(ca + ('a' - 'A'));
+        if (cb >= 'A' && cb <= 'Z')
+            cb = static_cast<unsigned char>(cb + ('a' - 'A'));
+        if (ca != cb) {
+            // Decided here, unless the rest holds a non-ASCII character,
+            // whose accent-blind order could differ.
+            for (int k = i; k < la; ++k)
+                if (a[k] & 0x80)
+                    return false;
+            for (int k = i; k < lb; ++k)
+                if (b[k] & 0x80)
+                    return false;
+            *result = int(ca) - int(cb);
+            return true;
+        }
+    }
+    for (int k = i; k < la; ++k)
+        if (a[k] & 0x80)
+            return false;
+    for (int k = i; k < lb; ++k)
+        if (b[k] & 0x80)
+            return false;
+    *result = la - lb;
+    return true;
+}
+
 int collateJet(void *, int la, const void *a, int lb, const void *b)
 {
+    int r = 0;
+    if (compareAscii(static_cast<const unsigned char *>(a), la, static_cast<const unsigned char *>(b), lb, &r))
+        return r;
     const QString sa = QString::fromUtf8(static_cast<const char *>(a), la);
     const QString sb = QString::fromUtf8(static_cast<const char *>(b), lb);
     return jetCompare(sa, sb);
