@@ -7,8 +7,10 @@
 // loaded through qryPhotos, the commit, the moves to the last and the first
 // record and the read of the current record.  The shell runs, once over all
 // the clicks, exactly these statements: BEGIN, the UPDATE of ActFolder, the
-// keys' SELECT, the current record's SELECT, COMMIT.  Printed: the time of
-// one click, the shell's time of one click (anchor_ms) and their ratio.
+// keys' SELECT, the current record's SELECT, COMMIT.  Printed: the median
+// time of one click (median_ms), the shell's time of one click (anchor_ms)
+// and their ratio; and the same with the shell given the program's page
+// cache setting for the catalogue (anchor_cache_ms, ratio_cache).
 #include "benchsupport.h"
 
 #include "catalogue/workdb.h"
@@ -97,11 +99,13 @@ void clickFolder(db::RecordSet &rs, const QString &code)
 }
 
 // The same statements for the shell, `rounds` times over every folder.
-QString shellScript(const Setup &s, int rounds)
+QString shellScript(const Setup &s, int rounds, bool sameCache)
 {
     QString sql = QStringLiteral("ATTACH %1 AS cat;\nPRAGMA main.synchronous = OFF;\nPRAGMA main.journal_mode = MEMORY;\n"
                                  "CREATE TEMP VIEW qryPhotos AS %2;\n")
                       .arg(bench::sqlText(QDir(s.folder).filePath(QStringLiteral("Photos.mdb"))), catalogue::qryPhotosSql());
+    if (sameCache)
+        sql += QStringLiteral("PRAGMA cat.cache_size = -32768;\n");
     for (int r = 0; r < rounds; ++r) {
         for (const Folder &f : s.folders) {
             sql += QStringLiteral("BEGIN;\nUPDATE ActFolder SET IDNo = %1, Length = %2;\n"
@@ -135,8 +139,9 @@ void BM_FolderClickVsShell(benchmark::State &state)
         photos += rs.recordCount();
     }
     const int rounds = 8;
-    const double shell = bench::shellSeconds(s.workFile, shellScript(s, rounds));
-    if (shell < 0) {
+    const double shell = bench::shellSeconds(s.workFile, shellScript(s, rounds, false));
+    const double shellSameCache = bench::shellSeconds(s.workFile, shellScript(s, rounds, true));
+    if (shell < 0 || shellSameCache < 0) {
         state.SkipWithError("the sqlite3 shell is missing (scripts/bench-deps.sh)");
         return;
     }
@@ -147,6 +152,10 @@ void BM_FolderClickVsShell(benchmark::State &state)
     state.counters["median_ms"] = median * 1e3;
     state.counters["anchor_ms"] = anchor * 1e3;
     state.counters["ratio"] = median / anchor;
+    // The shell given the program's page cache setting as well.
+    const double sameCache = shellSameCache / double(rounds * s.folders.size());
+    state.counters["anchor_cache_ms"] = sameCache * 1e3;
+    state.counters["ratio_cache"] = median / sameCache;
 }
 BENCHMARK(BM_FolderClickVsShell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what only the benchmarks need: vipsthumbnail, the reference the
-# thumbnail benchmark measures the program's thumbnail maker against.
-# Does nothing when it is present.
+# thumbnail benchmark measures the program's thumbnail maker against, and
+# the sqlite3 shell, the anchor of the folder click and folder tree goals.
+# Does nothing when they are present.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib-apt.sh"
-apt_install_missing libvips-tools
+apt_install_missing libvips-tools sqlite3

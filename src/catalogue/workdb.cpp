@@ -64,6 +64,10 @@ db::Database openWorkDb(const QString &workDbFile)
     if (!c.startsWith(prefix))
         throw db::Error(-1, QStringLiteral("The work database holds no linked tables."));
     d.attach(c.mid(prefix.size()), QString::fromLatin1(kCatalogueSchema));
+    // A folder's photos lie all over the catalogue: a page cache that holds
+    // the pages of a large catalogue (up to 32 MB, taken only as used) keeps
+    // every later click from reading them from the file again.
+    d.exec(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(QString::fromLatin1(kCatalogueSchema)));
     const QString query = d.scalar(QStringLiteral("SELECT SQL FROM MSysQueries WHERE Name = 'qryPhotos'")).toString();
     if (query.isEmpty())
         throw db::Error(-1, QStringLiteral("The work database holds no query 'qryPhotos'."));
