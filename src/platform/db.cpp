@@ -452,8 +452,6 @@ struct LatinKeys {
     {
         for (int c = 0; c < 0x180; ++c) {
             base[c] = folded[c] = 0;
-            if (c < 0x20 && c != 0)
-                continue;  // controls: rare in names, left to jetCompare
             const QString one{QChar(char16_t(c))};
             const QString b = baseLetters(one);
             const QString f = one.toCaseFolded();
@@ -491,7 +489,13 @@ inline int nextLatin(const unsigned char *s, int n, int *i)
 bool compareLatin(const unsigned char *a, int la, const unsigned char *b, int lb, int *result)
 {
     const LatinKeys &k = latinKeys();
-    int ia = 0, ib = 0;
+    // A common beginning of plain ASCII (folder names often share their
+    // first word) has the same keys in both texts: skipped byte by byte.
+    const int common = la < lb ? la : lb;
+    int ia = 0;
+    while (ia < common && a[ia] == b[ia] && a[ia] < 0x80)
+        ++ia;
+    int ib = ia;
     int firstFolded = 0;  // the first difference of the folded texts
     // Every covered character maps to one base letter and one folded
     // character, so both keys advance together.
