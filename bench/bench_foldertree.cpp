@@ -56,7 +56,8 @@ BENCHMARK(BM_LoadFolderTree)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)
 
 // The 5,000-folder tree against its anchor: the sqlite3 shell running the
 // bare SELECT of every level table, ordered by FolderName COLLATE NOCASE, on
-// the same catalogue file.  Printed: the median load (median_ms), the
+// the same catalogue file.  The tree is loaded as at start-up: into an empty
+// tree, with the work database opened.  Printed: the median load (median_ms), the
 // shell's time of one pass over the ten tables (anchor_ms) and their ratio.
 void BM_LoadFolderTreeVsShell(benchmark::State &state)
 {
@@ -69,6 +70,9 @@ void BM_LoadFolderTreeVsShell(benchmark::State &state)
     FolderTree tree(&view);
     std::vector<double> samples;
     for (auto _ : state) {
+        // Into an empty tree, as at start-up: the removal of the last
+        // load's nodes is not timed.
+        tree.clear();
         const auto t0 = std::chrono::steady_clock::now();
         LoadFolderTree(tree);
         samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());

@@ -268,6 +268,14 @@ QString Statement::columnName(int i) const
 
 bool Statement::isNull(int i) const { return !m_stmt || sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
 
+QString Statement::text(int i) const
+{
+    if (!m_stmt)
+        return {};
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return t ? QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, i)) : QString();
+}
+
 QVariant Statement::value(int i) const
 {
     if (!m_stmt)

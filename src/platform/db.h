@@ -107,6 +107,8 @@ public:
     // REAL -> double, TEXT -> QString, BLOB -> QByteArray.
     QVariant value(int i) const;
     bool isNull(int i) const;
+    // Column value as text, without a QVariant in between ("" for NULL).
+    QString text(int i) const;
     sqlite3_stmt *handle() const { return m_stmt; }
 
 private:
