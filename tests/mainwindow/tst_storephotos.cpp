@@ -429,6 +429,7 @@ private slots:
         auto p = startHelper(stop, {a, b, junk, c});
         QVERIFY(p->waitForFinished(30000));
         QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+        QVERIFY(!scratchFiles().isEmpty());  // the killed store left its journal and copies
 
         QString next;
         if (finishBySave) {
