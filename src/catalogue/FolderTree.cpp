@@ -388,6 +388,15 @@ void FolderTree::setExpanded(Node node, bool expanded)
 
 bool FolderTree::isExpanded(Node node) const { return contains(node) && node->isExpanded(); }
 
+void FolderTree::reserve(int n)
+{
+    if (n <= 0)
+        return;
+    m_items.reserve(m_items.size() + size_t(n));
+    m_pos.reserve(m_pos.size() + n);
+    m_bySerial.reserve(m_bySerial.size() + n);
+}
+
 void FolderTree::beginBulk()
 {
     if (m_bulk++ == 0 && m_view)
@@ -514,6 +523,11 @@ void loadSubtree(db::Database &d, FolderTree &tree, FolderTree::Node node, int d
     }
     if (rows.empty())
         return;
+    int total = 0;
+    for (const auto &level : rows)
+        for (const auto &group : level)
+            total += int(group.size());
+    tree.reserve(total);
 
     struct Frame {
         FolderTree::Node node;
