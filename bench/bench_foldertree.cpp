@@ -3,7 +3,9 @@
 #include "gencatalogue.h"
 
 #include "catalogue/FolderTree.h"
+#include "catalogue/foldercodes.h"
 #include "catalogue/globals.h"
+#include "catalogue/workdb.h"
 #include "platform/db.h"
 
 #include <QCoreApplication>
@@ -13,7 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -48,6 +53,79 @@ void BM_LoadFolderTree(benchmark::State &state)
     state.counters["nodes"] = tree.count();
 }
 BENCHMARK(BM_LoadFolderTree)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The 5,000-folder tree against its anchor: the sqlite3 shell running the
+// bare SELECT of every level table, ordered by FolderName COLLATE NOCASE, on
+// the same catalogue file.  The tree is loaded as at start-up: into an empty
+// tree, with the work database opened.  Printed: the median load (median_ms), the
+// shell's time of one pass over the ten tables (anchor_ms) and their ratio.
+void BM_LoadFolderTreeVsShell(benchmark::State &state)
+{
+    bench::GeneratedCatalogue &c = catalogueWith(5000);
+    if (!c.ok) {
+        state.SkipWithError(c.message.toUtf8().constData());
+        return;
+    }
+    QTreeWidget view;
+    FolderTree tree(&view);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        // Into an empty tree, as at start-up: the removal of the last
+        // load's nodes is not timed.
+        tree.clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        LoadFolderTree(tree);
+        samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        benchmark::DoNotOptimize(tree.count());
+    }
+    constexpr int rounds = 20;
+    QString sql;
+    for (int r = 0; r < rounds; ++r)
+        for (int level = 1; level <= 10; ++level)
+            sql += QStringLiteral("SELECT IDNo, FolderName FROM tblLevel%1 ORDER BY FolderName COLLATE NOCASE;\n")
+                       .arg(level);
+    const double shell = bench::shellSeconds(QDir(c.folder).filePath(QStringLiteral("Photos.mdb")), sql);
+    if (shell < 0) {
+        state.SkipWithError("the sqlite3 shell is missing (scripts/bench-deps.sh)");
+        return;
+    }
+    std::sort(samples.begin(), samples.end());
+    const double median = samples[samples.size() / 2];
+    const double anchor = shell / rounds;
+    state.counters["nodes"] = tree.count();
+    state.counters["median_ms"] = median * 1e3;
+    state.counters["anchor_ms"] = anchor * 1e3;
+    state.counters["ratio"] = median / anchor;
+}
+BENCHMARK(BM_LoadFolderTreeVsShell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The part of the load that is the engine's: the ten level queries as the
+// tree runs them, every row read into texts.
+void BM_FolderTreeQueriesOnly(benchmark::State &state)
+{
+    bench::GeneratedCatalogue &c = catalogueWith(5000);
+    if (!c.ok) {
+        state.SkipWithError(c.message.toUtf8().constData());
+        return;
+    }
+    db::Database d = catalogue::openWorkDb();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (int level = 1; level <= 10; ++level) {
+            db::Statement st = d.prepare(LevelRowsSql(level));
+            if (level != 1)
+                st.bind(1, 0).bind(2, QString());
+            while (st.step()) {
+                benchmark::DoNotOptimize(st.value(0).toString());
+                benchmark::DoNotOptimize(st.value(1).toString());
+                ++rows;
+            }
+        }
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_FolderTreeQueriesOnly)->Unit(benchmark::kMillisecond);
 
 // The same into a window that is shown and laid out, with the whole tree
 // expanded afterwards.

@@ -145,8 +145,9 @@ void BM_StorePhotos(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_StorePhotos)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+// Five samples of each, so the spread shows beside the mean and median.
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(5);
+BENCHMARK(BM_StorePhotos)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1)->Repetitions(5);
 
 int main(int argc, char **argv)
 {

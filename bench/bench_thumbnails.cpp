@@ -66,7 +66,8 @@ void BM_MakeThumbnails(benchmark::State &state)
         state.SkipWithError("the thumbnail has not the expected size");
     state.SetItemsProcessed(state.iterations() * kPictures);
 }
-BENCHMARK(BM_MakeThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+// Five samples of each, so the spread shows beside the mean and median.
+BENCHMARK(BM_MakeThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1)->Repetitions(5);
 
 void BM_Vipsthumbnail(benchmark::State &state)
 {
@@ -96,7 +97,7 @@ void BM_Vipsthumbnail(benchmark::State &state)
         state.SkipWithError("vipsthumbnail did not make every thumbnail");
     state.SetItemsProcessed(state.iterations() * kPictures);
 }
-BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1)->Repetitions(5);
 
 }  // namespace
 

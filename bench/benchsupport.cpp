@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -78,6 +80,38 @@ void useImageFolders(const QString &images, const QString &thumbs)
 {
     gImagesDir = images + QDir::separator();
     gThumbsDir = thumbs + QDir::separator();
+}
+
+double shellSeconds(const QString &file, const QString &sql, int runs)
+{
+    double best = -1;
+    const QByteArray input = sql.toUtf8();
+    for (int i = 0; i < runs; ++i) {
+        QProcess shell;
+        shell.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-bail"), file});
+        if (!shell.waitForStarted(10000))
+            return -1;
+        shell.write(input);
+        shell.closeWriteChannel();
+        if (!shell.waitForFinished(600000) || shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0) {
+            qWarning("sqlite3 failed: %s", shell.readAllStandardError().constData());
+            return -1;
+        }
+        const double s = double(timer.nsecsElapsed()) / 1e9;
+        if (best < 0 || s < best)
+            best = s;
+    }
+    return best;
+}
+
+QString sqlText(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
 }  // namespace bench

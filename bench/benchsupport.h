@@ -51,4 +51,13 @@ void removeFilesIn(const QString &folder);
 // the files.
 void useImageFolders(const QString &images, const QString &thumbs);
 
+// The anchor of the speed goals: the sqlite3 shell run once on a database
+// file with the SQL on its standard input and its output thrown away.
+// Returns the wall time in seconds of the fastest of `runs` runs, or a
+// negative number when the shell is missing or fails.
+double shellSeconds(const QString &file, const QString &sql, int runs = 3);
+
+// An SQL text literal: the text in apostrophes, apostrophes doubled.
+QString sqlText(const QString &text);
+
 }  // namespace bench

@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <utility>
@@ -397,6 +398,15 @@ void FolderTree::setExpanded(Node node, bool expanded)
 
 bool FolderTree::isExpanded(Node node) const { return contains(node) && node->isExpanded(); }
 
+void FolderTree::reserve(int n)
+{
+    if (n <= 0)
+        return;
+    m_items.reserve(m_items.size() + size_t(n));
+    m_pos.reserve(m_pos.size() + n);
+    m_bySerial.reserve(m_bySerial.size() + n);
+}
+
 void FolderTree::beginBulk()
 {
     if (m_bulk++ == 0 && m_view)
@@ -509,7 +519,7 @@ void loadSubtree(db::Database &d, FolderTree &tree, FolderTree::Node node, int d
         const int parentLength = kSegmentWidth * (level - 1);
         bool any = false;
         while (st.step()) {
-            FolderRow r{st.value(0).toString(), st.value(1).toString()};
+            FolderRow r{st.text(0), st.text(1)};
             // The node's own children are every row of the next level that
             // begins with its code; deeper rows belong to the folder whose
             // code they begin with.
@@ -523,6 +533,11 @@ void loadSubtree(db::Database &d, FolderTree &tree, FolderTree::Node node, int d
     }
     if (rows.empty())
         return;
+    int total = 0;
+    for (const auto &level : rows)
+        for (const auto &group : level)
+            total += int(group.size());
+    tree.reserve(total);
 
     struct Frame {
         FolderTree::Node node;
@@ -575,7 +590,23 @@ void LoadFolderTree(FolderTree &tree)
     FolderTree::Node root = tree.add(nullptr, QStringLiteral("Photos"), QString());
     tree.select(root);
     db::Database d = catalogue::openWorkDb();
-    LoadChildFolders(d, tree, root);
+    // The folders are added while the root is out of the view: they reach
+    // the view with the root in one insertion instead of one each.
+    // The view's own signals stay quiet meanwhile: no node is clicked.
+    QTreeWidget *view = tree.view();
+    if (view) {
+        const QSignalBlocker quiet(view);
+        view->takeTopLevelItem(view->indexOfTopLevelItem(root));
+    }
+    {
+        const auto rootBack = qScopeGuard([view, root] {
+            if (view) {
+                const QSignalBlocker quiet(view);
+                view->insertTopLevelItem(0, root);
+            }
+        });
+        LoadChildFolders(d, tree, root);
+    }
     tree.select(root);
 }
 

@@ -61,6 +61,8 @@ public:
     void setExpanded(Node node, bool expanded);
     bool isExpanded(Node node) const;
     // Adds many nodes without per-node signal traffic (loading).
+    // Room for n more nodes, before a load that adds many.
+    void reserve(int n);
     void beginBulk();
     void endBulk();
 

@@ -2,6 +2,7 @@
 
 #include "frmSplash.h"
 #include "globals.h"
+#include "storejournal.h"
 #include "workdb.h"
 #include "workgroup.h"
 
@@ -172,6 +173,7 @@ bool InitApp()
         return false;
     if (!CreateUserTables())
         return false;
+    FinishInterruptedStores();  // what a store killed midway left behind
     return true;
 }
 

@@ -54,12 +54,20 @@ void checkCatalogueLinks(db::Database &d)
 db::Database openWorkDb(const QString &workDbFile)
 {
     db::Database d(workDbFile, db::Database::ReadWrite);
+    // The work database is private and thrown away at exit: no disk syncs
+    // and its journal in memory.  The attached catalogue keeps the engine's
+    // full durability (these settings name the main schema only).
+    d.exec(QStringLiteral("PRAGMA main.synchronous = OFF; PRAGMA main.journal_mode = MEMORY"));
     const QVariant connect = d.scalar(QStringLiteral("SELECT Connect FROM MSysLinks LIMIT 1"));
     const QString prefix = QStringLiteral(";DATABASE=");
     const QString c = connect.toString();
     if (!c.startsWith(prefix))
         throw db::Error(-1, QStringLiteral("The work database holds no linked tables."));
     d.attach(c.mid(prefix.size()), QString::fromLatin1(kCatalogueSchema));
+    // A folder's photos lie all over the catalogue: a page cache that holds
+    // the pages of a large catalogue (up to 32 MB, taken only as used) keeps
+    // every later click from reading them from the file again.
+    d.exec(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(QString::fromLatin1(kCatalogueSchema)));
     const QString query = d.scalar(QStringLiteral("SELECT SQL FROM MSysQueries WHERE Name = 'qryPhotos'")).toString();
     if (query.isEmpty())
         throw db::Error(-1, QStringLiteral("The work database holds no query 'qryPhotos'."));

@@ -28,11 +28,13 @@ void frmMain::RefreshRecordSource()
     const FolderTree::Node node = folderTree->selected();
     const QString code = folderTree->index(node) < 2 ? QString() : folderTree->tag(node);
     db::Database &work = Recordset->connection();
+    // A deferred transaction: ActFolder lives in the work database, so the
+    // catalogue is only read (never write-locked, other users of a shared
+    // catalogue do not wait), and the keys come from one consistent read.
     std::optional<db::Transaction> actFolderChange;
     BoundSql source;
     try {
-        if (!code.isEmpty())
-            actFolderChange.emplace(work);
+        actFolderChange.emplace(work, db::Transaction::Deferred);
         source = PrepareRecordSource(work, code, Criteria);
     } catch (const db::Error &e) {
         // The source cannot be built (a date the engine cannot read, a
@@ -51,8 +53,7 @@ void frmMain::RefreshRecordSource()
     // 5. and 6.
     try {
         Recordset->setSource(source.sql, source.params);
-        if (actFolderChange)
-            actFolderChange->commit();
+        actFolderChange->commit();
     } catch (const db::Error &e) {
         actFolderChange.reset();  // rolls ActFolder back
         m_recordSourceFailed = true;

@@ -7,7 +7,7 @@
 #include "catalogue/helpers.h"
 #include "catalogue/workdb.h"
 #include "platform/db.h"
-#include "platform/filecopy.h"
+#include "catalogue/storejournal.h"
 #include "platform/picture.h"
 
 #include <QDateTime>
@@ -15,7 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
+#include <QMap>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -26,6 +29,8 @@ bool isInFolder(const QString &path, const QStringList &canonicalFolders)
     const QString dir = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
     return !dir.isEmpty() && canonicalFolders.contains(dir);
 }
+
+std::filesystem::path fsPath(const QString &p) { return std::filesystem::path(QFile::encodeName(p).toStdString()); }
 
 QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
 
@@ -39,14 +44,39 @@ bool sameFile(const QString &a, const QString &b)
 
 StoreFileLayer::~StoreFileLayer() = default;
 
+bool StoreFileLayer::canRead(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        return true;
+    if (error)
+        *error = f.errorString();
+    return false;
+}
+
 bool StoreFileLayer::isLoadablePicture(const QString &path) { return PictureSize(path).isValid(); }
 
 bool StoreFileLayer::copyFile(const QString &src, const QString &dst, QString *error)
 {
-    return CopyFileReplacing(src, dst, error);
+    std::error_code ec;
+    std::filesystem::copy_file(fsPath(src), fsPath(dst), std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec && error)
+        *error = QString::fromLocal8Bit(ec.message().c_str());
+    return !ec;
+}
+
+bool StoreFileLayer::renameFile(const QString &from, const QString &to, QString *error)
+{
+    std::error_code ec;
+    std::filesystem::rename(fsPath(from), fsPath(to), ec);
+    if (ec && error)
+        *error = QString::fromLocal8Bit(ec.message().c_str());
+    return !ec;
 }
 
 bool StoreFileLayer::removeFile(const QString &path) { return QFile::remove(path); }
+
+void StoreFileLayer::reached(StoreStep) {}
 
 StoreResult StorePhotos(const StoreRequest &request)
 {
@@ -60,26 +90,76 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
     if (request.sources.isEmpty())
         return result;
 
-    const auto failAll = [&](int from, const QString &reason) {
-        for (int i = from; i < request.sources.size(); ++i)
-            result.failures.append({request.sources[i], reason});
+    // Failures by list index, so the message names them in list order.
+    QMap<int, StoreFailure> failures;
+    const auto fail = [&](int i, const QString &reason) { failures.insert(i, {request.sources[i], reason}); };
+    const auto finish = [&] {
+        result.failures = failures.values();
+        return result;
     };
 
-    db::Database d;
-    db::Statement addPhoto, addLink;
-    qint64 id = 0;
-    try {
-        id = NextPhotoID();
-        d = catalogue::openWorkDb();
-        addPhoto = d.prepare(QStringLiteral(
-            "INSERT INTO tblPhotos (PhotoID, ImageType, Title, Description, MadeBy, CreateDate, LastModifyDate)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        addLink = d.prepare(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"));
-    } catch (const db::Error &e) {
-        failAll(0, QStringLiteral("the catalogue could not be opened (%1)").arg(e.message()));
-        return result;
+    // What a store killed earlier left behind is finished first.
+    catalogue::FinishInterruptedStores();
+
+    catalogue::StoreJournal journal;
+    QString journalError;
+    if (!journal.open(&journalError)) {
+        for (int i = 0; i < request.sources.size(); ++i)
+            fail(i, QStringLiteral("the image folder cannot be written (%1)").arg(journalError));
+        return finish();
     }
-    result.firstId = id;
+
+    // 1. Each file checked and copied into the scratch folder, with no lock
+    // on the catalogue: the copies may take long.
+    struct Item {
+        int index;
+        QString src;
+        QString imageType;
+        bool picture;
+        QString part;
+        QDateTime modified;
+    };
+    QList<Item> items;
+    for (int i = 0; i < request.sources.size(); ++i) {
+        const QString &src = request.sources[i];
+        QString imageType = FileExtension(fileName(src));
+        if (!IsSafeImageType(imageType)) {
+            fail(i, QStringLiteral("its file type \"%1\" is not 1 to 3 letters or digits").arg(imageType));
+            continue;
+        }
+        if (!QFileInfo(src).isFile()) {
+            fail(i, QStringLiteral("the file is not there"));
+            continue;
+        }
+        QString error;
+        if (!files.canRead(src, &error)) {
+            fail(i, QStringLiteral("it could not be read (%1)").arg(error));
+            continue;
+        }
+        QDateTime modified;
+        try {
+            modified = FileLastModified(src);
+        } catch (const db::Error &e) {
+            fail(i, QStringLiteral("it could not be read (%1)").arg(e.message()));
+            continue;
+        }
+        const bool picture = files.isLoadablePicture(src);
+        QString part;
+        if (picture) {
+            part = journal.partPath(i);
+            if (!files.copyFile(src, part, &error)) {
+                files.removeFile(part);
+                fail(i, QStringLiteral("it could not be copied to the image folder (%1)").arg(error));
+                continue;
+            }
+            files.reached(StoreStep::Copied);
+        } else {
+            imageType = QStringLiteral("jpg");
+        }
+        items.append({i, src, imageType, picture, part, modified});
+    }
+    if (items.isEmpty())
+        return finish();
 
     const QString link = LinkCode(request.folderCode);
     const auto textOrNull = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
@@ -87,105 +167,94 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
     const QVariant description = textOrNull(request.description);
     const QVariant madeBy = textOrNull(request.madeBy);
 
-    // One transaction over the whole run, one savepoint per file: a file
-    // whose copy or rows fail is rolled back alone, the others stay, and the
-    // catalogue is written to disk once instead of once per file.
-    struct Stored {
-        qint64 id;
-        QString src;
-        QString target;
-        bool picture;
-    };
-    QList<Stored> stored;
+    // 2. One short write transaction: the next number is taken inside it,
+    // so two programs storing into one catalogue never take the same one.
+    // A file whose rows fail is rolled back alone (savepoint per file).
+    QList<catalogue::StoreJournalEntry> entries;
+    QList<const Item *> stored;
     try {
+        db::Database d = catalogue::openWorkDb();
+        db::Statement addPhoto = d.prepare(QStringLiteral(
+            "INSERT INTO tblPhotos (PhotoID, ImageType, Title, Description, MadeBy, CreateDate, LastModifyDate)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        db::Statement addLink = d.prepare(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"));
         db::Transaction t(d);
-        for (const QString &src : request.sources) {
-            QString imageType = FileExtension(fileName(src));
-            if (!IsSafeImageType(imageType)) {
-                result.failures.append(
-                    {src, QStringLiteral("its file type \"%1\" is not 1 to 3 letters or digits").arg(imageType)});
-                continue;
-            }
-            if (!QFileInfo(src).isFile()) {
-                result.failures.append({src, QStringLiteral("the file is not there")});
-                continue;
-            }
-
-            const bool picture = files.isLoadablePicture(src);
-            if (!picture)
-                imageType = QStringLiteral("jpg");
-            const QString target = ImageFilePath(id, imageType);
-
+        const QVariant max = d.scalar(QStringLiteral("SELECT Max(PhotoID) FROM tblPhotos"));
+        qint64 id = max.isValid() ? max.toLongLong() + 1 : 1;
+        result.firstId = id;
+        for (const Item &item : items) {
             d.exec(QStringLiteral("SAVEPOINT store_one"));
-            bool copied = false;
             try {
-                const QDateTime modified = FileLastModified(src);
+                const QString date = db::toDbDate(item.modified);
                 addPhoto.reset();
-                addPhoto.bindAll({id, imageType, title, description, madeBy, modified, modified});
+                addPhoto.bindAll({id, item.imageType, title, description, madeBy, date, date});
                 addPhoto.run();
                 addLink.reset();
                 addLink.bindAll({link, id});
                 addLink.run();
-                if (picture) {
-                    QString error;
-                    if (!files.copyFile(src, target, &error)) {
-                        result.failures.append(
-                            {src, QStringLiteral("it could not be copied to the image folder (%1)").arg(error)});
-                        d.exec(QStringLiteral("ROLLBACK TO store_one; RELEASE store_one"));
-                        continue;
-                    }
-                    copied = true;
-                }
                 d.exec(QStringLiteral("RELEASE store_one"));
             } catch (const db::Error &e) {
-                result.failures.append(
-                    {src, QStringLiteral("it could not be added to the catalogue (%1)").arg(e.message())});
-                if (copied)
-                    files.removeFile(target);
+                fail(item.index, QStringLiteral("it could not be added to the catalogue (%1)").arg(e.message()));
                 d.exec(QStringLiteral("ROLLBACK TO store_one; RELEASE store_one"));
                 continue;
             }
-            stored.append({id, src, target, picture});
+            entries.append({id, item.imageType, item.picture, item.part, title, description, madeBy,
+                            db::toDbDate(item.modified), db::toDbDate(item.modified)});
+            stored.append(&item);
             ++id;
         }
-        t.commit();
-    } catch (const db::Error &e) {
-        // Nothing of this run reached the catalogue: take the copies back
-        // and name every file, in list order.
-        for (const Stored &s : stored)
-            if (s.picture)
-                files.removeFile(s.target);
-        QList<StoreFailure> all;
-        for (const QString &src : request.sources) {
-            const auto named = std::find_if(result.failures.cbegin(), result.failures.cend(),
-                                            [&](const StoreFailure &f) { return f.source == src; });
-            all.append(named != result.failures.cend()
-                           ? *named
-                           : StoreFailure{src, QStringLiteral("it could not be added to the catalogue (%1)")
-                                                   .arg(e.message())});
+        files.reached(StoreStep::RowsWritten);
+        if (!entries.isEmpty()) {
+            QString error;
+            if (!journal.write(entries, &error))
+                throw db::Error(-1, QStringLiteral("the store's journal could not be written: %1").arg(error));
+            files.reached(StoreStep::JournalWritten);
+            t.commit();
         }
-        result.failures = all;
-        return result;
+    } catch (const db::Error &e) {
+        // Nothing of this run reached the catalogue; the journal takes the
+        // copies with it.
+        journal.clear();
+        for (const Item &item : items)
+            if (!failures.contains(item.index))
+                fail(item.index, QStringLiteral("it could not be added to the catalogue (%1)").arg(e.message()));
+        return finish();
     }
+    if (entries.isEmpty())
+        return finish();
+    files.reached(StoreStep::Committed);
 
-    // Committed: now the files that belong to the numbers can go.  A
-    // thumbnail or an image left over from an earlier photo of the same
-    // number would otherwise be shown for the new one.
+    // 3. Committed: the copies take their names, and the files that belong
+    // to the numbers from earlier photos go (a thumbnail or an image left
+    // over from an earlier photo of the same number would otherwise be
+    // shown for the new one).
     QStringList catalogueFolders;  // canonical, looked up once per run
     for (const QString &folder : {gImagesDir, gThumbsDir})
         if (const QString f = QFileInfo(folder).canonicalFilePath(); !f.isEmpty())
             catalogueFolders << f;
-    for (const Stored &s : stored) {
-        const QString thumb = ThumbFilePath(s.id);
-        if (QFileInfo::exists(thumb) && !sameFile(thumb, s.src))
+    for (int k = 0; k < entries.size(); ++k) {
+        const catalogue::StoreJournalEntry &e = entries[k];
+        const Item &item = *stored[k];
+        const QString target = ImageFilePath(e.id, e.imageType);
+        bool inPlace = false;
+        if (e.picture) {
+            QString error;
+            inPlace = files.renameFile(e.part, target, &error);
+            if (!inPlace)
+                fail(item.index, QStringLiteral("its record was added, but its image could not be put in the image "
+                                                "folder (%1)").arg(error));
+            files.reached(StoreStep::Renamed);
+        } else if (QFileInfo::exists(target) && !sameFile(target, item.src)) {
+            files.removeFile(target);
+        }
+        const QString thumb = ThumbFilePath(e.id);
+        if (QFileInfo::exists(thumb) && !sameFile(thumb, item.src))
             files.removeFile(thumb);
-        if (!s.picture && QFileInfo::exists(s.target) && !sameFile(s.target, s.src))
-            files.removeFile(s.target);
-        if (request.removeAfterStored && s.picture && !isInFolder(s.src, catalogueFolders))
-            files.removeFile(s.src);
-        result.storedIds.append(s.id);
+        if (request.removeAfterStored && inPlace && !isInFolder(item.src, catalogueFolders))
+            files.removeFile(item.src);
+        result.storedIds.append(e.id);
     }
-    return result;
+    return finish();
 }
 
 QString StoreFailureText(const StoreResult &result)

@@ -33,7 +33,9 @@ Database::Database(const QString &path, OpenMode mode) : m_path(path)
     }
     m_db = h;
     sqlite3_extended_result_codes(m_db, 0);
-    sqlite3_busy_timeout(m_db, 2000);
+    // A database another program writes is waited for a few seconds
+    // before a statement reports it locked.
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     registerJetFunctions(m_db);
 }
 
@@ -266,6 +268,14 @@ QString Statement::columnName(int i) const
 
 bool Statement::isNull(int i) const { return !m_stmt || sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
 
+QString Statement::text(int i) const
+{
+    if (!m_stmt)
+        return {};
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return t ? QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, i)) : QString();
+}
+
 QVariant Statement::value(int i) const
 {
     if (!m_stmt)
@@ -436,8 +446,105 @@ bool matchOne(const QString &p, int pi, QChar c, int &next)
     return sameLetter(pc, c);
 }
 
+// The JET order without a copy of either text, for texts made of ASCII and
+// the Latin letters up to U+017F (accented letters of the western and central
+// European languages): each character is read straight from the UTF-8 bytes
+// and looked up in a table of its base letter (accents dropped, case folded)
+// and its case-folded form, the two keys jetCompare compares in turn.  The
+// table is made once, from jetCompare's own rules, so both always agree.
+// Returns false for any other character: jetCompare decides then.
+struct LatinKeys {
+    char16_t base[0x180];    // 0: not covered
+    char16_t folded[0x180];
+    LatinKeys()
+    {
+        for (int c = 0; c < 0x180; ++c) {
+            base[c] = folded[c] = 0;
+            const QString one{QChar(char16_t(c))};
+            const QString b = baseLetters(one);
+            const QString f = one.toCaseFolded();
+            if (b.size() == 1 && f.size() == 1 && b[0].unicode() < 0x180) {
+                base[c] = b[0].unicode();
+                folded[c] = f[0].unicode();
+            }
+        }
+    }
+};
+
+const LatinKeys &latinKeys()
+{
+    static const LatinKeys keys;
+    return keys;
+}
+
+// Reads one character of up to two UTF-8 bytes (U+0000 to U+07FF) at *i;
+// -1 for anything longer or broken.
+inline int nextLatin(const unsigned char *s, int n, int *i)
+{
+    const unsigned char c = s[*i];
+    if (c < 0x80) {
+        ++*i;
+        return c;
+    }
+    if ((c & 0xE0) == 0xC0 && *i + 1 < n && (s[*i + 1] & 0xC0) == 0x80) {
+        const int cp = ((c & 0x1F) << 6) | (s[*i + 1] & 0x3F);
+        *i += 2;
+        return cp >= 0x80 ? cp : -1;
+    }
+    return -1;
+}
+
+bool compareLatin(const unsigned char *a, int la, const unsigned char *b, int lb, int *result)
+{
+    const LatinKeys &k = latinKeys();
+    // A common beginning of plain ASCII (folder names often share their
+    // first word) has the same keys in both texts: skipped byte by byte.
+    const int common = la < lb ? la : lb;
+    int ia = 0;
+    while (ia < common && a[ia] == b[ia] && a[ia] < 0x80)
+        ++ia;
+    int ib = ia;
+    int firstFolded = 0;  // the first difference of the folded texts
+    // Every covered character maps to one base letter and one folded
+    // character, so both keys advance together.
+    while (ia < la && ib < lb) {
+        const int ca = nextLatin(a, la, &ia);
+        const int cb = nextLatin(b, lb, &ib);
+        if (ca < 0 || cb < 0 || ca >= 0x180 || cb >= 0x180 || !k.base[ca] || !k.base[cb])
+            return false;
+        if (k.base[ca] != k.base[cb]) {
+            // Decided, once the rest is known to be covered too.
+            for (int c; ia < la;)
+                if ((c = nextLatin(a, la, &ia)) < 0 || c >= 0x180 || !k.base[c])
+                    return false;
+            for (int c; ib < lb;)
+                if ((c = nextLatin(b, lb, &ib)) < 0 || c >= 0x180 || !k.base[c])
+                    return false;
+            *result = int(k.base[ca]) - int(k.base[cb]);
+            return true;
+        }
+        if (!firstFolded && k.folded[ca] != k.folded[cb])
+            firstFolded = int(k.folded[ca]) - int(k.folded[cb]);
+    }
+    // One text begins with the other: the shorter first (once the rest of
+    // the longer is known to be covered); same letters: the folded texts.
+    const bool aLonger = ia < la;
+    const bool bLonger = ib < lb;
+    for (int c; ia < la;)
+        if ((c = nextLatin(a, la, &ia)) < 0 || c >= 0x180 || !k.base[c])
+            return false;
+    for (int c; ib < lb;)
+        if ((c = nextLatin(b, lb, &ib)) < 0 || c >= 0x180 || !k.base[c])
+            return false;
+    *result = aLonger ? 1 : bLonger ? -1 : firstFolded;
+    return true;
+}
+
 int collateJet(void *, int la, const void *a, int lb, const void *b)
 {
+    int r = 0;
+    if (compareLatin(static_cast<const unsigned char *>(a), la, static_cast<const unsigned char *>(b), lb, &r))
+        return r;
     const QString sa = QString::fromUtf8(static_cast<const char *>(a), la);
     const QString sb = QString::fromUtf8(static_cast<const char *>(b), lb);
     return jetCompare(sa, sb);

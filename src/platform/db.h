@@ -30,6 +30,9 @@ private:
 
 class Statement;
 
+// How long every connection waits for a lock another connection holds.
+inline constexpr int kBusyTimeoutMs = 5000;
+
 class Database {
 public:
     enum OpenMode { ReadWrite, ReadWriteCreate, ReadOnly };
@@ -104,6 +107,8 @@ public:
     // REAL -> double, TEXT -> QString, BLOB -> QByteArray.
     QVariant value(int i) const;
     bool isNull(int i) const;
+    // Column value as text, without a QVariant in between ("" for NULL).
+    QString text(int i) const;
     sqlite3_stmt *handle() const { return m_stmt; }
 
 private:

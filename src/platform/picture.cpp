@@ -12,6 +12,7 @@
 #include <Magick++.h>
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -160,12 +161,104 @@ QSize decodeSize(QSize full, QSize maxSize)
     return s.expandedTo(QSize(1, 1));
 }
 
+// A file larger than this is no picture of this program: no picture within
+// the allocation limit needs that many bytes (run-length coding at worst
+// doubles the pixels), so a huge or sparse file with a valid header is
+// refused before anything of it is read.
+qint64 maxPictureFileBytes()
+{
+    const qint64 limit = allocationLimitBytes();
+    return limit > 0 ? 2 * limit + (qint64(16) << 20) : qint64(1) << 30;
+}
+
+// The most bytes a picture of a GraphicsMagick format can need, from its
+// header; 0 when the header names a picture beyond the allocation limit.
+// Only that much of the file is ever read for the decoder.
+qint64 magickByteBound(const QByteArray &format, const QByteArray &head)
+{
+    const qint64 slack = 64 * 1024;
+    qint64 w = 0, h = 0, raw = 0, fixed = 0;
+    if (format == "PCX" && head.size() >= 68) {
+        w = qint64(le16(head, 8)) - le16(head, 4) + 1;
+        h = qint64(le16(head, 10)) - le16(head, 6) + 1;
+        raw = qint64(le16(head, 66)) * qMax(1, int(uchar(head[65]))) * h;
+        fixed = 128 + 769;
+    } else if (format == "TGA" && head.size() >= 18) {
+        w = le16(head, 12);
+        h = le16(head, 14);
+        const qint64 bytesPerPixel = (uchar(head[16]) + 7) / 8;
+        raw = w * h * bytesPerPixel + w * h;  // every pixel a packet of its own
+        fixed = 18 + uchar(head[0]) + qint64(le16(head, 5)) * ((uchar(head[7]) + 7) / 8);
+    } else if (format == "BMP" && head.size() >= 30) {
+        w = qAbs(qint64(qint32(le32(head, 18))));
+        h = qAbs(qint64(qint32(le32(head, 22))));
+        raw = ((w * le16(head, 28) + 31) / 32) * 4 * h;
+        fixed = le32(head, 10);
+    } else if (format == "PCD") {
+        return qint64(80) << 20;  // the largest PhotoCD resolution with its headers
+    } else {
+        return 0;
+    }
+    if (w <= 0 || h <= 0 || w > 65535 || h > 65535)
+        return 0;
+    if (!withinAllocationLimit(QSize(int(w), int(h))))
+        return 0;
+    return fixed + 2 * raw + slack;
+}
+
+// A bitmap file made of a file header held in memory followed by a bare DIB
+// read from its file, so the DIB is never read whole into memory.
+class PrefixedFile : public QIODevice {
+public:
+    PrefixedFile(QByteArray prefix, QFile *file) : m_prefix(std::move(prefix)), m_file(file) {}
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_prefix.size() + m_file->size(); }
+    bool open(OpenMode mode) override
+    {
+        m_pos = 0;
+        return QIODevice::open(mode | QIODevice::Unbuffered);
+    }
+    bool seek(qint64 pos) override
+    {
+        if (pos < 0 || !QIODevice::seek(pos))
+            return false;
+        m_pos = pos;
+        return true;
+    }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        qint64 done = 0;
+        if (m_pos < m_prefix.size()) {
+            done = qMin(max, m_prefix.size() - m_pos);
+            memcpy(data, m_prefix.constData() + m_pos, size_t(done));
+        }
+        if (done < max) {
+            const qint64 at = m_pos + done - m_prefix.size();
+            if (!m_file->seek(at))
+                return done > 0 ? done : -1;
+            const qint64 n = m_file->read(data + done, max - done);
+            if (n < 0)
+                return done > 0 ? done : -1;
+            done += n;
+        }
+        m_pos += done;
+        return done;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_prefix;
+    QFile *m_file;
+    qint64 m_pos = 0;
+};
+
 }  // namespace
 
 struct PictureReader::Private {
     QFile file;
-    QByteArray dibData;  // a bare DIB with its file header put in front
-    QBuffer dibBuffer;
+    std::unique_ptr<PrefixedFile> dib;  // a bare DIB with its file header put in front
     QImageReader reader;
     bool qtCanRead = false;
     bool sizeKnown = false;
@@ -185,7 +278,9 @@ struct PictureReader::Private {
 PictureReader::PictureReader(const QString &path) : d(std::make_unique<Private>())
 {
     d->file.setFileName(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !d->file.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.size() > maxPictureFileBytes()
+        || !d->file.open(QIODevice::ReadOnly))
         return;
     const QByteArray head = d->file.peek(64);
     QByteArray pcdMark;
@@ -197,14 +292,12 @@ PictureReader::PictureReader(const QString &path) : d(std::make_unique<Private>(
     if (!head.startsWith("BM")) {
         const QByteArray fileHeader = fileHeaderForBareDib(head, d->file.size());
         if (!fileHeader.isEmpty()) {
-            d->dibData = fileHeader + d->file.readAll();
-            d->file.close();
-            d->dibBuffer.setBuffer(&d->dibData);
-            d->dibBuffer.open(QIODevice::ReadOnly);
-            device = &d->dibBuffer;
+            d->dib = std::make_unique<PrefixedFile>(fileHeader, &d->file);
+            d->dib->open(QIODevice::ReadOnly);
+            device = d->dib.get();
         }
     }
-    d->magickFormat = magickFormatOf(d->dibData.isEmpty() ? head : d->dibData.left(64), pcdMark);
+    d->magickFormat = magickFormatOf(d->dib ? d->dib->peek(64) : head, pcdMark);
 
     // The name's suffix is tried first, but only when the content suits it:
     // an uncompressed Targa starts like a cursor file, which a guess from
@@ -286,13 +379,16 @@ void PictureReader::Private::pingMagick()
     if (magickFormat.isEmpty())
         return;
     try {
-        if (dibData.isEmpty()) {
-            if (!file.isOpen() || !file.seek(0))
-                return;
-            magickData = file.readAll();
-        } else {
-            magickData = dibData;
-        }
+        // Only as many bytes as the picture its header names can need.
+        QIODevice *device = dib ? static_cast<QIODevice *>(dib.get()) : &file;
+        if (!device->isOpen() || !device->seek(0))
+            return;
+        const qint64 bound = magickByteBound(magickFormat, device->peek(128));
+        if (bound <= 0)
+            return;
+        magickData = device->read(qMin(bound, device->size()));
+        if (magickData.isEmpty())
+            return;
         initMagick();
         Magick::Image img;
         img.quiet(true);

@@ -30,6 +30,7 @@ private slots:
     void failedReloadKeepsRecords();
     void failedLoadKeepsActFolder();
     void emptyFolderInEveryView();
+    void folderClickWhileAnotherProgramWrites();
 
 private:
     FolderTree::Node nodeNamed(const QString &path) const;
@@ -230,3 +231,19 @@ void tst_recordsource::emptyFolderInEveryView()
 
 QTEST_MAIN(tst_recordsource)
 #include "tst_recordsource.moc"
+
+// Another program holds the catalogue's write lock (a store under way): a
+// folder click only reads the catalogue, so it loads at once.
+void tst_recordsource::folderClickWhileAnotherProgramWrites()
+{
+    db::Database other(gMainDb);
+    db::Transaction writing(other);
+    fixture::addPhoto(other, {.id = 9}, QStringLiteral("0001"));
+    click(QStringLiteral("Family"));
+    QVERIFY2(m_box->calls().isEmpty(), qPrintable(m_box->texts().join(QLatin1Char('|'))));
+    QCOMPARE(ids(), (QList<qint64>{1, 2, 3}));  // the uncommitted photo is not seen
+    writing.commit();
+    click(QStringLiteral("Family/Summer"));
+    click(QStringLiteral("Family"));
+    QCOMPARE(ids(), (QList<qint64>{1, 2, 3, 9}));
+}

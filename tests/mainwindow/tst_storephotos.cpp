@@ -3,6 +3,7 @@
 #include "catalogue/changetracking.h"
 #include "catalogue/photofiles.h"
 #include "catalogue/globals.h"
+#include "catalogue/storejournal.h"
 #include "catalogue/workdb.h"
 #include "platform/db.h"
 #include "support/fixture.h"
@@ -11,10 +12,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +34,20 @@ public:
             return false;
         }
         return StoreFileLayer::copyFile(src, dst, error);
+    }
+};
+
+// A real file layer that cannot read chosen file names.
+class DenyingRead : public StoreFileLayer {
+public:
+    QStringList denyNames;
+    bool canRead(const QString &path, QString *error) override
+    {
+        if (denyNames.contains(QFileInfo(path).fileName())) {
+            *error = QStringLiteral("Permission denied");
+            return false;
+        }
+        return StoreFileLayer::canRead(path, error);
     }
 };
 
@@ -98,6 +117,21 @@ class tst_storephotos : public QObject {
         return catalogue::openWorkDb().scalar(QStringLiteral("SELECT count(*) FROM tblPhotoLinks")).toInt();
     }
     static QStringList imageFiles() { return QDir(gImagesDir).entryList(QDir::Files, QDir::Name); }
+    static QStringList scratchFiles()
+    {
+        return QDir(catalogue::storeScratchFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    // Runs the store helper program on the files; returns it finished.
+    static std::unique_ptr<QProcess> startHelper(const QString &stop, const QStringList &files)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tst_storehelper")));
+        QStringList args{gTmpDb, QDir(gImagesDir).absolutePath(), QDir(gThumbsDir).absolutePath(), stop};
+        p->setArguments(args + files);
+        p->start();
+        return p;
+    }
 
 private slots:
     void initTestCase()
@@ -362,6 +396,161 @@ private slots:
         QVERIFY(QFileInfo::exists(inImages));
         QVERIFY(QFileInfo::exists(inThumbs));
         QCOMPARE(fixture::readFile(QDir(gImagesDir).filePath(QStringLiteral("2.jpg"))), fixture::readFile(inImages));
+    }
+
+    // A store killed at any step: after the next start (or the next Save)
+    // the image folder holds exactly the files of the catalogue's records,
+    // and a record has its file.
+    void killedStoreLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<bool>("committed");
+        QTest::addColumn<bool>("finishBySave");
+        QTest::newRow("first copy") << "copied:1" << false << false;
+        QTest::newRow("last copy") << "copied:3" << false << true;
+        QTest::newRow("rows written") << "rows:1" << false << false;
+        QTest::newRow("journal written") << "journal:1" << false << true;
+        QTest::newRow("committed") << "committed:1" << true << false;
+        QTest::newRow("first rename") << "renamed:1" << true << true;
+        QTest::newRow("second rename") << "renamed:2" << true << false;
+    }
+    void killedStoreLeavesNothingBehind()
+    {
+        QFETCH(QString, stop);
+        QFETCH(bool, committed);
+        QFETCH(bool, finishBySave);
+        const QString a = makePicture(QStringLiteral("a.jpg"));
+        const QString b = makePicture(QStringLiteral("b.jpg"));
+        const QString c = makePicture(QStringLiteral("c.bmp"), "BMP");
+        const QString junk = makeJunk(QStringLiteral("notes.jpg"));
+        // A thumbnail left by an earlier photo of number 2.
+        QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(ThumbFilePath(2), "BMP"));
+
+        auto p = startHelper(stop, {a, b, junk, c});
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+        QVERIFY(!scratchFiles().isEmpty());  // the killed store left its journal and copies
+
+        QString next;
+        if (finishBySave) {
+            StoreRequest r;
+            r.sources = {makePicture(QStringLiteral("next.jpg"))};
+            const StoreResult res = StorePhotos(r);
+            QVERIFY2(res.failures.isEmpty(), qPrintable(StoreFailureText(res)));
+            QCOMPARE(res.storedIds, QList<qint64>{committed ? 5 : 1});
+            next = committed ? QStringLiteral("5.jpg") : QStringLiteral("1.jpg");
+        } else {
+            QVERIFY(pf->startUp());
+        }
+
+        QVERIFY(scratchFiles().isEmpty());
+        QStringList expected;
+        if (committed) {
+            QCOMPARE(photoIds().mid(0, 4), (QList<qint64>{1, 2, 3, 4}));
+            QCOMPARE(photo(3).imageType.toString(), QStringLiteral("jpg"));  // the junk: a record, no image
+            expected = QStringList{QStringLiteral("1.jpg"), QStringLiteral("2.jpg"), QStringLiteral("4.bmp")};
+            QCOMPARE(fixture::readFile(QDir(gImagesDir).filePath(QStringLiteral("4.bmp"))), fixture::readFile(c));
+            QVERIFY(!QFileInfo::exists(ThumbFilePath(2)));
+        } else {
+            QCOMPARE(photoIds().size(), finishBySave ? 1 : 0);
+            QCOMPARE(linkCount(), finishBySave ? 1 : 0);
+        }
+        if (!next.isEmpty())
+            expected << next;
+        expected.sort();
+        QCOMPARE(imageFiles(), expected);
+        for (const QString &f : {a, b, c, junk})
+            QVERIFY(QFileInfo::exists(f));
+    }
+
+    // Two programs store into one catalogue at once: both succeed, every
+    // photo gets its own number and its own file.
+    void twoProgramsStoreAtOnce()
+    {
+        constexpr int perProgram = 12;
+        QStringList first, second;
+        for (int i = 0; i < perProgram; ++i) {
+            first << makePicture(QStringLiteral("a%1.jpg").arg(i));
+            second << makePicture(QStringLiteral("b%1.bmp").arg(i), "BMP");
+        }
+        auto p1 = startHelper(QStringLiteral("none"), first);
+        auto p2 = startHelper(QStringLiteral("none"), second);
+        QVERIFY(p1->waitForFinished(30000));
+        QVERIFY(p2->waitForFinished(30000));
+        QCOMPARE(p1->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p2->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p1->exitCode() == 0, p1->readAllStandardError().constData());
+        QVERIFY2(p2->exitCode() == 0, p2->readAllStandardError().constData());
+
+        QSet<qint64> ids1, ids2;
+        for (const QByteArray &line : p1->readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                ids1.insert(line.toLongLong());
+        for (const QByteArray &line : p2->readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                ids2.insert(line.toLongLong());
+        QCOMPARE(ids1.size(), perProgram);
+        QCOMPARE(ids2.size(), perProgram);
+        QVERIFY(!ids1.intersects(ids2));
+        QCOMPARE(photoIds().size(), 2 * perProgram);
+        QCOMPARE(linkCount(), 2 * perProgram);
+        for (const qint64 id : ids1)
+            QVERIFY(QFileInfo::exists(ImageFilePath(id, QStringLiteral("jpg"))));
+        for (const qint64 id : ids2)
+            QVERIFY(QFileInfo::exists(ImageFilePath(id, QStringLiteral("bmp"))));
+        QCOMPARE(imageFiles().size(), 2 * perProgram);
+        QVERIFY(scratchFiles().isEmpty());
+    }
+
+    // A file that cannot be read is not stored and is named; only a file
+    // that reads but is no picture becomes the "jpg" record.
+    void unreadableSourceIsNotStored_data()
+    {
+        QTest::addColumn<bool>("vanish");
+        QTest::newRow("permission denied") << false;
+        QTest::newRow("vanished") << true;
+    }
+    void unreadableSourceIsNotStored()
+    {
+        QFETCH(bool, vanish);
+        const QString a = makePicture(QStringLiteral("a.jpg"));
+        const QString b = makePicture(QStringLiteral("b.jpg"));
+        const QString c = makeJunk(QStringLiteral("c.jpg"));
+        DenyingRead layer;
+        if (vanish)
+            QVERIFY(QFile::remove(b));
+        else
+            layer.denyNames = {QStringLiteral("b.jpg")};
+        StoreRequest r;
+        r.sources = {a, b, c};
+        r.removeAfterStored = true;
+        const StoreResult res = StorePhotos(r, layer);
+
+        QCOMPARE(res.storedIds, (QList<qint64>{1, 2}));
+        QCOMPARE(photo(2).imageType.toString(), QStringLiteral("jpg"));
+        QCOMPARE(imageFiles(), QStringList{QStringLiteral("1.jpg")});
+        QCOMPARE(res.failures.size(), 1);
+        QCOMPARE(res.failures[0].source, b);
+        QVERIFY(StoreFailureText(res).contains(QDir::toNativeSeparators(b)));
+        if (!vanish) {
+            QVERIFY(StoreFailureText(res).contains(QStringLiteral("Permission denied")));
+            QVERIFY(QFileInfo::exists(b));
+        }
+        QVERIFY(QFileInfo::exists(c));  // not copied, so never deleted
+    }
+
+    void unreadableFileOnDiskIsNotStored()
+    {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        const QString a = makePicture(QStringLiteral("a.jpg"));
+        QVERIFY(QFile::setPermissions(a, QFileDevice::WriteOwner));
+        StoreRequest r;
+        r.sources = {a};
+        const StoreResult res = StorePhotos(r);
+        QVERIFY(res.storedIds.isEmpty());
+        QVERIFY(photoIds().isEmpty());
+        QCOMPARE(res.failures.size(), 1);
     }
 
     void noFileSelectedUsesNoNumber()

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 #include <QTest>
 
 #include <Magick++.h>
@@ -176,6 +178,25 @@ private slots:
         QImageReader::setAllocationLimit(old);
         QVERIFY(made);
         QCOMPARE(QImage(thumb("9t.bmp")).size(), QSize(169, 127));
+    }
+
+    // A huge sparse file with a valid header gets no thumbnail (its slot
+    // stays black), and making it costs no memory to speak of.
+    void hugeFileGetsNoThumbnail()
+    {
+        QVERIFY(twoTone(40, 30).save(image("8.jpg"), "JPG"));
+        QFile f(image("8.jpg"));
+        if (!f.resize(qint64(4) << 30))
+            QSKIP("no sparse file of that size here");
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        const long before = u.ru_maxrss;
+        QVERIFY(!MakeThumbnail(8, "jpg"));
+        getrusage(RUSAGE_SELF, &u);
+        QVERIFY(u.ru_maxrss - before < 32 * 1024);
+        QVERIFY(!QFileInfo::exists(thumb("8t.bmp")));
+        QVERIFY(LoadFittedPicture(image("8.jpg"), 2535, 1935).image.isNull());
+        QFile::remove(image("8.jpg"));
     }
 
     // The picture boxes' loader: the fitted place in the box, the picture

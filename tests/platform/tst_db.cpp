@@ -67,6 +67,30 @@ private slots:
         QVERIFY(!d.scalar("SELECT n FROM t WHERE 0").isValid());
     }
 
+    // The engine's collation agrees with jetCompare for every pair: plain
+    // ASCII (compared without a copy) and texts with accents alike.
+    void collationAgreesWithJetCompare()
+    {
+        const QStringList texts{"", "a", "A", "ab", "aB", "abc", "b", "B", "Zulu", "zulu ", "a1", "a_", "a[",
+                                "Alpha", "ALPHA2", QString::fromUtf8("älg"), QString::fromUtf8("Älg"),
+                                QString::fromUtf8("alg"), QString::fromUtf8("école"), "ecole", "Ecolf",
+                                QString::fromUtf8("abé"), "abf", QString::fromUtf8("Straße"), "strasse",
+                                QString::fromUtf8("Łódź"), "lodz", QString::fromUtf8("Łodz"), QString::fromUtf8("Ærø"),
+                                "aero", QString::fromUtf8("ﬁle"), "file", QString::fromUtf8("日本"),
+                                QString::fromUtf8("Čech"), "cech", QString::fromUtf8("Cêch")};
+        db::Database d(QStringLiteral(":memory:"), db::Database::ReadWriteCreate);
+        db::Statement st = d.prepare("SELECT (?1 COLLATE JET > ?2) - (?1 COLLATE JET < ?2)");
+        const auto sign = [](int v) { return (v > 0) - (v < 0); };
+        for (const QString &a : texts) {
+            for (const QString &b : texts) {
+                st.reset();
+                st.bind(1, a).bind(2, b);
+                QVERIFY(st.step());
+                QVERIFY2(st.value(0).toInt() == sign(db::jetCompare(a, b)), qPrintable(a + " / " + b));
+            }
+        }
+    }
+
     void datesRoundTrip()
     {
         db::Database d(QStringLiteral(":memory:"), db::Database::ReadWriteCreate);

@@ -2,6 +2,7 @@
 
 #include "support/fixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -11,6 +12,8 @@
 #include <Magick++.h>
 
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -406,6 +409,61 @@ private slots:
         QVERIFY(QDir(tmp.path()).mkpath("sub.jpg"));
         QVERIFY(LoadPicture(path("sub.jpg")).isNull());
         QVERIFY(LoadPicture(QString()).isNull());
+    }
+
+    // A huge or sparse file with a valid header: refused as a picture (the
+    // header alone says nothing of the bytes after it) without the file
+    // ever being read whole; a large file within the limits reads only what
+    // its picture needs.
+    void hugeFilesWithBoundedMemory_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<bool>("loads");
+        const qint64 gb = qint64(1) << 30;
+        QByteArray jpeg;
+        {
+            QBuffer b(&jpeg);
+            b.open(QIODevice::WriteOnly);
+            twoTone().save(&b, "JPG");
+        }
+        const struct {
+            const char *name;
+            QByteArray content;
+        } kinds[] = {{"big.jpg", jpeg}, {"big.dib", bareDib(twoTone(), 24)}, {"big.pcx", pcx(twoTone())},
+                     {"big.tga", targa(twoTone(), true)}};
+        for (const auto &k : kinds) {
+            QTest::addRow("%s, 1 GB", k.name) << k.name << k.content << gb << false;
+            QTest::addRow("%s, 4 GB", k.name) << k.name << k.content << 4 * gb << false;
+        }
+        for (const auto &k : kinds)
+            if (QByteArray(k.name) != "big.jpg")
+                QTest::addRow("%s, 200 MB", k.name) << k.name << k.content << (qint64(200) << 20) << true;
+    }
+    void hugeFilesWithBoundedMemory()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, fileSize);
+        QFETCH(bool, loads);
+        const QString file = path(name);
+        QVERIFY(writeFile(file, content));
+        QFile f(file);
+        if (!f.resize(fileSize))  // sparse: no disk space taken
+            QSKIP("no sparse file of that size here");
+        const auto peakKb = [] {
+            rusage u{};
+            getrusage(RUSAGE_SELF, &u);
+            return qint64(u.ru_maxrss);
+        };
+        const qint64 before = peakKb();
+        QCOMPARE(PictureSize(file).isValid(), loads);
+        QCOMPARE(!LoadPicture(file).isNull(), loads);
+        QCOMPARE(!LoadPicture(file, QSize(20, 20)).isNull(), loads);
+        QCOMPARE(IsLoadablePicture(file), loads);
+        QVERIFY2(peakKb() - before < 32 * 1024, qPrintable(QStringLiteral("%1 KB more").arg(peakKb() - before)));
+        QFile::remove(file);
     }
 
     // Qt's limit on one decoded picture holds for the fallback decoder too.

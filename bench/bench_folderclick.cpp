@@ -1,0 +1,167 @@
+// A folder click in the catalogue of 100,000 photos, measured against its
+// anchor: the same SQL run by the sqlite3 shell on the same files.
+//
+// Each iteration clicks a different folder of about 1,500 photos (its
+// subtree), by the path the main window takes: a deferred transaction on
+// the work database, ActFolder pointed at the folder, the record set's keys
+// loaded through qryPhotos, the commit, the moves to the last and the first
+// record and the read of the current record.  The shell runs, once over all
+// the clicks, exactly these statements: BEGIN, the UPDATE of ActFolder, the
+// keys' SELECT, the current record's SELECT, COMMIT.  Printed: the median
+// time of one click (median_ms), the shell's time of one click (anchor_ms)
+// and their ratio; and the same with the shell given the program's page
+// cache setting for the catalogue (anchor_cache_ms, ratio_cache).
+#include "benchsupport.h"
+
+#include "catalogue/workdb.h"
+#include "mainwindow/query.h"
+#include "platform/db.h"
+#include "platform/recordset.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPhotos = 100000;
+constexpr int kFolders = 2000;
+constexpr int kTarget = 1500;  // photos of a clicked folder's subtree
+constexpr int kClickFolders = 16;
+
+struct Folder {
+    QString code;
+    int photos;
+    qint64 firstKey;
+};
+
+struct Setup : bench::GeneratedCatalogue {
+    std::vector<Folder> folders;  // the folders clicked in turn
+
+    Setup() : GeneratedCatalogue(kPhotos, kFolders)
+    {
+        if (!ok)
+            return;
+        // The folders (levels 1 to 3) whose subtrees hold closest to
+        // kTarget photos.
+        db::Database d = catalogue::openWorkDb(workFile);
+        std::vector<Folder> all;
+        for (int level = 1; level <= 3; ++level) {
+            db::Statement codes = d.prepare(QStringLiteral("SELECT IDNo FROM tblLevel%1 WHERE substr(IDNo, -4) <> '0000'")
+                                                .arg(level));
+            while (codes.step()) {
+                const QString code = codes.value(0).toString();
+                db::Statement count = d.prepare(QStringLiteral(
+                    "SELECT count(DISTINCT PhotoID), min(PhotoID) FROM tblPhotoLinks WHERE IDNo >= ?1 AND IDNo < ?1 || char(1114111)"));
+                count.bind(1, code);
+                if (count.step())
+                    all.push_back({code, count.value(0).toInt(), count.value(1).toLongLong()});
+            }
+        }
+        std::sort(all.begin(), all.end(), [](const Folder &a, const Folder &b) {
+            return std::abs(a.photos - kTarget) < std::abs(b.photos - kTarget);
+        });
+        all.resize(std::min<size_t>(all.size(), kClickFolders));
+        folders = std::move(all);
+        if (folders.empty()) {
+            ok = false;
+            qWarning("no folders to click");
+        }
+    }
+};
+
+Setup &setup()
+{
+    static Setup s;
+    return s;
+}
+
+// The click as the main window does it (RefreshRecordSource).
+void clickFolder(db::RecordSet &rs, const QString &code)
+{
+    db::Database &work = rs.connection();
+    db::Transaction t(work, db::Transaction::Deferred);
+    const BoundSql source = PrepareRecordSource(work, code, QueryCriteria());
+    rs.setSource(source.sql, source.params);
+    t.commit();
+    if (!rs.eof()) {
+        rs.moveLast();
+        rs.moveFirst();
+    }
+    benchmark::DoNotOptimize(rs.current().value(2));
+}
+
+// The same statements for the shell, `rounds` times over every folder.
+QString shellScript(const Setup &s, int rounds, bool sameCache)
+{
+    QString sql = QStringLiteral("ATTACH %1 AS cat;\nPRAGMA main.synchronous = OFF;\nPRAGMA main.journal_mode = MEMORY;\n"
+                                 "CREATE TEMP VIEW qryPhotos AS %2;\n")
+                      .arg(bench::sqlText(QDir(s.folder).filePath(QStringLiteral("Photos.mdb"))), catalogue::qryPhotosSql());
+    if (sameCache)
+        sql += QStringLiteral("PRAGMA cat.cache_size = -32768;\n");
+    for (int r = 0; r < rounds; ++r) {
+        for (const Folder &f : s.folders) {
+            sql += QStringLiteral("BEGIN;\nUPDATE ActFolder SET IDNo = %1, Length = %2;\n"
+                                  "SELECT PhotoID FROM (SELECT qryPhotos.* FROM qryPhotos) ORDER BY 1;\n"
+                                  "SELECT PhotoID, ImageType, Title, CreateDate, MadeBy, Description, LastModifyDate"
+                                  " FROM tblPhotos WHERE PhotoID = %3;\nCOMMIT;\n")
+                       .arg(bench::sqlText(f.code))
+                       .arg(f.code.size())
+                       .arg(f.firstKey);
+        }
+    }
+    return sql;
+}
+
+void BM_FolderClickVsShell(benchmark::State &state)
+{
+    Setup &s = setup();
+    if (!s.ok) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    db::RecordSet rs{catalogue::openWorkDb(s.workFile)};
+    size_t next = 0;
+    int photos = 0;
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const Folder &f = s.folders[next++ % s.folders.size()];
+        const auto t0 = std::chrono::steady_clock::now();
+        clickFolder(rs, f.code);
+        samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        photos += rs.recordCount();
+    }
+    const int rounds = 8;
+    const double shell = bench::shellSeconds(s.workFile, shellScript(s, rounds, false));
+    const double shellSameCache = bench::shellSeconds(s.workFile, shellScript(s, rounds, true));
+    if (shell < 0 || shellSameCache < 0) {
+        state.SkipWithError("the sqlite3 shell is missing (scripts/bench-deps.sh)");
+        return;
+    }
+    std::sort(samples.begin(), samples.end());
+    const double median = samples[samples.size() / 2];
+    const double anchor = shell / double(rounds * s.folders.size());
+    state.counters["photos_per_folder"] = double(photos) / double(samples.size());
+    state.counters["median_ms"] = median * 1e3;
+    state.counters["anchor_ms"] = anchor * 1e3;
+    state.counters["ratio"] = median / anchor;
+    // The shell given the program's page cache setting as well.
+    const double sameCache = shellSameCache / double(rounds * s.folders.size());
+    state.counters["anchor_cache_ms"] = sameCache * 1e3;
+    state.counters["ratio_cache"] = median / sameCache;
+}
+BENCHMARK(BM_FolderClickVsShell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::runBenchmarks(argc, argv, bench::AppKind::Core);
+}

@@ -1,0 +1,336 @@
+#include "storejournal.h"
+
+#include "globals.h"
+#include "photofiles.h"
+#include "workdb.h"
+
+#include "platform/db.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace catalogue {
+
+namespace {
+
+const QString kJournalSuffix = QStringLiteral(".store");
+const QString kNewSuffix = QStringLiteral(".new");
+const QString kPartSuffix = QStringLiteral(".part");
+
+std::filesystem::path fsPath(const QString &p) { return std::filesystem::path(QFile::encodeName(p).toStdString()); }
+
+bool renameReplacing(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    std::filesystem::rename(fsPath(from), fsPath(to), ec);
+    return !ec;
+}
+
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The token of a scratch file name: "<token>-<n>.part" or "<token>.store".
+QString tokenOf(const QString &name)
+{
+    const qsizetype dash = name.indexOf(QLatin1Char('-'));
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    const qsizetype end = dash >= 0 && (dot < 0 || dash < dot) ? dash : dot;
+    return end < 0 ? name : name.left(end);
+}
+
+QJsonValue toJson(const QVariant &v) { return v.isValid() && !v.isNull() ? QJsonValue(v.toString()) : QJsonValue(); }
+QVariant fromJson(const QJsonValue &v) { return v.isString() ? QVariant(v.toString()) : QVariant(); }
+
+QList<StoreJournalEntry> parseJournal(const QByteArray &bytes, bool *ok)
+{
+    QList<StoreJournalEntry> out;
+    *ok = true;
+    if (bytes.isEmpty())
+        return out;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray()) {
+        // Cut short while being written, that is before the commit it
+        // would have belonged to: nothing of it was committed.
+        return out;
+    }
+    for (const QJsonValue &v : doc.array()) {
+        const QJsonObject o = v.toObject();
+        StoreJournalEntry e;
+        e.id = qint64(o.value(QStringLiteral("id")).toDouble());
+        e.imageType = o.value(QStringLiteral("type")).toString();
+        e.picture = o.value(QStringLiteral("picture")).toBool();
+        e.part = o.value(QStringLiteral("part")).toString();
+        e.title = fromJson(o.value(QStringLiteral("title")));
+        e.description = fromJson(o.value(QStringLiteral("description")));
+        e.madeBy = fromJson(o.value(QStringLiteral("madeBy")));
+        e.createDate = fromJson(o.value(QStringLiteral("createDate")));
+        e.lastModifyDate = fromJson(o.value(QStringLiteral("lastModifyDate")));
+        if (e.id <= 0 || !IsSafeImageType(e.imageType) || e.part.contains(QLatin1Char('/'))
+            || e.part.startsWith(QLatin1Char('.'))) {
+            *ok = false;  // not a journal of this program: leave it alone
+            return {};
+        }
+        out << e;
+    }
+    return out;
+}
+
+bool sameValue(const QVariant &stored, const QVariant &journal)
+{
+    const bool storedNull = !stored.isValid() || stored.isNull();
+    const bool journalNull = !journal.isValid() || journal.isNull();
+    if (storedNull || journalNull)
+        return storedNull == journalNull;
+    return stored.toString() == journal.toString();
+}
+
+// True when the catalogue holds the journal's record: the store that wrote
+// the journal committed.
+bool committed(db::Statement &row, const StoreJournalEntry &e)
+{
+    row.reset();
+    row.bind(1, e.id);
+    if (!row.step())
+        return false;
+    const bool same = row.value(0).toString() == e.imageType && sameValue(row.value(1), e.title)
+                      && sameValue(row.value(2), e.description) && sameValue(row.value(3), e.madeBy)
+                      && sameValue(row.value(4), e.createDate) && sameValue(row.value(5), e.lastModifyDate);
+    row.reset();
+    return same;
+}
+
+// Puts the files of a committed photo where they belong, as the store
+// would have done after its commit.
+void finishEntry(const QString &folder, const StoreJournalEntry &e)
+{
+    const QString target = ImageFilePath(e.id, e.imageType);
+    if (e.picture) {
+        const QString part = QDir(folder).filePath(e.part);
+        if (QFileInfo::exists(part))
+            renameReplacing(part, target);
+    } else {
+        QFile::remove(target);
+    }
+    QFile::remove(ThumbFilePath(e.id));
+}
+
+void removeParts(const QString &folder, const QString &token)
+{
+    const QDir dir(folder);
+    const QStringList parts = dir.entryList({token + QStringLiteral("-*") + kPartSuffix}, QDir::Files | QDir::Hidden);
+    for (const QString &p : parts)
+        QFile::remove(dir.filePath(p));
+}
+
+}  // namespace
+
+QString storeScratchFolder() { return gImagesDir + QStringLiteral(".orlimbra-store"); }
+
+// --------------------------------------------------------------- journal
+
+StoreJournal::StoreJournal() = default;
+
+StoreJournal::~StoreJournal()
+{
+    if (m_fd < 0)
+        return;
+    removeParts(storeScratchFolder(), m_token);
+    // Removed while still locked, so no one finishes it meanwhile.
+    QFile::remove(m_file);
+    ::close(m_fd);
+}
+
+bool StoreJournal::open(QString *error)
+{
+    const QString folder = storeScratchFolder();
+    for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
+        // Inside the image folder, which must exist: it is never made here.
+        if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+            if (error)
+                *error = QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
+            return false;
+        }
+        m_token = QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        // Made and locked under a name no one finishes, then renamed: the
+        // journal is never seen unlocked while its store runs.
+        const QString fresh = QDir(folder).filePath(m_token + kNewSuffix);
+        const QByteArray name = QFile::encodeName(fresh);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST || errno == ENOENT)
+                continue;  // name taken, or the folder went away meanwhile
+            if (error)
+                *error = errnoText();
+            return false;
+        }
+        m_file = QDir(folder).filePath(m_token + kJournalSuffix);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !renameReplacing(fresh, m_file)) {
+            if (error)
+                *error = errnoText();
+            ::close(fd);
+            QFile::remove(fresh);
+            return false;
+        }
+        m_fd = fd;
+    }
+    if (m_fd < 0 && error)
+        *error = QStringLiteral("no journal could be made in %1").arg(QDir::toNativeSeparators(folder));
+    return m_fd >= 0;
+}
+
+QString StoreJournal::partPath(int n) const
+{
+    return QDir(storeScratchFolder()).filePath(QStringLiteral("%1-%2%3").arg(m_token).arg(n).arg(kPartSuffix));
+}
+
+bool StoreJournal::write(const QList<StoreJournalEntry> &entries, QString *error)
+{
+    QJsonArray a;
+    for (const StoreJournalEntry &e : entries) {
+        QJsonObject o;
+        o.insert(QStringLiteral("id"), double(e.id));
+        o.insert(QStringLiteral("type"), e.imageType);
+        o.insert(QStringLiteral("picture"), e.picture);
+        o.insert(QStringLiteral("part"), QFileInfo(e.part).fileName());
+        o.insert(QStringLiteral("title"), toJson(e.title));
+        o.insert(QStringLiteral("description"), toJson(e.description));
+        o.insert(QStringLiteral("madeBy"), toJson(e.madeBy));
+        o.insert(QStringLiteral("createDate"), toJson(e.createDate));
+        o.insert(QStringLiteral("lastModifyDate"), toJson(e.lastModifyDate));
+        a.append(o);
+    }
+    const QByteArray bytes = QJsonDocument(a).toJson(QJsonDocument::Compact);
+    if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0) {
+        if (error)
+            *error = errnoText();
+        return false;
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (error)
+                *error = errnoText();
+            clear();
+            return false;
+        }
+        done += n;
+    }
+    if (::fdatasync(m_fd) != 0) {
+        if (error)
+            *error = errnoText();
+        clear();
+        return false;
+    }
+    return true;
+}
+
+void StoreJournal::clear()
+{
+    if (m_fd >= 0 && ::ftruncate(m_fd, 0) == 0)
+        ::fdatasync(m_fd);
+}
+
+// -------------------------------------------------------------- recovery
+
+void FinishInterruptedStores(db::Database &d)
+{
+    const QString folder = storeScratchFolder();
+    const QDir dir(folder);
+    if (!dir.exists())
+        return;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QSet<QString> liveTokens;
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        const QString token = tokenOf(name);
+        if (name.endsWith(kNewSuffix)) {
+            // A journal being made; left by a killed store when old.
+            if (QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
+                QFile::remove(path);
+            else
+                liveTokens.insert(token);
+            continue;
+        }
+        if (!name.endsWith(kJournalSuffix))
+            continue;
+        const QByteArray encoded = QFile::encodeName(path);
+        const int fd = ::open(encoded.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;  // finished meanwhile
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            liveTokens.insert(token);  // its store still runs
+            continue;
+        }
+        QFile f;
+        QByteArray bytes;
+        if (f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            bytes = f.read(1 << 20);
+        f.close();
+        bool ok = true;
+        const QList<StoreJournalEntry> entries = parseJournal(bytes, &ok);
+        bool done = ok;
+        if (ok && !entries.isEmpty()) {
+            try {
+                db::Statement row = d.prepare(QStringLiteral(
+                    "SELECT ImageType, Title, Description, MadeBy, CreateDate, LastModifyDate"
+                    " FROM tblPhotos WHERE PhotoID = ?"));
+                for (const StoreJournalEntry &e : entries)
+                    if (committed(row, e))
+                        finishEntry(folder, e);
+            } catch (const db::Error &) {
+                done = false;  // the catalogue cannot tell: try again next time
+            }
+        }
+        if (done) {
+            removeParts(folder, token);
+            QFile::remove(path);
+        } else {
+            liveTokens.insert(token);
+        }
+        ::close(fd);
+    }
+    // Scratch copies without a journal: a store made its journal before
+    // its first copy and removes its copies before its journal, so these
+    // belong to no store that runs.
+    for (const QString &name : names) {
+        if (!name.endsWith(kPartSuffix))
+            continue;
+        const QString token = tokenOf(name);
+        if (!liveTokens.contains(token) && !QFileInfo::exists(dir.filePath(token + kJournalSuffix)))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+void FinishInterruptedStores()
+{
+    if (gImagesDir.isEmpty() || !QFileInfo::exists(storeScratchFolder()))
+        return;
+    try {
+        db::Database d = openWorkDb();
+        FinishInterruptedStores(d);
+    } catch (const db::Error &) {
+        // No catalogue to read: everything stays for the next time.
+    }
+}
+
+}  // namespace catalogue
