@@ -7,6 +7,7 @@
 #include "catalogue/globals.h"
 #include "platform/db.h"
 #include "platform/launch.h"
+#include "catalogue/browser.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "support/fixture.h"
@@ -564,16 +565,35 @@ private slots:
         QCOMPARE(w.m_layout.bttnSplitter.left, innerTw - 1500);
     }
 
+    // A browser that cannot be started is reported, never passed over.
+    void helpOpensWelcomePage_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::newRow("browser starts") << true;
+        QTest::newRow("browser cannot start") << false;
+    }
     void helpOpensWelcomePage()
     {
+        QFETCH(bool, started);
         QVERIFY(m_pf->startUp());
         gBrowser = "/opt/my browser/run";
         FakeLauncher launcher;
+        launcher.setResult(started);
+        FakeMsgBox box;
         frmMain w;
         w.HelpHelp->trigger();
+        const QString page = m_pf->path() + "/help/welcome.htm";
         QCOMPARE(launcher.calls().size(), 1);
         QCOMPARE(launcher.calls()[0].program, QString("/opt/my browser/run"));
-        QCOMPARE(launcher.calls()[0].arguments, QStringList{m_pf->path() + "/help/welcome.htm"});
+        QCOMPARE(launcher.calls()[0].arguments, QStringList{page});
+        if (started) {
+            QVERIFY(box.calls().isEmpty());
+        } else {
+            QCOMPARE(box.texts(), QStringList{catalogue::browserFailedText("/opt/my browser/run", page)});
+            QVERIFY(box.texts()[0].contains("/opt/my browser/run"));
+            QVERIFY(box.texts()[0].contains(page));
+            QCOMPARE(box.calls()[0].buttons & 7, int(vb::OKOnly));
+        }
     }
 
     void workDatabaseGoneAfterClose_data()
