@@ -152,8 +152,10 @@ void DataGrid::buildControls(QWidget *panel)
     rows->setHighlightSections(false);
     rows->setDefaultAlignment(Qt::AlignCenter);
     rows->setFixedWidth(tw(255));
-    TDBGrid1->viewport()->installEventFilter(this);
-    rows->viewport()->installEventFilter(this);
+    m_cellsViewport = TDBGrid1->viewport();
+    m_selectorsViewport = rows->viewport();
+    m_cellsViewport->installEventFilter(this);
+    m_selectorsViewport->installEventFilter(this);
     TDBGrid1->lower();  // under the thumbnail panel of the Image view
 
     // The preview title and switch.
@@ -432,16 +434,19 @@ void DataGrid::SetGridSelColor(quint32 colour)
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only mouse presses matter.  Other events also arrive while the views
+    // are being destroyed, when they must not be asked anything: the
+    // watched objects are told apart by the pointers kept at install time.
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
     if (watched == ImgPreview) {
         if (event->type() == QEvent::MouseButtonDblClick)
             emit previewDoubleClicked();
         return false;
     }
-    const bool onCells = watched == TDBGrid1->viewport();
-    const bool onSelectors = watched == TDBGrid1->verticalHeader()->viewport();
+    const bool onCells = watched == m_cellsViewport;
+    const bool onSelectors = watched == m_selectorsViewport;
     if (!onCells && !onSelectors)
-        return false;
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;
     auto *me = static_cast<QMouseEvent *>(event);
     const QPoint pos = me->position().toPoint();

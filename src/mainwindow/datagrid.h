@@ -133,6 +133,9 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The watched viewports, compared by address only.
+    QObject *m_cellsViewport = nullptr;
+    QObject *m_selectorsViewport = nullptr;
 
 private:
     void buildControls(QWidget *panel);

@@ -123,7 +123,9 @@ private:
     bool moveCurrentToSlot(int i);
     // pending: the photos with a change-tracking note (nullptr: unknown,
     // so every slot asks).
-    void drawSlot(int i, int position, bool marked, const QSet<qint64> *pending);
+    struct SlotRecord;
+    SlotRecord readSlot(int position, const QSet<qint64> *pending);
+    void drawSlot(int i, const SlotRecord &r, bool marked);
     void hideSlot(int i);
 
     db::RecordSet *m_rs;
