@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QTextLayout>
 
 #include <optional>
 
@@ -52,6 +53,58 @@ int keyCode(int qtKey)
     }
 }
 
+}  // namespace
+
+QStringList mainwin::captionLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    QStringList lines;
+    if (text.isEmpty() || width <= 0 || maxLines <= 0)
+        return lines;
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            // The last line takes the rest, shortened when it does not fit.
+            const QString rest = text.mid(line.textStart()).trimmed();
+            lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+namespace {
+// ThumbTitle(i): its text is the whole caption; it is drawn wrapped into
+// the lines that fit its height.
+class CaptionLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QFontMetrics fm(font());
+        const int maxLines = qMax(1, height() / fm.lineSpacing());
+        const QStringList lines = mainwin::captionLines(text(), font(), width(), maxLines);
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(font());
+        int y = 0;
+        for (const QString &line : lines) {
+            p.drawText(QRect(0, y, width(), fm.lineSpacing()), Qt::AlignHCenter | Qt::AlignTop, line);
+            y += fm.lineSpacing();
+        }
+    }
+};
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -187,14 +240,18 @@ ThumbPage::ThumbPage(db::RecordSet *recordSet, mainwin::Selection *selection, QW
         slot->hide();
         m_slots[i] = slot;
 
-        auto *title = new QLabel(this);
+        auto *title = new CaptionLabel(this);
         title->setObjectName(QStringLiteral("ThumbTitle%1").arg(i));
         title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         title->setAttribute(Qt::WA_TranslucentBackground);
         QPalette tp = title->palette();
         tp.setColor(QPalette::WindowText, vbColor(0x0000FFFF));
         title->setPalette(tp);
-        title->setGeometry(twRect(slotLeft(i), captionTop(i), kThumbBoxWidth, 375));
+        // Two lines of the caption fit between the slot and the next row.
+        title->setFont(arialFont(8));
+        const int twoLines = 2 * title->fontMetrics().lineSpacing();
+        const int room = tw(slotTop(i + 3)) - tw(captionTop(i)) - 1;
+        title->setGeometry(tw(slotLeft(i)), tw(captionTop(i)), tw(kThumbBoxWidth), qMin(twoLines, room));
         title->installEventFilter(this);
         m_titles[i] = title;
     }

@@ -32,6 +32,16 @@ class Selection;
 }
 
 class ThumbSlot;
+class QFont;
+
+namespace mainwin {
+// The lines a thumbnail caption is drawn in: wrapped at word boundaries
+// (a word wider than the line breaks anywhere) into at most maxLines lines
+// of at most width pixels; text left over shortens the last line with an
+// ellipsis.  The caption starts with the photo number, which so always
+// shows in full on the first line.
+QStringList captionLines(const QString &text, const QFont &font, int width, int maxLines);
+}  // namespace mainwin
 
 class ThumbPage : public QFrame {
     Q_OBJECT
