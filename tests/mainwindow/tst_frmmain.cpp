@@ -2,10 +2,14 @@
 // of selected folder, the splitter, the minimum width, help, and the work
 // database after the window has gone.
 #include "mainwindow/frmMain.h"
+#include "mainwindow/addnew.h"
+#include "mainwindow/thumbpage.h"
+#include "mainwindow/thumbpaging.h"
 
 #include "catalogue/FolderTree.h"
 #include "catalogue/globals.h"
 #include "platform/db.h"
+#include "platform/recordset.h"
 #include "platform/launch.h"
 #include "catalogue/browser.h"
 #include "platform/msgbox.h"
@@ -20,6 +24,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -563,6 +568,28 @@ private slots:
         // The narrow window: the right-hand limit wins.
         const int innerTw = w.centralWidget()->width() * twipsPerPixel;
         QCOMPARE(w.m_layout.bttnSplitter.left, innerTw - 1500);
+    }
+
+    // After a Save the Image view's scroll bar covers the new set at once
+    // and stands at the first new photo, as after any reload.
+    void scrollBarFollowsSave()
+    {
+        QVERIFY(m_pf->startUp());
+        frmMain w;
+        w.show();
+        w.MainImage_Click();
+        QVERIFY(!w.thumbPage->ThumbVScroll()->isEnabled());  // empty catalogue
+        {
+            db::Database cat(gMainDb);
+            for (int id = 1; id <= 40; ++id)
+                fixture::addPhoto(cat, {.id = id});
+        }
+        w.addNew->refreshAfterSave(31);
+        QScrollBar *bar = w.thumbPage->ThumbVScroll();
+        QVERIFY(bar->isEnabled());
+        QCOMPARE(bar->maximum(), mainwin::ThumbScrollMaximum(40));
+        QCOMPARE(w.Recordset->absolutePosition(), 30);
+        QCOMPARE(bar->value(), mainwin::ThumbRowOf(30));
     }
 
     // A browser that cannot be started is reported, never passed over.
