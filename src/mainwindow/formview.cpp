@@ -1,4 +1,5 @@
 #include "formview.h"
+#include "mainwindow/textfit.h"
 
 #include "catalogue/globals.h"
 #include "catalogue/workdb.h"
@@ -185,6 +186,9 @@ FormView::FormView(db::RecordSet *recordSet, int *imageBufferIndex, QWidget *par
     eMadeBy->setGeometry(twRect(6120, 8160, 1695, 285));
     eMadeBy->setMaxLength(kMadeByMax);
     eDate = greyField("eDate", 7800, 8160, 1935, 285);
+    // The whole date shows in the box's width.
+    eDate->setFont(mainwin::fontToFit(eDate->font(), mainwin::PhotoModel::dateSamples(),
+                                      eDate->contentsRect().width() - 2 * eDate->margin() - 2));
     lblPhotoID = label("lblPhotoID", QStringLiteral("PHOTO ID"), 600, 8520, 1095, 255);
     lblImage = label("lblImage", QStringLiteral("IMAGE"), 1680, 8520, 975, 255);
     lblDesc = label("lblDesc", QStringLiteral("DESCRIPTION"), 2640, 8520, 7095, 255);
@@ -320,8 +324,11 @@ void FormView::ShowFormRecord()
         eMadeBy->setText(v.toString());
     if (const QVariant v = field("CreateDate"); !v.isNull())
         eDate->setText(mainwin::PhotoModel::displayText(3, v));
-    eRcdCount->setText(
-        QStringLiteral("%1 of %2").arg(m_rs->absolutePosition() + 1).arg(m_rs->recordCount()));
+    // The widest counter of this many records fits the box.
+    const int count = m_rs->recordCount();
+    eRcdCount->setFont(mainwin::fontToFit(font(), {QStringLiteral("%1 of %1").arg(count)},
+                                          eRcdCount->contentsRect().width() - 2));
+    eRcdCount->setText(QStringLiteral("%1 of %2").arg(m_rs->absolutePosition() + 1).arg(count));
 }
 
 void FormView::ShowFormImage()
