@@ -10,13 +10,17 @@
 #include "benchsupport.h"
 #include "gencatalogue.h"
 
+#include "catalogue/frmSplash.h"
 #include "catalogue/globals.h"
 #include "mainwindow/frmMain.h"
+#include "platform/twips.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPixmap>
 #include <QProcess>
 #include <QWindow>
 
@@ -52,9 +56,21 @@ int startupChild(int argc, char **argv, const QString &folder)
     gThumbsDir = gImagesDir + QStringLiteral("Thumbnails") + QDir::separator();
     gMusicDir = QDir(folder).filePath(QStringLiteral("Music")) + QDir::separator();
     {
-        // The splash's second: the window system is up when it ends.
+        // The splash's second, drawn as the real splash is (its picture and
+        // its texts in their fonts): the window system and the fonts are up
+        // when it ends.
         QDialog splash;
+        splash.setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
         splash.resize(498, 338);
+        auto *picture = new QLabel(&splash);
+        picture->setPixmap(QPixmap::fromImage(frmSplash::splashPicture()));
+        picture->setGeometry(0, 0, 497, 337);
+        auto *title = new QLabel(catalogue::appTitle(), &splash);
+        title->setFont(arialFont(24, true, true));
+        title->setGeometry(8, 24, 465, 41);
+        auto *version = new QLabel(catalogue::versionText(), &splash);
+        version->setFont(arialFont(12));
+        version->setGeometry(16, 80, 129, 17);
         splash.show();
         QElapsedTimer t;
         t.start();

@@ -13,6 +13,10 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QPixmap>
+#include <QIcon>
+#include <QTransform>
+#include <QPolygonF>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -115,6 +119,36 @@ bool ImagePair::showFile(const QString &path, OnFailure onFailure)
 // ---------------------------------------------------------------------------
 // FormView
 
+namespace {
+// The step buttons' pictures, drawn here: asking the style for its media
+// icons loads the desktop's icon theme, a cost the start of the program
+// need not pay.  First and Last have a bar; Previous and Next two arrows.
+QIcon stepIcon(QStyle::StandardPixmap which)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(48, 48, 48));
+        const auto back = [&p](qreal right) {
+            p.drawPolygon(QPolygonF{QPointF(right, 3), QPointF(right - 6, 8), QPointF(right, 13)});
+        };
+        if (which == QStyle::SP_MediaSkipBackward || which == QStyle::SP_MediaSkipForward) {
+            p.drawRect(QRectF(3, 3, 2, 10));
+            back(12);
+        } else {
+            back(8.5);
+            back(14.5);
+        }
+    }
+    if (which == QStyle::SP_MediaSkipForward || which == QStyle::SP_MediaSeekForward)
+        pm = pm.transformed(QTransform().scale(-1, 1));
+    return QIcon(pm);
+}
+}  // namespace
+
 FormView::FormView(db::RecordSet *recordSet, int *imageBufferIndex, QWidget *parent)
     : QWidget(parent), m_rs(recordSet)
 {
@@ -147,7 +181,7 @@ FormView::FormView(db::RecordSet *recordSet, int *imageBufferIndex, QWidget *par
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(tip);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(stepIcon(icon));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(twRect(10920, top, 384, 384));
