@@ -17,6 +17,7 @@
 #include "support/fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -568,6 +569,42 @@ private slots:
         // The narrow window: the right-hand limit wins.
         const int innerTw = w.centralWidget()->width() * twipsPerPixel;
         QCOMPARE(w.m_layout.bttnSplitter.left, innerTw - 1500);
+    }
+
+    // Closing the window from the Image view with a thumbnail focused and
+    // photos in the grid and the tree: the views go down with their event
+    // filters and the focused slot without touching what is already gone
+    // (the sanitizer run of the test script checks this).
+    void closeWithThumbnailFocused_data()
+    {
+        QTest::addColumn<bool>("closeFirst");
+        QTest::newRow("closed") << true;
+        QTest::newRow("deleted while shown") << false;
+    }
+    void closeWithThumbnailFocused()
+    {
+        QVERIFY(m_pf->startUp());
+        {
+            db::Database cat(gMainDb);
+            for (int id = 1; id <= 20; ++id)
+                fixture::addPhoto(cat, {.id = id});
+        }
+        auto *w = new frmMain;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<frmMain> alive(w);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->MainImage_Click();
+        QWidget *slot = w->thumbPage->picThumb(0);
+        QTRY_VERIFY(slot->hasFocus());
+        QFETCH(bool, closeFirst);
+        if (closeFirst) {
+            w->close();
+            QTRY_VERIFY(alive.isNull());
+        } else {
+            delete w;  // still shown, the slot still focused
+        }
     }
 
     // After a Save the Image view's scroll bar covers the new set at once
