@@ -19,6 +19,9 @@
 #include "platform/recordset.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -28,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -216,6 +220,13 @@ struct CameraPage {
     }
 };
 
+// Made once, for every benchmark that needs it.
+CameraPage &cameraPage(db::RecordSet &rs)
+{
+    static CameraPage c(rs);
+    return c;
+}
+
 // The first draw of a page whose thumbnails do not exist yet.
 void BM_FirstDrawFromCamera(benchmark::State &state)
 {
@@ -224,7 +235,7 @@ void BM_FirstDrawFromCamera(benchmark::State &state)
         return;
     }
     Page p;
-    static CameraPage camera(*p.rs);
+    CameraPage &camera = cameraPage(*p.rs);
     if (!camera.ok) {
         state.SkipWithError("cannot write the camera pictures");
         return;
@@ -242,6 +253,67 @@ void BM_FirstDrawFromCamera(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * ThumbPage::kSlots);
 }
 BENCHMARK(BM_FirstDrawFromCamera)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The same first draw side by side with its anchor: vipsthumbnail making
+// thumbnails of the same twelve files at the same size in one call, run in
+// the same iteration.  Timed is the page; the counters give both means and
+// their ratio (page / vipsthumbnail; the goal is at most 0.5).
+void BM_FirstDrawVsVipsthumbnail(benchmark::State &state)
+{
+    if (!setup().ok) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
+    if (vips.isEmpty()) {
+        state.SkipWithError("vipsthumbnail is not installed (scripts/bench-deps.sh installs it)");
+        return;
+    }
+    Page p;
+    CameraPage &camera = cameraPage(*p.rs);
+    if (!camera.ok) {
+        state.SkipWithError("cannot write the camera pictures");
+        return;
+    }
+    bench::useImageFolders(camera.images, camera.thumbs);
+    const QString vipsOut = setup().dir.filePath(QStringLiteral("VipsOut"));
+    QDir().mkpath(vipsOut);
+    QStringList args{QStringLiteral("--size"), QStringLiteral("169x127"), QStringLiteral("-o"),
+                     QDir(vipsOut).filePath(QStringLiteral("%st.ppm"))};
+    for (qint64 id : camera.ids)
+        args << ImageFilePath(id, QStringLiteral("jpg"));
+    double pageSeconds = 0, vipsSeconds = 0;
+    for (auto _ : state) {
+        camera.clearThumbs();
+        QElapsedTimer t;
+        t.start();
+        p.draw(0);
+        const double page = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(page);
+        pageSeconds += page;
+
+        bench::removeFilesIn(vipsOut);
+        QProcess proc;
+        t.restart();
+        proc.start(vips, args);
+        if (!proc.waitForFinished(600000) || proc.exitCode() != 0) {
+            state.SkipWithError("vipsthumbnail failed");
+            break;
+        }
+        vipsSeconds += t.nsecsElapsed() / 1e9;
+    }
+    if (!p.allDrawn())
+        state.SkipWithError("the page was not painted with every thumbnail made");
+    if (QDir(vipsOut).entryList(QDir::Files).size() < 1)
+        state.SkipWithError("vipsthumbnail made nothing");
+    bench::useImageFolders(setup().images, setup().thumbs);
+    const double n = double(state.iterations());
+    state.counters["page_ms"] = pageSeconds / n * 1e3;
+    state.counters["vips_ms"] = vipsSeconds / n * 1e3;
+    state.counters["ratio"] = vipsSeconds > 0 ? pageSeconds / vipsSeconds : 0;
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
+}
+BENCHMARK(BM_FirstDrawVsVipsthumbnail)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 

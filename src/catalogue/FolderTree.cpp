@@ -149,6 +149,8 @@ FolderTree::FolderTree(QTreeWidget *view, QObject *parent)
     m_view->setUniformRowHeights(true);
     m_view->setIconSize(QSize(16, 16));
     m_view->setItemDelegate(new FolderLabelDelegate(this));
+    m_viewObject = m_view;
+    m_viewport = m_view->viewport();
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
 
@@ -476,13 +478,14 @@ void FolderTree::onItemClicked(QTreeWidgetItem *item)
 
 bool FolderTree::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_view)
-        return QObject::eventFilter(watched, event);
-    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // Events also arrive while the view is being destroyed, when it must not
+    // be asked anything: the watched objects are told apart by the pointers
+    // kept at install time, and only for the two events that matter.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_viewport) {
         auto *me = static_cast<QMouseEvent *>(event);
         m_pressChanged = false;
         emit mouseDown(vbButton(me->button()), me->position().toPoint());
-    } else if (watched == m_view && event->type() == QEvent::KeyRelease) {
+    } else if (event->type() == QEvent::KeyRelease && watched == m_viewObject) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (!ke->isAutoRepeat())
             emit keyUp(ke->key());

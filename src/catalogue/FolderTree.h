@@ -89,6 +89,9 @@ private:
     void forgetNodes();
 
     QPointer<QTreeWidget> m_view;
+    // The watched objects, compared by address only.
+    const QObject *m_viewObject = nullptr;
+    const QObject *m_viewport = nullptr;
     // Nodes in order of addition; removal leaves nullptr gaps that compact()
     // closes on the next positional look-up.  m_pos holds exactly the live
     // nodes, so there are gaps while m_items is the longer of the two.

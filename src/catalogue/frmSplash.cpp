@@ -119,6 +119,7 @@ void frmSplash::Form_Activate()
     if (InitApp()) {
         Timer1.start();
     } else {
+        m_done = true;
         unloadWindow();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
@@ -134,6 +135,7 @@ void frmSplash::Form_Unload()
         Timer1.stop();
         m_main = catalogue::createMainWindow();
         m_main->show();
+        m_done = true;
     }
 }
 
@@ -141,6 +143,11 @@ void frmSplash::unloadWindow()
 {
     Form_Unload();
     hide();
+    // Once it has shown the main window, or start-up failed, the splash has
+    // nothing more to do: a splash that deletes itself on close goes now.
+    // Closed before start-up ended, it stays for the timer's tick.
+    if (m_done && testAttribute(Qt::WA_DeleteOnClose))
+        deleteLater();
 }
 
 void frmSplash::keyPressEvent(QKeyEvent *e)

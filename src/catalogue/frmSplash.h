@@ -41,5 +41,6 @@ protected:
 private:
     void unloadWindow();
     bool m_activated = false;
+    bool m_done = false;  // main window shown, or start-up failed
     QWidget *m_main = nullptr;
 };

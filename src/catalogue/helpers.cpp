@@ -26,6 +26,10 @@ namespace {
 // text such as "MDY" or "DMY".
 QString shortDateOrder()
 {
+    // The C/POSIX locale (a plain command-line start) reads dates month
+    // first, as the engine's date literals are.
+    if (QLocale().language() == QLocale::C)
+        return QStringLiteral("MDY");
     const QString f = QLocale().dateFormat(QLocale::ShortFormat);
     struct P { qsizetype pos; QChar c; };
     P parts[3] = {{f.indexOf(QLatin1Char('d')), QLatin1Char('D')},

@@ -19,7 +19,8 @@ QString EscapeQuotes(const QString &text);
 bool IsValidDate(const QString &text);
 
 // The one reader of dates typed by the user (query and find criteria):
-// the machine's short date order, optionally followed by a time; also ISO
+// the machine's short date order (month first under the C/POSIX locale),
+// optionally followed by a time; also ISO
 // yyyy-MM-dd.  Returns an invalid QDateTime when the text is not a date.
 // A date without a time reads as midnight.  hasTime tells whether a time
 // was given.

@@ -13,12 +13,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMainWindow>
 
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace catalogue {
@@ -31,7 +35,83 @@ std::function<QWidget *()> &mainFactory()
 }
 
 QString withoutLastChar(const QString &s) { return s.isEmpty() ? s : s.left(s.size() - 1); }
+
+// The engine's reason for a failed start, for a user who starts the
+// program from a terminal; the message box keeps its short text.
+void writeReason(const QString &what, const QString &reason)
+{
+    const QByteArray line = (appTitle() + QStringLiteral(": ") + what + QStringLiteral(": ") + reason).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", line.constData());
+    std::fflush(stderr);
+}
+
+// Removes what stands at the lock's name when it cannot be a running
+// copy's lock (that is always a regular file this user can open): a link,
+// an empty folder, a file that cannot be opened, a special file.
+bool removeStaleLock(const QByteArray &path, int openErrno)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return false;
+    if (S_ISDIR(st.st_mode))
+        return ::rmdir(path.constData()) == 0;
+    if (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode) || openErrno == EACCES || openErrno == EPERM)
+        return ::unlink(path.constData()) == 0;
+    return false;
+}
 }  // namespace
+
+InstanceLock::InstanceLock(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    int err = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Close-on-exec: a browser started by the program must not keep the
+        // lock after the program has ended.
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+        err = errno;
+        if (m_fd >= 0) {
+            struct stat st {};
+            const bool regular = ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
+            if (regular && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                m_result = Taken;
+                return;
+            }
+            err = regular ? errno : EINVAL;
+            ::close(m_fd);
+            m_fd = -1;
+            if (regular) {
+                if (err == EWOULDBLOCK) {
+                    m_result = HeldByOther;
+                    return;
+                }
+                break;
+            }
+        }
+        // A missing folder is reported by start-up itself.
+        if (attempt > 0 || err == ENOENT || !removeStaleLock(path, err))
+            break;
+    }
+    m_result = Failed;
+    m_errno = err;
+    m_error = QStringLiteral("The lock file %1 cannot be used: %2. Remove it and start the program again.")
+                  .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(err)));
+}
+
+InstanceLock::~InstanceLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);  // releases the lock
+}
+
+QString catalogueFolderSetting(const QString &stored, const QString &prog)
+{
+    if (stored.isEmpty())
+        return joinPath(prog, QStringLiteral("Database"));
+    if (QDir::isRelativePath(stored))
+        return joinPath(prog, stored);
+    return stored;
+}
 
 void setMainWindowFactory(std::function<QWidget *()> factory) { mainFactory() = std::move(factory); }
 
@@ -84,21 +164,23 @@ bool InitTempDatabase()
         const QString source = joinPath(programFolder(), QStringLiteral("Database")) + QDir::separator() + gTmpDb;
         const QString target = gTempDir + gTmpDb;
         if (!QFileInfo(source).isFile())
-            throw db::Error(-1, QStringLiteral("template missing"));
+            throw db::Error(-1, QStringLiteral("the template %1 does not exist").arg(source));
         // Copy under a scratch name, then replace the old copy.
         const QString scratch = target + QStringLiteral(".new");
         QFile::remove(scratch);
         if (!QFile::copy(source, scratch))
-            throw db::Error(-1, QStringLiteral("copy failed"));
+            throw db::Error(-1, QStringLiteral("cannot copy the template %1 to %2").arg(source, scratch));
         QFile::setPermissions(scratch, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile::remove(target);
         if (!QFile::rename(scratch, target)) {
             QFile::remove(scratch);
-            throw db::Error(-1, QStringLiteral("copy failed"));
+            throw db::Error(-1, QStringLiteral("cannot replace %1").arg(target));
         }
         gTmpDb = target;
         return true;
-    } catch (const db::Error &) {
+    } catch (const db::Error &e) {
+        writeReason(QStringLiteral("the work database %1 cannot be made").arg(gTempDir + QStringLiteral("TmpPhotos.mdb")),
+                    e.message());
         MsgBox(QStringLiteral("Unable to Connect to the Access Tables."), vb::OKOnly, appTitle());
         return false;
     }
@@ -107,8 +189,9 @@ bool InitTempDatabase()
 bool CreateUserTables()
 {
     try {
-        if (!checkWorkgroupLogin(gSystemDb, gEngineUser, gEnginePassword))
-            throw db::Error(-1, QStringLiteral("Not a valid account name or password."));
+        QString why;
+        if (!checkWorkgroupLogin(gSystemDb, gEngineUser, gEnginePassword, &why))
+            throw db::Error(-1, why);
         db::Database d(gTmpDb, db::Database::ReadWrite);
 
         // The work tables, written in one go: one commit instead of one per
@@ -141,7 +224,8 @@ bool CreateUserTables()
         checkCatalogueLinks(d);
         d.close();
         return true;
-    } catch (const db::Error &) {
+    } catch (const db::Error &e) {
+        writeReason(QStringLiteral("the catalogue %1 cannot be opened").arg(gMainDb), e.message());
         MsgBox(QStringLiteral("Unable to Initialize User Tables."), vb::OKOnly, appTitle());
         return false;
     }
@@ -151,9 +235,8 @@ bool InitApp()
 {
     const QString prog = programFolder();
     gIniFile = joinPath(joinPath(prog, QStringLiteral("Ini")), QStringLiteral("Vistarell.ini"));
-    QString catalogueFolder = ReadIni(QStringLiteral("Directories"), QStringLiteral("Database"), gIniFile);
-    if (catalogueFolder.isEmpty())
-        catalogueFolder = joinPath(prog, QStringLiteral("Database"));
+    const QString catalogueFolder
+        = catalogueFolderSetting(ReadIni(QStringLiteral("Directories"), QStringLiteral("Database"), gIniFile), prog);
     gSystemDb = joinPath(catalogueFolder, QStringLiteral("Vistarell.MDW"));
     gMainDb = joinPath(catalogueFolder, QStringLiteral("Photos.mdb"));
     gImagesDir = joinPath(catalogueFolder, QStringLiteral("Images")) + QDir::separator();
@@ -186,15 +269,24 @@ bool Main()
         MsgBox(unsafe, vb::OKOnly | vb::Critical, appTitle());
         return false;
     }
-    static std::unique_ptr<QLockFile> lock;
-    lock = std::make_unique<QLockFile>(temp + QStringLiteral("orlimbra.lock"));
-    lock->setStaleLockTime(0);
-    // Held by a running instance: end silently.  A lock that cannot be
-    // written at all (no temp folder) does not stop the start: start-up
-    // reports the unusable temp folder itself.
-    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
+    // Held for the whole run; the system releases it when the program ends.
+    static std::unique_ptr<InstanceLock> lock;
+    lock.reset();
+    lock = std::make_unique<InstanceLock>(temp + QStringLiteral("orlimbra.lock"));
+    switch (lock->result()) {
+    case InstanceLock::Taken:
+        break;
+    case InstanceLock::HeldByOther:  // a running copy: end silently
         return false;
+    case InstanceLock::Failed:
+        // No temp folder at all: start-up reports the unusable folder itself.
+        if (lock->errorCode() == ENOENT)
+            break;
+        MsgBox(lock->errorText(), vb::OKOnly | vb::Critical, appTitle());
+        return false;
+    }
     auto *splash = new frmSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);  // deleted when done
     splash->show();
     return true;
 }

@@ -42,26 +42,33 @@ void createWorkgroup(const QString &file, const QString &user, const QString &pa
               {user, salt, kWorkgroupIterations, derive(password, salt, kWorkgroupIterations)});
 }
 
-bool checkWorkgroupLogin(const QString &file, const QString &user, const QString &password)
+bool checkWorkgroupLogin(const QString &file, const QString &user, const QString &password, QString *reason)
 {
-    if (!QFileInfo(file).isFile())
+    const auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (!QFileInfo(file).isFile())
+        return fail(QStringLiteral("the workgroup file %1 does not exist").arg(file));
     try {
         db::Database d(file, db::Database::ReadOnly);
         if (d.scalar(QStringLiteral("SELECT Kind FROM Workgroup")).toString()
             != QStringLiteral("Orlimbra workgroup"))
-            return false;
+            return fail(QStringLiteral("%1 is not a workgroup file").arg(file));
         db::Statement st = d.prepare(QStringLiteral("SELECT Salt, Iterations, Hash FROM Users WHERE Name = ?"));
         st.bind(1, user);
         if (!st.step())
-            return false;
+            return fail(QStringLiteral("Not a valid account name or password."));
         const QByteArray salt = st.value(0).toByteArray();
         const int iterations = st.value(1).toInt();
         if (iterations < 1 || iterations > 10'000'000)
-            return false;
-        return sameBytes(derive(password, salt, iterations), st.value(2).toByteArray());
-    } catch (const db::Error &) {
-        return false;
+            return fail(QStringLiteral("the workgroup file %1 is damaged").arg(file));
+        if (!sameBytes(derive(password, salt, iterations), st.value(2).toByteArray()))
+            return fail(QStringLiteral("Not a valid account name or password."));
+        return true;
+    } catch (const db::Error &e) {
+        return fail(QStringLiteral("the workgroup file %1 cannot be read: %2").arg(file, e.message()));
     }
 }
 

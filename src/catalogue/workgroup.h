@@ -14,6 +14,7 @@ void createWorkgroup(const QString &file, const QString &user, const QString &pa
 // True when the file is a workgroup file that holds the user with this
 // password.  False for a missing, foreign or damaged file, an unknown user
 // or a wrong password.
-bool checkWorkgroupLogin(const QString &file, const QString &user, const QString &password);
+bool checkWorkgroupLogin(const QString &file, const QString &user, const QString &password,
+                         QString *reason = nullptr);
 
 }  // namespace catalogue

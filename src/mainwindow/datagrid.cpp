@@ -1,6 +1,7 @@
 #include "mainwindow/datagrid.h"
 
 #include "catalogue/globals.h"
+#include "mainwindow/textfit.h"
 #include "mainwindow/thumbnails.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QStyle>
 #include <QToolButton>
 
 namespace mainwin {
@@ -32,6 +34,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == 3 || index.column() == 6)
+            option->font = m_grid->dateFont();  // the whole date fits its column
         const db::RecordSet *rs = m_grid->recordSet();
         if (rs && m_grid->selection().isSelectedAt(*rs, index.row())) {
             option->state |= QStyle::State_Selected;
@@ -152,9 +156,17 @@ void DataGrid::buildControls(QWidget *panel)
     rows->setHighlightSections(false);
     rows->setDefaultAlignment(Qt::AlignCenter);
     rows->setFixedWidth(tw(255));
-    TDBGrid1->viewport()->installEventFilter(this);
-    rows->viewport()->installEventFilter(this);
+    m_cellsViewport = TDBGrid1->viewport();
+    m_selectorsViewport = rows->viewport();
+    m_cellsViewport->installEventFilter(this);
+    m_selectorsViewport->installEventFilter(this);
     TDBGrid1->lower();  // under the thumbnail panel of the Image view
+    // Dates in the font that shows them whole in the narrower date column.
+    {
+        const int margins = 2 * (TDBGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, TDBGrid1) + 1) + 1;
+        const int width = std::min(columns->sectionSize(3), columns->sectionSize(6)) - margins;
+        m_dateFont = fontToFit(TDBGrid1->font(), PhotoModel::dateSamples(), width);
+    }
 
     // The preview title and switch.
     OnOffPannel = new QFrame(panel);
@@ -360,7 +372,14 @@ void DataGrid::Data1_Reposition()
 {
     if (!listTabShown() || gBusy)
         return;
-    m_caption->setText(RecordCounterCaption(m_rs ? m_rs->absolutePosition() : -1, m_rs ? m_rs->recordCount() : 0));
+    const int count = m_rs ? m_rs->recordCount() : 0;
+    if (count != m_counterFontFor) {
+        // The widest counter of this many records fits between the arrows.
+        m_counterFontFor = count;
+        m_caption->setFont(fontToFit(Data1->font(), {RecordCounterCaption(count - 1, count)},
+                                     m_caption->contentsRect().width() - 1));
+    }
+    m_caption->setText(RecordCounterCaption(m_rs ? m_rs->absolutePosition() : -1, count));
     if (previewOn())
         PreviewOption_Click(0);
 }
@@ -432,16 +451,19 @@ void DataGrid::SetGridSelColor(quint32 colour)
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only mouse presses matter.  Other events also arrive while the views
+    // are being destroyed, when they must not be asked anything: the
+    // watched objects are told apart by the pointers kept at install time.
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
     if (watched == ImgPreview) {
         if (event->type() == QEvent::MouseButtonDblClick)
             emit previewDoubleClicked();
         return false;
     }
-    const bool onCells = watched == TDBGrid1->viewport();
-    const bool onSelectors = watched == TDBGrid1->verticalHeader()->viewport();
+    const bool onCells = watched == m_cellsViewport;
+    const bool onSelectors = watched == m_selectorsViewport;
     if (!onCells && !onSelectors)
-        return false;
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;
     auto *me = static_cast<QMouseEvent *>(event);
     const QPoint pos = me->position().toPoint();

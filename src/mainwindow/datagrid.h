@@ -21,6 +21,7 @@
 #include "mainwindow/selection.h"
 #include "platform/recordset.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -133,6 +134,17 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+public:
+    // The font of the date columns: the grid's own, or smaller where a
+    // date would not fit.
+    QFont dateFont() const { return m_dateFont; }
+
+protected:
+    QFont m_dateFont;
+    int m_counterFontFor = -1;  // record count the counter's font was fitted for
+    // The watched viewports, compared by address only.
+    QObject *m_cellsViewport = nullptr;
+    QObject *m_selectorsViewport = nullptr;
 
 private:
     void buildControls(QWidget *panel);

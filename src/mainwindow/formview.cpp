@@ -1,4 +1,5 @@
 #include "formview.h"
+#include "mainwindow/textfit.h"
 
 #include "catalogue/globals.h"
 #include "catalogue/workdb.h"
@@ -12,6 +13,10 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QPixmap>
+#include <QIcon>
+#include <QTransform>
+#include <QPolygonF>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,6 +44,36 @@ constexpr quint32 kGreyBack = 0x00E0E0E0;
 
 // ---------------------------------------------------------------------------
 // FormView
+
+namespace {
+// The step buttons' pictures, drawn here: asking the style for its media
+// icons loads the desktop's icon theme, a cost the start of the program
+// need not pay.  First and Last have a bar; Previous and Next two arrows.
+QIcon stepIcon(QStyle::StandardPixmap which)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(48, 48, 48));
+        const auto back = [&p](qreal right) {
+            p.drawPolygon(QPolygonF{QPointF(right, 3), QPointF(right - 6, 8), QPointF(right, 13)});
+        };
+        if (which == QStyle::SP_MediaSkipBackward || which == QStyle::SP_MediaSkipForward) {
+            p.drawRect(QRectF(3, 3, 2, 10));
+            back(12);
+        } else {
+            back(8.5);
+            back(14.5);
+        }
+    }
+    if (which == QStyle::SP_MediaSkipForward || which == QStyle::SP_MediaSeekForward)
+        pm = pm.transformed(QTransform().scale(-1, 1));
+    return QIcon(pm);
+}
+}  // namespace
 
 FormView::FormView(db::RecordSet *recordSet, int *imageBufferIndex, QWidget *parent)
     : QWidget(parent), m_rs(recordSet)
@@ -72,7 +107,7 @@ FormView::FormView(db::RecordSet *recordSet, int *imageBufferIndex, QWidget *par
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(tip);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(stepIcon(icon));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(twRect(10920, top, 384, 384));
@@ -111,6 +146,9 @@ FormView::FormView(db::RecordSet *recordSet, int *imageBufferIndex, QWidget *par
     eMadeBy->setGeometry(twRect(6120, 8160, 1695, 285));
     eMadeBy->setMaxLength(kMadeByMax);
     eDate = greyField("eDate", 7800, 8160, 1935, 285);
+    // The whole date shows in the box's width.
+    eDate->setFont(mainwin::fontToFit(eDate->font(), mainwin::PhotoModel::dateSamples(),
+                                      eDate->contentsRect().width() - 2 * eDate->margin() - 2));
     lblPhotoID = label("lblPhotoID", QStringLiteral("PHOTO ID"), 600, 8520, 1095, 255);
     lblImage = label("lblImage", QStringLiteral("IMAGE"), 1680, 8520, 975, 255);
     lblDesc = label("lblDesc", QStringLiteral("DESCRIPTION"), 2640, 8520, 7095, 255);
@@ -246,8 +284,11 @@ void FormView::ShowFormRecord()
         eMadeBy->setText(v.toString());
     if (const QVariant v = field("CreateDate"); !v.isNull())
         eDate->setText(mainwin::PhotoModel::displayText(3, v));
-    eRcdCount->setText(
-        QStringLiteral("%1 of %2").arg(m_rs->absolutePosition() + 1).arg(m_rs->recordCount()));
+    // The widest counter of this many records fits the box.
+    const int count = m_rs->recordCount();
+    eRcdCount->setFont(mainwin::fontToFit(font(), {QStringLiteral("%1 of %1").arg(count)},
+                                          eRcdCount->contentsRect().width() - 2));
+    eRcdCount->setText(QStringLiteral("%1 of %2").arg(m_rs->absolutePosition() + 1).arg(count));
 }
 
 void FormView::ShowFormImage()

@@ -2,6 +2,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "mainwindow/addnew.h"
+#include "mainwindow/thumbpage.h"
 #include "platform/db.h"
 #include "platform/recordset.h"
 
@@ -23,9 +24,13 @@ void frmMain::buildAddNew()
         } catch (const db::Error &) {
             return;
         }
+        // The Image view's scroll bar follows the new set, as after any
+        // reload, and then the first new photo.
+        thumbPage->SetupThumbScroll();
         const int id = Recordset->fieldIndex(QStringLiteral("PhotoID"));
         if (id >= 0)
             Recordset->findFirst([id, firstId](const db::Row &row) { return row.value(id).toLongLong() == firstId; });
+        thumbPage->SyncThumbScroll();
     };
 }
 

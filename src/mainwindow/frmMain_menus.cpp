@@ -6,6 +6,7 @@
 #include "catalogue/globals.h"
 #include "mainwindow/toolbaricons.h"
 #include "platform/launch.h"
+#include "catalogue/browser.h"
 #include "platform/media.h"
 
 #include <QAction>
@@ -377,7 +378,7 @@ void frmMain::RecordQuery_Click()
 void frmMain::HelpHelp_Click()
 {
     const QString page = QDir(catalogue::programFolder()).filePath(QStringLiteral("help/welcome.htm"));
-    LaunchProgram(gBrowser, {QDir::toNativeSeparators(page)});
+    OpenPageInBrowser(page);
 }
 
 void frmMain::HelpAbout_Click() { ShowAboutBox(); }

@@ -4,6 +4,7 @@
 // records and the window's pieces they need.
 #include "mainwindow/frmMain.h"
 
+#include "catalogue/browser.h"
 #include "catalogue/globals.h"
 #include "mainwindow/datagrid.h"
 #include "platform/launch.h"
@@ -104,5 +105,5 @@ void frmMain::OpenWebReport(const QString &folder, int gallery)
     const QString page = folder + QString::fromLatin1(gallery != 0 ? publish::kGalleryPrefix : publish::kListPrefix)
                          + QStringLiteral("1.htm");
     if (QFileInfo(page).isFile())
-        OpenPageInBrowser(gBrowser, page);
+        OpenPageInBrowser(page);
 }

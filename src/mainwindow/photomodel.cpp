@@ -75,6 +75,15 @@ QString PhotoModel::displayText(int column, const QVariant &value)
     return value.toString();
 }
 
+QStringList PhotoModel::dateSamples()
+{
+    QStringList out;
+    for (int month = 1; month <= 12; ++month)
+        for (const QTime &t : {QTime(10, 58, 58), QTime(20, 58, 58)})
+            out << displayText(3, QDateTime(QDate(2000, month, 28), t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return out;
+}
+
 PhotoModel::PhotoModel(db::RecordSet *recordSet, QObject *parent) : QAbstractTableModel(parent)
 {
     m_fieldIndex.fill(-1);

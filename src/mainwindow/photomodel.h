@@ -27,6 +27,10 @@ public:
     // The text a cell shows for a field value (dates in the machine's
     // short date, with the time unless it is midnight).
     static QString displayText(int column, const QVariant &value);
+    // Dates as displayText shows them, among them the widest any date
+    // takes (every month, two-digit days, morning and evening times), for
+    // fitting a date column or box.
+    static QStringList dateSamples();
     // What every cell of a record deleted meanwhile shows.
     static QString deletedText() { return QStringLiteral("#Deleted"); }
 

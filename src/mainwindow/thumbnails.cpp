@@ -9,6 +9,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
 QSize ThumbnailPixelSize(QSize picturePixels)
 {
     if (!picturePixels.isValid())
@@ -51,4 +56,43 @@ bool MakeThumbnail(qint64 photoId, const QString &imageType)
         p.drawImage(QRect(QPoint(0, 0), box), picture);
     }
     return SaveBmpAtomically(canvas, thumb);
+}
+
+std::vector<bool> MakeThumbnails(const std::vector<ThumbnailRequest> &photos)
+{
+    std::vector<bool> made(photos.size(), false);
+    // Only the missing ones cost anything; they are shared out over the
+    // cores, each worker taking the next photo as it finishes one.
+    std::vector<size_t> missing;
+    for (size_t k = 0; k < photos.size(); ++k) {
+        const QString thumb = ThumbFilePath(photos[k].photoId);
+        if (!thumb.isEmpty() && QFileInfo::exists(thumb))
+            made[k] = true;
+        else
+            missing.push_back(k);
+    }
+    std::vector<char> result(photos.size(), 0);  // written by the workers
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t n = next++; n < missing.size(); n = next++) {
+            const ThumbnailRequest &r = photos[missing[n]];
+            result[missing[n]] = MakeThumbnail(r.photoId, r.imageType) ? 1 : 0;
+        }
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min(cores, missing.size()) - (missing.empty() ? 0 : 1);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    try {
+        for (size_t t = 0; t < helpers; ++t)
+            threads.emplace_back(work);
+    } catch (const std::system_error &) {
+        // No more threads to be had: the ones running and this one share the work.
+    }
+    work();
+    for (std::thread &t : threads)
+        t.join();
+    for (size_t k : missing)
+        made[k] = result[k] != 0;
+    return made;
 }

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 // A thumbnail slot, in twips.
 constexpr int kThumbBoxWidth = 2535;
 constexpr int kThumbBoxHeight = 1935;
@@ -29,3 +31,13 @@ QSize ThumbnailPixelSize(QSize picturePixels);
 // written ends it silently without a file.  Returns true when the thumbnail
 // exists afterwards.
 bool MakeThumbnail(qint64 photoId, const QString &imageType);
+
+// MakeThumbnail for several photos at once, the pictures decoded on all
+// cores: the same files as one call after the other.  Returns, in the
+// order given, whether each thumbnail exists afterwards.
+struct ThumbnailRequest {
+    qint64 photoId = 0;
+    QString imageType;
+};
+std::vector<bool> MakeThumbnails(const std::vector<ThumbnailRequest> &photos);
+

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QTextLayout>
 
 #include <optional>
 
@@ -54,6 +55,58 @@ int keyCode(int qtKey)
 
 }  // namespace
 
+QStringList mainwin::captionLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    QStringList lines;
+    if (text.isEmpty() || width <= 0 || maxLines <= 0)
+        return lines;
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            // The last line takes the rest, shortened when it does not fit.
+            const QString rest = text.mid(line.textStart()).trimmed();
+            lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+namespace {
+// ThumbTitle(i): its text is the whole caption; it is drawn wrapped into
+// the lines that fit its height.
+class CaptionLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QFontMetrics fm(font());
+        const int maxLines = qMax(1, height() / fm.lineSpacing());
+        const QStringList lines = mainwin::captionLines(text(), font(), width(), maxLines);
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(font());
+        int y = 0;
+        for (const QString &line : lines) {
+            p.drawText(QRect(0, y, width(), fm.lineSpacing()), Qt::AlignHCenter | Qt::AlignTop, line);
+            y += fm.lineSpacing();
+        }
+    }
+};
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // One slot: picThumb(i) with its picture ImgThumb(i).
 
@@ -79,6 +132,10 @@ public:
     // slot when it shows none (a photo without a thumbnail must still be
     // selectable and have its menu).
     QRect pictureArea() const { return m_pixmap.isNull() ? rect() : m_rect; }
+    // The page's own destructor detaches its slots first: the focus leaves
+    // a slot while the page's widgets are taken down, when the page's state
+    // is gone.
+    void detach() { m_page = nullptr; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -121,8 +178,16 @@ protected:
         }
     }
 
-    void focusInEvent(QFocusEvent *) override { m_page->picThumb_GotFocus(m_index); }
-    void focusOutEvent(QFocusEvent *) override { m_page->picThumb_LostFocus(m_index); }
+    void focusInEvent(QFocusEvent *) override
+    {
+        if (m_page)
+            m_page->picThumb_GotFocus(m_index);
+    }
+    void focusOutEvent(QFocusEvent *) override
+    {
+        if (m_page)
+            m_page->picThumb_LostFocus(m_index);
+    }
 
     void keyPressEvent(QKeyEvent *e) override
     {
@@ -175,14 +240,18 @@ ThumbPage::ThumbPage(db::RecordSet *recordSet, mainwin::Selection *selection, QW
         slot->hide();
         m_slots[i] = slot;
 
-        auto *title = new QLabel(this);
+        auto *title = new CaptionLabel(this);
         title->setObjectName(QStringLiteral("ThumbTitle%1").arg(i));
         title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         title->setAttribute(Qt::WA_TranslucentBackground);
         QPalette tp = title->palette();
         tp.setColor(QPalette::WindowText, vbColor(0x0000FFFF));
         title->setPalette(tp);
-        title->setGeometry(twRect(slotLeft(i), captionTop(i), kThumbBoxWidth, 375));
+        // Two lines of the caption fit between the slot and the next row.
+        title->setFont(arialFont(8));
+        const int twoLines = 2 * title->fontMetrics().lineSpacing();
+        const int room = tw(slotTop(i + 3)) - tw(captionTop(i)) - 1;
+        title->setGeometry(tw(slotLeft(i)), tw(captionTop(i)), tw(kThumbBoxWidth), qMin(twoLines, room));
         title->installEventFilter(this);
         m_titles[i] = title;
     }
@@ -202,7 +271,11 @@ ThumbPage::ThumbPage(db::RecordSet *recordSet, mainwin::Selection *selection, QW
     connect(m_scroll, &QScrollBar::valueChanged, this, [this] { ThumbVScroll_Change(); });
 }
 
-ThumbPage::~ThumbPage() = default;
+ThumbPage::~ThumbPage()
+{
+    for (ThumbSlot *slot : m_slots)
+        slot->detach();
+}
 
 QWidget *ThumbPage::picThumb(int i) const { return (i >= 0 && i < kSlots) ? m_slots[i] : nullptr; }
 QLabel *ThumbPage::ThumbTitle(int i) const { return (i >= 0 && i < kSlots) ? m_titles[i] : nullptr; }
@@ -226,43 +299,57 @@ void ThumbPage::hideSlot(int i)
     m_titles[i]->setText(QString());
 }
 
-void ThumbPage::drawSlot(int i, int position, bool marked, const QSet<qint64> *pending)
+// What a slot shows, read before any thumbnail is made.
+struct ThumbPage::SlotRecord {
+    bool valid = false;
+    bool deleted = false;
+    qint64 id = 0;
+    QString title;
+    QString imageType;
+};
+
+ThumbPage::SlotRecord ThumbPage::readSlot(int position, const QSet<qint64> *pending)
 {
-    ThumbSlot *slot = m_slots[i];
+    SlotRecord r;
     db::Row row;
     try {
         row = m_rs->rowAt(position);
     } catch (const db::Error &) {
     }
-    if (!row.isValid()) {
+    if (!row.isValid())
+        return r;
+    r.valid = true;
+    r.id = row.key();
+    r.deleted = row.isDeleted();
+    if (!r.deleted) {
+        try {
+            r.imageType = row.value(QStringLiteral("ImageType")).toString();
+            const QVariant t = row.value(QStringLiteral("Title"));
+            if (!t.isNull())
+                r.title = t.toString();
+        } catch (const db::Error &) {
+        }
+        // A thumbnail gone stale is deleted here and made anew below.
+        if (!pending || pending->contains(r.id))
+            ProcessCheckPhoto(r.id);
+    }
+    return r;
+}
+
+void ThumbPage::drawSlot(int i, const SlotRecord &r, bool marked)
+{
+    if (!r.valid) {
         hideSlot(i);
         return;
     }
-    const qint64 id = row.key();
-    QString title;
-    QString imageType;
-    if (!row.isDeleted()) {
-        try {
-            imageType = row.value(QStringLiteral("ImageType")).toString();
-            const QVariant t = row.value(QStringLiteral("Title"));
-            if (!t.isNull())
-                title = t.toString();
-        } catch (const db::Error &) {
-        }
-
-        if (!pending || pending->contains(id))
-            ProcessCheckPhoto(id);
-    }
-    if (!row.isDeleted())
-        CreateThumbnail(id, imageType);  // only when there is none
-
+    ThumbSlot *slot = m_slots[i];
     // A thumbnail that cannot be loaded leaves the slot black, with its
     // caption, so the record can still be focused and selected.
     // A thumbnail is never larger than its slot; a bigger file put there by
     // hand is still decoded only at the size it is shown.
-    const FittedPicture picture = LoadFittedPicture(ThumbFilePath(id), kThumbBoxWidth, kThumbBoxHeight);
+    const FittedPicture picture = LoadFittedPicture(ThumbFilePath(r.id), kThumbBoxWidth, kThumbBoxHeight);
     slot->setPicture(picture.image, picture.place);
-    m_titles[i]->setText(QString::number(id) + QStringLiteral(": ") + title);
+    m_titles[i]->setText(QString::number(r.id) + QStringLiteral(": ") + r.title);
     slot->show();
     m_marks[i] = marked;
 }
@@ -307,14 +394,20 @@ void ThumbPage::ShowThumbPage(int first)
 
     // The records are read where they stand; the current record never moves.
     const int saved = m_rs->absolutePosition();
+    std::array<SlotRecord, kSlots> records;
     for (int i = 0; i < kSlots; ++i) {
         const long long p = static_cast<long long>(first) + i;
-        if (p < 0 || p >= m_rs->recordCount()) {
-            hideSlot(i);
-            continue;
-        }
-        drawSlot(i, int(p), marked[i], pending ? &*pending : nullptr);
+        if (p >= 0 && p < m_rs->recordCount())
+            records[size_t(i)] = readSlot(int(p), pending ? &*pending : nullptr);
     }
+    // The missing thumbnails of the page are made together, on all cores.
+    std::vector<ThumbnailRequest> missing;
+    for (const SlotRecord &r : records)
+        if (r.valid && !r.deleted)
+            missing.push_back({r.id, r.imageType});
+    MakeThumbnails(missing);  // only those that do not exist
+    for (int i = 0; i < kSlots; ++i)
+        drawSlot(i, records[size_t(i)], marked[i]);
 
     m_curThumb = saved - first;
     m_frameShown = true;

@@ -32,6 +32,16 @@ class Selection;
 }
 
 class ThumbSlot;
+class QFont;
+
+namespace mainwin {
+// The lines a thumbnail caption is drawn in: wrapped at word boundaries
+// (a word wider than the line breaks anywhere) into at most maxLines lines
+// of at most width pixels; text left over shortens the last line with an
+// ellipsis.  The caption starts with the photo number, which so always
+// shows in full on the first line.
+QStringList captionLines(const QString &text, const QFont &font, int width, int maxLines);
+}  // namespace mainwin
 
 class ThumbPage : public QFrame {
     Q_OBJECT
@@ -123,7 +133,9 @@ private:
     bool moveCurrentToSlot(int i);
     // pending: the photos with a change-tracking note (nullptr: unknown,
     // so every slot asks).
-    void drawSlot(int i, int position, bool marked, const QSet<qint64> *pending);
+    struct SlotRecord;
+    SlotRecord readSlot(int position, const QSet<qint64> *pending);
+    void drawSlot(int i, const SlotRecord &r, bool marked);
     void hideSlot(int i);
 
     db::RecordSet *m_rs;

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QStorageInfo>
 #include <QStyle>
 
@@ -120,12 +122,32 @@ void DriveListBox::setDriveRoots(const QStringList &roots)
     refresh();
 }
 
+namespace {
+// A disk drive, drawn here: asking the style for its drive icon loads the
+// desktop's icon theme, which costs the program's start some 10 to 20 ms.
+QIcon driveIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(80, 80, 80), 1));
+    p.setBrush(QColor(200, 200, 200));
+    p.drawRoundedRect(QRectF(1.5, 4.5, 13, 7), 1.5, 1.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 170, 60));
+    p.drawEllipse(QRectF(10.5, 7, 2.5, 2.5));
+    p.end();
+    return QIcon(pm);
+}
+}  // namespace
+
 void DriveListBox::fill(const QStringList &roots, const QStringList &labels)
 {
     const QString before = drive();
     m_filling = true;
     clear();
-    const QIcon icon = style()->standardIcon(QStyle::SP_DriveHDIcon);
+    const QIcon icon = driveIcon();
     for (int i = 0; i < roots.size(); ++i)
         addItem(icon, labels.value(i, roots[i]), roots[i]);
     int keep = findData(before);

@@ -1,8 +1,5 @@
 #include "launch.h"
 
-#include "msgbox.h"
-
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -33,7 +30,7 @@ FakeLauncher::FakeLauncher()
 
 FakeLauncher::~FakeLauncher() { setLaunchHandler(nullptr); }
 
-bool OpenPageInBrowser(const QString &browser, const QString &page)
+bool StartBrowser(const QString &browser, const QString &page)
 {
     QString program;
     QStringList arguments;
@@ -46,11 +43,5 @@ bool OpenPageInBrowser(const QString &browser, const QString &page)
             program = arguments.takeFirst();
     }
     arguments << page;
-    if (!program.isEmpty() && LaunchProgram(program, arguments))
-        return true;
-    MsgBox(QStringLiteral("The web browser could not be started:\n") + browser
-               + QStringLiteral("\n\nThe page is ") + QDir::toNativeSeparators(page)
-               + QStringLiteral(".  Check the web browser in the program setup."),
-           vb::OKOnly | vb::Exclamation, QStringLiteral("Error"));
-    return false;
+    return !program.isEmpty() && LaunchProgram(program, arguments);
 }

@@ -32,9 +32,8 @@ private:
     bool m_result = true;
 };
 
-// Starts the configured web browser on a page.  The browser setting names
-// the program file (blanks and all) or is a command line of its own, split
-// as such ("firefox --new-window", a quoted path); the page follows as one
-// more argument.  A browser that cannot be started gives a message and the
-// program goes on.  Returns whether it started.
-bool OpenPageInBrowser(const QString &browser, const QString &page);
+// Starts a web browser on a page.  The browser setting names the program
+// file (blanks and all) or is a command line of its own, split as such
+// ("firefox --new-window", a quoted path); the page follows as one more
+// argument.  Returns whether it started.
+bool StartBrowser(const QString &browser, const QString &page);

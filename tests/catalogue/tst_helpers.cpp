@@ -109,6 +109,8 @@ private slots:
         QTest::newRow("am pm") << "en_US" << "2/3/2003 2:05:09 PM" << QDateTime(QDate(2003, 2, 3), QTime(14, 5, 9));
         QTest::newRow("two-digit year") << "en_US" << "2/3/03" << QDateTime(QDate(2003, 2, 3), QTime(0, 0));
         QTest::newRow("two-digit 1900s") << "en_US" << "2/3/97" << QDateTime(QDate(1997, 2, 3), QTime(0, 0));
+        QTest::newRow("C locale month first") << "C" << "2/3/2003" << QDateTime(QDate(2003, 2, 3), QTime(0, 0));
+        QTest::newRow("C locale no 13th month") << "C" << "13/2/2003" << none;
         QTest::newRow("ISO anywhere") << "en_GB" << "2003-02-03" << QDateTime(QDate(2003, 2, 3), QTime(0, 0));
         QTest::newRow("no 13th month US") << "en_US" << "13/2/2003" << none;
         QTest::newRow("not a date") << "en_US" << "yesterday" << none;

@@ -13,13 +13,23 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLockFile>
+#include <QPointer>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QWidget>
 
 #include <functional>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // A digest of every file of a folder, to show that a failed start-up
@@ -40,6 +50,38 @@ QByteArray folderDigest(const QString &folder)
     }
     return h.result();
 }
+
+// Catches what the code under test writes to standard error.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        m_file.open();
+        ::dup2(m_file.handle(), 2);
+    }
+    ~StderrCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromLocal8Bit(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
 
 const QString kConnectFail = QStringLiteral("Unable to Connect to the Access Tables.");
 const QString kTablesFail = QStringLiteral("Unable to Initialize User Tables.");
@@ -114,6 +156,54 @@ private slots:
         QVERIFY(box.calls().isEmpty());
     }
 
+    // A relative catalogue folder is read from the program folder, never
+    // from the folder the program was started in.
+    void relativeCatalogueFolder_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("name") << "Pics";
+        QTest::newRow("dot path") << "./Pics";
+        QTest::newRow("ending in separator") << "Pics/";
+    }
+    void relativeCatalogueFolder()
+    {
+        QFETCH(QString, stored);
+        fixture::ProgramFolder pf;
+        FakeMsgBox box;
+        QVERIFY(fixture::makeCatalogue(pf.path() + "/Pics"));
+        WriteIni("Directories", "Database", stored, pf.ini());
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(QDir::rootPath());
+        const bool ok = InitApp();
+        QDir::setCurrent(cwd);
+        QVERIFY(ok);
+        const QString base = pf.path() + "/" + stored + "/";
+        QCOMPARE(gMainDb, base + "Photos.mdb");
+        QCOMPARE(gSystemDb, base + "Vistarell.MDW");
+        QCOMPARE(gImagesDir, base + "Images/");
+        QCOMPARE(gMusicDir, base + "Music/");
+        QVERIFY(box.calls().isEmpty());
+        QCOMPARE(catalogue::catalogueFolderSetting("/abs/Pics", "/prog"), QString("/abs/Pics"));
+        QCOMPARE(catalogue::catalogueFolderSetting("", "/prog"), QString("/prog/Database"));
+    }
+
+    // A private folder of this user's that others can open is closed to
+    // them, not refused.
+    void tempFolderOpenToOthersIsClosed()
+    {
+        fixture::ProgramFolder pf;
+        FakeMsgBox box;
+        const QString dir = catalogue::privateTempDir().chopped(1);
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0777) == 0);
+        QCOMPARE(catalogue::preparePrivateTempDir(dir + "/"), QString());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(dir).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+        QVERIFY(InitApp());
+        QVERIFY(box.calls().isEmpty());
+    }
+
     void goodStartBuildsWorkDatabase()
     {
         fixture::ProgramFolder pf;
@@ -181,64 +271,80 @@ private slots:
         using Setup = std::function<void(fixture::ProgramFolder &)>;
         QTest::addColumn<Setup>("setup");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason");  // on standard error
         QTest::newRow("template missing") << Setup([](fixture::ProgramFolder &pf) {
             QFile::remove(pf.path() + "/Database/TmpPhotos.mdb");
-        }) << kConnectFail;
+        }) << kConnectFail << QString("TmpPhotos.mdb does not exist");
         QTest::newRow("catalogue missing") << Setup([](fixture::ProgramFolder &pf) {
             QFile::remove(pf.catalogue() + "/Photos.mdb");
-        }) << kTablesFail;
+        }) << kTablesFail << QString("unable to open database");
         QTest::newRow("no tblLevel7") << Setup([](fixture::ProgramFolder &pf) {
             db::Database(pf.catalogue() + "/Photos.mdb").exec("DROP TABLE tblLevel7");
-        }) << kTablesFail;
+        }) << kTablesFail << QString("Could not find table 'tblLevel7'.");
         QTest::newRow("links in other order") << Setup([](fixture::ProgramFolder &pf) {
             db::Database(pf.catalogue() + "/Photos.mdb")
                 .exec("DROP TABLE tblPhotoLinks; CREATE TABLE tblPhotoLinks (PhotoID INTEGER, IDNo TEXT)");
-        }) << kTablesFail;
+        }) << kTablesFail << QString("Table 'tblPhotoLinks' must hold exactly IDNo, PhotoID.");
         QTest::newRow("tblPhotos without Title") << Setup([](fixture::ProgramFolder &pf) {
             db::Database(pf.catalogue() + "/Photos.mdb")
                 .exec("DROP TABLE tblPhotos; CREATE TABLE tblPhotos (PhotoID INTEGER PRIMARY KEY, ImageType TEXT)");
-        }) << kTablesFail;
+        }) << kTablesFail << QString("Field 'Title' missing in table 'tblPhotos'.");
         QTest::newRow("workgroup missing") << Setup([](fixture::ProgramFolder &pf) {
             QFile::remove(pf.catalogue() + "/Vistarell.MDW");
-        }) << kTablesFail;
+        }) << kTablesFail << QString("Vistarell.MDW does not exist");
         QTest::newRow("foreign workgroup") << Setup([](fixture::ProgramFolder &pf) {
             const QString f = pf.catalogue() + "/Vistarell.MDW";
             QFile::remove(f);
             db::Database(f, db::Database::ReadWriteCreate).exec("CREATE TABLE Users (Name TEXT)");
-        }) << kTablesFail;
+        }) << kTablesFail << QString("no such table: Workgroup");
         QTest::newRow("workgroup not a database") << Setup([](fixture::ProgramFolder &pf) {
             QFile f(pf.catalogue() + "/Vistarell.MDW");
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write("this is not a workgroup file at all, just text");
-        }) << kTablesFail;
+        }) << kTablesFail << QString("cannot be read");
         QTest::newRow("wrong password") << Setup([](fixture::ProgramFolder &pf) {
             WriteIni("Engine", "Password", "wrongpass", pf.ini());
-        }) << kTablesFail;
+        }) << kTablesFail << QString("Not a valid account name or password.");
         QTest::newRow("unknown user") << Setup([](fixture::ProgramFolder &pf) {
             WriteIni("Engine", "User", "Nobody", pf.ini());
-        }) << kTablesFail;
+        }) << kTablesFail << QString("Not a valid account name or password.");
         QTest::newRow("catalogue folder missing") << Setup([](fixture::ProgramFolder &pf) {
             WriteIni("Directories", "Database", pf.path() + "/Nowhere", pf.ini());
-        }) << kTablesFail;
+        }) << kTablesFail << QString("does not exist");
         QTest::newRow("temp folder cannot be made") << Setup([](fixture::ProgramFolder &pf) {
             QVERIFY(QDir(pf.path() + "/tmp").removeRecursively());
-        }) << kConnectFail;
+        }) << kConnectFail << QString("cannot copy the template");
+        QTest::newRow("temp folder is a file") << Setup([](fixture::ProgramFolder &) {
+            QFile f(catalogue::privateTempDir().chopped(1));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }) << QString("The temp folder %1 cannot be used: it must be a folder of your own, not a link.")
+           << QString();
         QTest::newRow("temp folder is a link") << Setup([](fixture::ProgramFolder &pf) {
             QDir().mkpath(pf.path() + "/elsewhere");
             QVERIFY(QFile::link(pf.path() + "/elsewhere", catalogue::privateTempDir().chopped(1)));
-        }) << QString("The temp folder %1 cannot be used: it must be a folder of your own, not a link.");
+        }) << QString("The temp folder %1 cannot be used: it must be a folder of your own, not a link.") << QString("");
     }
     void failures()
     {
         QFETCH(std::function<void(fixture::ProgramFolder &)>, setup);
         QFETCH(QString, message);
+        QFETCH(QString, reason);
         fixture::ProgramFolder pf;
         setup(pf);
         const QByteArray before = folderDigest(pf.catalogue());
         FakeMsgBox box;
+        StderrCapture err;
         QVERIFY(!InitApp());
+        // The box keeps its short text; the engine's reason goes to
+        // standard error, naming the file it concerns.
+        const QString written = err.text();
+        if (!reason.isEmpty()) {
+            QVERIFY2(written.contains(reason), qPrintable(written));
+            QVERIFY2(written.startsWith("Orlimbra: "), qPrintable(written));
+            QVERIFY2(written.contains(message == kTablesFail ? gMainDb : gTempDir), qPrintable(written));
+        }
         QCOMPARE(box.calls().size(), 1);
-        QCOMPARE(box.calls().first().text, message.arg(catalogue::privateTempDir().chopped(1)));
+        QCOMPARE(box.calls().first().text, message.contains("%1") ? message.arg(catalogue::privateTempDir().chopped(1)) : message);
         QCOMPARE(box.calls().first().title, QString("Orlimbra"));
         QCOMPARE(box.calls().first().buttons & 7, int(vb::OKOnly));
         QCOMPARE(folderDigest(pf.catalogue()), before);
@@ -311,6 +417,39 @@ private slots:
         QVERIFY(box.calls().isEmpty());
     }
 
+    // The splash of a real start is deleted once it has handed over, or
+    // once start-up failed; not before.
+    void splashDeletedWhenDone_data()
+    {
+        QTest::addColumn<bool>("good");
+        QTest::newRow("handed over") << true;
+        QTest::newRow("start-up failed") << false;
+    }
+    void splashDeletedWhenDone()
+    {
+        QFETCH(bool, good);
+        fixture::ProgramFolder pf;
+        if (!good)
+            QFile::remove(pf.catalogue() + "/Photos.mdb");
+        FakeMsgBox box;
+        MainWindowCounter made;
+        QVERIFY(Main());
+        QCOMPARE(topLevelSplashes().size(), 1);
+        QPointer<frmSplash> splash = qobject_cast<frmSplash *>(topLevelSplashes().first());
+        QCoreApplication::sendPostedEvents();  // start-up runs
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(splash.isNull(), !good);
+        if (good) {
+            splash->Timer1_Timer();
+            QCOMPARE(made.count, 1);
+            QWidget *main = splash->mainWindow();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(splash.isNull());
+            delete main;
+        }
+        QCOMPARE(box.calls().size(), good ? 0 : 1);
+    }
+
     void failedSplashShowsNoMainWindow()
     {
         fixture::ProgramFolder pf;
@@ -337,22 +476,128 @@ private slots:
         QCoreApplication::sendPostedEvents();  // the splash becomes active: start-up runs
         QCOMPARE(box.texts(), QStringList{kConnectFail});
         QCOMPARE(made.count, 0);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmSplash *>(w))
-                delete w;
+        qDeleteAll(topLevelSplashes());
     }
 
+    // Only a running copy holds the lock: the next start ends silently, and
+    // the lock is free again the moment its holder dies, however it dies.
     void secondInstanceEndsSilently()
     {
         fixture::ProgramFolder pf;
         FakeMsgBox box;
-        QDir().mkpath(catalogue::privateTempDir());
-        QFile::setPermissions(catalogue::privateTempDir().chopped(1),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QLockFile first(catalogue::privateTempDir() + "orlimbra.lock");
-        QVERIFY(first.tryLock(0));
+        MainWindowCounter made;
+        QCOMPARE(catalogue::preparePrivateTempDir(catalogue::privateTempDir()), QString());
+        const QByteArray lockPath = QFile::encodeName(lockFile());
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {  // the running copy
+            const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT, 0600);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "x", 1);
+            for (;;)
+                ::pause();
+        }
+        QVERIFY(child > 0);
+        ::close(ready[1]);
+        char c = 0;
+        QCOMPARE(::read(ready[0], &c, 1), ssize_t(1));
+        ::close(ready[0]);
         QVERIFY(!Main());
         QVERIFY(box.calls().isEmpty());
+        QVERIFY(topLevelSplashes().isEmpty());
+
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        QVERIFY(Main());
+        QCOMPARE(topLevelSplashes().size(), 1);
+        // This copy holds it now.
+        QCOMPARE(catalogue::InstanceLock(lockFile()).result(), catalogue::InstanceLock::HeldByOther);
+        qDeleteAll(topLevelSplashes());
+        QVERIFY(box.calls().isEmpty());
+    }
+
+    // Whatever an earlier run or someone else left at the lock's name, if
+    // no running copy holds it the program starts.
+    void leftoverLockDoesNotStopStart_data()
+    {
+        using Setup = std::function<void(const QString &lock, const QString &scratch)>;
+        QTest::addColumn<Setup>("setup");
+        const auto file = [](const QString &name, const QByteArray &text) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        QTest::newRow("empty file") << Setup([=](const QString &lock, const QString &) { file(lock, ""); });
+        QTest::newRow("old run's text") << Setup([=](const QString &lock, const QString &) {
+            file(lock, "4242\norlimbra\nsomehost\n");
+        });
+        QTest::newRow("unreadable file") << Setup([=](const QString &lock, const QString &) {
+            file(lock, "x");
+            QVERIFY(::chmod(QFile::encodeName(lock).constData(), 0) == 0);
+        });
+        QTest::newRow("empty folder") << Setup([](const QString &lock, const QString &) {
+            QVERIFY(QDir().mkdir(lock));
+        });
+        QTest::newRow("link to a file") << Setup([=](const QString &lock, const QString &scratch) {
+            file(scratch + "/target", "keep me");
+            QVERIFY(QFile::link(scratch + "/target", lock));
+        });
+        QTest::newRow("dangling link") << Setup([](const QString &lock, const QString &scratch) {
+            QVERIFY(QFile::link(scratch + "/nothing", lock));
+        });
+    }
+    void leftoverLockDoesNotStopStart()
+    {
+        QFETCH(std::function<void(const QString &, const QString &)>, setup);
+        fixture::ProgramFolder pf;
+        FakeMsgBox box;
+        MainWindowCounter made;
+        QCOMPARE(catalogue::preparePrivateTempDir(catalogue::privateTempDir()), QString());
+        setup(lockFile(), pf.path());
+        QVERIFY(Main());
+        QVERIFY(box.calls().isEmpty());
+        QCOMPARE(topLevelSplashes().size(), 1);
+        QVERIFY(QFileInfo(lockFile()).isFile() && !QFileInfo(lockFile()).isSymLink());
+        QCOMPARE(catalogue::InstanceLock(lockFile()).result(), catalogue::InstanceLock::HeldByOther);
+        // A link is removed, never followed.
+        QVERIFY(!QFile::exists(pf.path() + "/nothing"));
+        if (QFile::exists(pf.path() + "/target")) {
+            QFile f(pf.path() + "/target");
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("keep me"));
+        }
+        qDeleteAll(topLevelSplashes());
+    }
+
+    // A lock that cannot be taken for another reason is said, not passed
+    // over: the start ends with a message naming the file.
+    void lockThatCannotBeTakenIsReported()
+    {
+        fixture::ProgramFolder pf;
+        FakeMsgBox box;
+        MainWindowCounter made;
+        QCOMPARE(catalogue::preparePrivateTempDir(catalogue::privateTempDir()), QString());
+        QVERIFY(QDir().mkpath(lockFile() + "/inside"));
+        QVERIFY(!Main());
+        QCOMPARE(box.calls().size(), 1);
+        QVERIFY2(box.texts()[0].startsWith("The lock file " + lockFile() + " cannot be used: "),
+                 qPrintable(box.texts()[0]));
+        QCOMPARE(box.calls()[0].buttons & 7, int(vb::OKOnly));
+        QVERIFY(topLevelSplashes().isEmpty());
+        QCOMPARE(made.count, 0);
+    }
+
+private:
+    static QString lockFile() { return catalogue::privateTempDir() + "orlimbra.lock"; }
+    static QList<QWidget *> topLevelSplashes()
+    {
+        QList<QWidget *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmSplash *>(w))
+                out << w;
+        return out;
     }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/recordset.h"
 #include "platform/twips.h"
 #include "support/fixture.h"
+#include "mainwindow/textfit.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QLocale>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -62,6 +64,9 @@ private slots:
     void cleanupTestCase();
 
     void columnsAndReadOnly();
+    void datesAndCounterNotClipped();
+    void fontToFit_data();
+    void fontToFit();
     void counter_data();
     void counter();
     void arrowsClicksAndKeysMoveTheRecord();
@@ -204,6 +209,53 @@ void tst_datagrid::columnsAndReadOnly()
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCentre(0, 2));
     QVERIFY(!g->findChild<QLineEdit *>());  // no editor opened
     QCOMPARE(m->index(0, 2).data().toString(), "Photo 1");
+}
+
+// Dates show whole in the design widths of their columns; so does the
+// counter between Data1's arrows, up to a set of 100,000 records.
+void tst_datagrid::datesAndCounterNotClipped()
+{
+    QTableView *g = m_grid->TDBGrid1;
+    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
+    const QFontMetrics fm(m_grid->dateFont());
+    for (int column : {3, 6}) {
+        QCOMPARE(g->horizontalHeader()->sectionSize(column), tw(1950));
+        for (const QString &d : PhotoModel::dateSamples())
+            QVERIFY2(fm.horizontalAdvance(d) <= g->horizontalHeader()->sectionSize(column) - margins, qPrintable(d));
+        QVERIFY(fm.horizontalAdvance(m_grid->model()->index(0, column).data().toString())
+                <= g->horizontalHeader()->sectionSize(column) - margins);
+    }
+    QLabel *caption = m_grid->Data1->findChild<QLabel *>("Data1Caption");
+    QVERIFY(caption);
+    QVERIFY(QFontMetrics(caption->font()).horizontalAdvance(m_grid->Data1Caption()) <= caption->contentsRect().width());
+    const QFont big = mainwin::fontToFit(m_grid->Data1->font(), {mainwin::RecordCounterCaption(99999, 100000)},
+                                         caption->contentsRect().width() - 1);
+    QVERIFY(QFontMetrics(big).horizontalAdvance(mainwin::RecordCounterCaption(0, 100000)) <= caption->contentsRect().width());
+}
+
+void tst_datagrid::fontToFit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("smaller");
+    QTest::newRow("fits") << "1 of 17" << 150 << false;
+    QTest::newRow("too wide") << "   100000 of 100000" << 70 << true;
+    QTest::newRow("never fits") << QString(200, QChar('W')) << 20 << true;
+}
+
+void tst_datagrid::fontToFit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(bool, smaller);
+    QFont base = m_grid->TDBGrid1->font();
+    base.setPointSizeF(9);
+    const QFont f = mainwin::fontToFit(base, {text, "x"}, width);
+    QCOMPARE(f.pointSizeF() < base.pointSizeF(), smaller);
+    QCOMPARE(f.family(), base.family());
+    QVERIFY(f.pointSizeF() >= 5);
+    if (f.pointSizeF() > 5)
+        QVERIFY(QFontMetrics(f).horizontalAdvance(text) <= width);
 }
 
 void tst_datagrid::counter_data()

@@ -11,6 +11,9 @@
 #include "platform/msgbox.h"
 #include "platform/recordset.h"
 #include "support/fixture.h"
+#include "mainwindow/photomodel.h"
+#include "mainwindow/textfit.h"
+#include "platform/twips.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -103,6 +106,26 @@ private slots:
     {
         view.reset();
         rs.reset();
+    }
+
+    // Every date, and the counter of a set of 100,000, shows whole in the
+    // boxes' design widths.
+    void datesAndCounterNotClipped()
+    {
+        const QFontMetrics date(view->eDate->font());
+        for (const QString &d : mainwin::PhotoModel::dateSamples())
+            QVERIFY2(date.horizontalAdvance(d) <= view->eDate->contentsRect().width(), qPrintable(d));
+        QCOMPARE(view->eDate->width(), tw(1935));
+        fill(3);
+        QVERIFY(rs->setAbsolutePosition(0));
+        view->ShowFormRecord();
+        const QFontMetrics shown(view->eRcdCount->font());
+        QVERIFY(shown.horizontalAdvance("3 of 3") <= view->eRcdCount->contentsRect().width());
+        QCOMPARE(view->eRcdCount->font().pointSizeF(), view->font().pointSizeF());  // short: not made smaller
+        // The same box with a hundred thousand records.
+        const QFont big = mainwin::fontToFit(view->font(), {"100000 of 100000"}, view->eRcdCount->contentsRect().width() - 2);
+        QVERIFY(QFontMetrics(big).horizontalAdvance("100000 of 100000") <= view->eRcdCount->contentsRect().width());
+        QCOMPARE(view->eRcdCount->width(), tw(1455));
     }
 
     void showFormRecord()

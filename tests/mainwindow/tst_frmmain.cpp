@@ -2,16 +2,22 @@
 // of selected folder, the splitter, the minimum width, help, and the work
 // database after the window has gone.
 #include "mainwindow/frmMain.h"
+#include "mainwindow/addnew.h"
+#include "mainwindow/thumbpage.h"
+#include "mainwindow/thumbpaging.h"
 
 #include "catalogue/FolderTree.h"
 #include "catalogue/globals.h"
 #include "platform/db.h"
+#include "platform/recordset.h"
 #include "platform/launch.h"
+#include "catalogue/browser.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "support/fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -19,6 +25,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -564,16 +571,93 @@ private slots:
         QCOMPARE(w.m_layout.bttnSplitter.left, innerTw - 1500);
     }
 
+    // Closing the window from the Image view with a thumbnail focused and
+    // photos in the grid and the tree: the views go down with their event
+    // filters and the focused slot without touching what is already gone
+    // (the sanitizer run of the test script checks this).
+    void closeWithThumbnailFocused_data()
+    {
+        QTest::addColumn<bool>("closeFirst");
+        QTest::newRow("closed") << true;
+        QTest::newRow("deleted while shown") << false;
+    }
+    void closeWithThumbnailFocused()
+    {
+        QVERIFY(m_pf->startUp());
+        {
+            db::Database cat(gMainDb);
+            for (int id = 1; id <= 20; ++id)
+                fixture::addPhoto(cat, {.id = id});
+        }
+        auto *w = new frmMain;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<frmMain> alive(w);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->MainImage_Click();
+        QWidget *slot = w->thumbPage->picThumb(0);
+        QTRY_VERIFY(slot->hasFocus());
+        QFETCH(bool, closeFirst);
+        if (closeFirst) {
+            w->close();
+            QTRY_VERIFY(alive.isNull());
+        } else {
+            delete w;  // still shown, the slot still focused
+        }
+    }
+
+    // After a Save the Image view's scroll bar covers the new set at once
+    // and stands at the first new photo, as after any reload.
+    void scrollBarFollowsSave()
+    {
+        QVERIFY(m_pf->startUp());
+        frmMain w;
+        w.show();
+        w.MainImage_Click();
+        QVERIFY(!w.thumbPage->ThumbVScroll()->isEnabled());  // empty catalogue
+        {
+            db::Database cat(gMainDb);
+            for (int id = 1; id <= 40; ++id)
+                fixture::addPhoto(cat, {.id = id});
+        }
+        w.addNew->refreshAfterSave(31);
+        QScrollBar *bar = w.thumbPage->ThumbVScroll();
+        QVERIFY(bar->isEnabled());
+        QCOMPARE(bar->maximum(), mainwin::ThumbScrollMaximum(40));
+        QCOMPARE(w.Recordset->absolutePosition(), 30);
+        QCOMPARE(bar->value(), mainwin::ThumbRowOf(30));
+    }
+
+    // A browser that cannot be started is reported, never passed over.
+    void helpOpensWelcomePage_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::newRow("browser starts") << true;
+        QTest::newRow("browser cannot start") << false;
+    }
     void helpOpensWelcomePage()
     {
+        QFETCH(bool, started);
         QVERIFY(m_pf->startUp());
         gBrowser = "/opt/my browser/run";
         FakeLauncher launcher;
+        launcher.setResult(started);
+        FakeMsgBox box;
         frmMain w;
         w.HelpHelp->trigger();
+        const QString page = m_pf->path() + "/help/welcome.htm";
         QCOMPARE(launcher.calls().size(), 1);
         QCOMPARE(launcher.calls()[0].program, QString("/opt/my browser/run"));
-        QCOMPARE(launcher.calls()[0].arguments, QStringList{m_pf->path() + "/help/welcome.htm"});
+        QCOMPARE(launcher.calls()[0].arguments, QStringList{page});
+        if (started) {
+            QVERIFY(box.calls().isEmpty());
+        } else {
+            QCOMPARE(box.texts(), QStringList{catalogue::browserFailedText("/opt/my browser/run", page)});
+            QVERIFY(box.texts()[0].contains("/opt/my browser/run"));
+            QVERIFY(box.texts()[0].contains(page));
+            QCOMPARE(box.calls()[0].buttons & 7, int(vb::OKOnly));
+        }
     }
 
     void workDatabaseGoneAfterClose_data()

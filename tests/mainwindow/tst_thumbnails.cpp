@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -245,6 +246,42 @@ private slots:
         QVERIFY(QFile::remove(thumb("4t.bmp")));
         QVERIFY(MakeThumbnail(4, "jpg"));
         QCOMPARE(QImage(thumb("4t.bmp")).size(), QSize(169, 127));
+    }
+
+    // A page's thumbnails made together on all cores are the very files one
+    // call after the other makes; failures and existing files as ever.
+    void severalAtOnceSameAsOneByOne()
+    {
+        std::vector<ThumbnailRequest> page;
+        for (int id = 1; id <= 12; ++id) {
+            QVERIFY(twoTone(300 + 37 * id, 200 + 23 * (id % 5)).save(image(QString("%1.jpg").arg(id)), "JPG"));
+            page.push_back({id, "jpg"});
+        }
+        QVERIFY(fixture::writeFile(image("13.jpg"), "not a picture"));
+        page.push_back({13, "jpg"});
+        page.push_back({14, "jpg"});  // no file
+        page.push_back({15, "../x"});  // refused type
+        QVERIFY(fixture::writeFile(thumb("3t.bmp"), "kept"));
+
+        QMap<QString, QByteArray> oneByOne;
+        std::vector<bool> expected;
+        for (const ThumbnailRequest &r : page)
+            expected.push_back(MakeThumbnail(r.photoId, r.imageType));
+        for (const QString &f : thumbFolder())
+            oneByOne[f] = fixture::readFile(thumb(f));
+        for (const QString &f : thumbFolder())
+            if (f != "3t.bmp")
+                QVERIFY(QFile::remove(thumb(f)));
+
+        QCOMPARE(MakeThumbnails(page), expected);
+        QMap<QString, QByteArray> together;
+        for (const QString &f : thumbFolder())
+            together[f] = fixture::readFile(thumb(f));
+        QCOMPARE(together.keys(), oneByOne.keys());
+        QCOMPARE(together, oneByOne);
+        QCOMPARE(together.value("3t.bmp"), QByteArray("kept"));
+        QCOMPARE(int(together.size()), 12);  // 12 thumbnails, no temporary file left
+        QVERIFY(MakeThumbnails({}).empty());
     }
 
     void failuresWriteNothing_data()

@@ -127,6 +127,40 @@ private slots:
 
     // ------------------------------------------------------------- drawing
 
+    // A long caption wraps within its slot; the photo number is never cut.
+    void captionWraps_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("short") << "3: Sea" << 1;
+        QTest::newRow("two lines") << "18: Flowers & more (batch 2) in the garden" << 2;
+        QTest::newRow("sixty characters") << "100000: " + QString("Flowers and more, seen in the garden of my ").repeated(2).left(60) << 2;
+        QTest::newRow("one long word") << "7: " + QString(60, QChar('W')) << 2;
+        QTest::newRow("empty title") << "100000: " << 1;
+    }
+    void captionWraps()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, lines);
+        QLabel *title = page->ThumbTitle(0);
+        const QFontMetrics fm(title->font());
+        // Two lines fit the caption's box.
+        QVERIFY(title->height() >= 2 * fm.lineSpacing());
+        const QStringList drawn = mainwin::captionLines(caption, title->font(), title->width(), 2);
+        QCOMPARE(drawn.size(), lines);
+        QVERIFY2(drawn.first().startsWith(caption.section(' ', 0, 0)), qPrintable(drawn.join('|')));
+        for (const QString &line : drawn)
+            QVERIFY2(fm.horizontalAdvance(line) <= title->width(), qPrintable(line));
+        if (fm.horizontalAdvance(caption) <= title->width())
+            QCOMPARE(drawn, QStringList{caption.trimmed()});
+        // Nothing is lost that fits: what is drawn is the caption's start.
+        const QString joined = drawn.join(' ');
+        if (!joined.endsWith(QChar(0x2026)))
+            QCOMPARE(QString(joined).remove(' '), QString(caption).remove(' '));
+        // The caption box stays clear of the next row's slot.
+        QVERIFY(title->geometry().bottom() < page->picThumb(3)->geometry().top());
+    }
+
     void pageOfFiveRecords()
     {
         fill(5);
