@@ -23,6 +23,6 @@ bool OpenPageInBrowser(const QString &page)
     const QString path = QDir::toNativeSeparators(page);
     if (!gBrowser.isEmpty() && StartBrowser(gBrowser, path))
         return true;
-    MsgBox(catalogue::browserFailedText(gBrowser, path), vb::OKOnly | vb::Exclamation, catalogue::appTitle());
+    MsgBox(catalogue::browserFailedText(gBrowser, path), vb::OKOnly | vb::Exclamation, QStringLiteral("Error"));
     return false;
 }

@@ -640,7 +640,12 @@ private slots:
     {
         QFETCH(bool, started);
         QVERIFY(m_pf->startUp());
-        gBrowser = "/opt/my browser/run";
+        // A browser program whose path holds blanks: taken whole.
+        const QString browser = m_pf->path() + "/my browser/run";
+        QVERIFY(QDir().mkpath(m_pf->path() + "/my browser"));
+        QVERIFY(fixture::writeFile(browser, "#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        gBrowser = browser;
         FakeLauncher launcher;
         launcher.setResult(started);
         FakeMsgBox box;
@@ -648,13 +653,13 @@ private slots:
         w.HelpHelp->trigger();
         const QString page = m_pf->path() + "/help/welcome.htm";
         QCOMPARE(launcher.calls().size(), 1);
-        QCOMPARE(launcher.calls()[0].program, QString("/opt/my browser/run"));
+        QCOMPARE(launcher.calls()[0].program, browser);
         QCOMPARE(launcher.calls()[0].arguments, QStringList{page});
         if (started) {
             QVERIFY(box.calls().isEmpty());
         } else {
-            QCOMPARE(box.texts(), QStringList{catalogue::browserFailedText("/opt/my browser/run", page)});
-            QVERIFY(box.texts()[0].contains("/opt/my browser/run"));
+            QCOMPARE(box.texts(), QStringList{catalogue::browserFailedText(browser, page)});
+            QVERIFY(box.texts()[0].contains(browser));
             QVERIFY(box.texts()[0].contains(page));
             QCOMPARE(box.calls()[0].buttons & 7, int(vb::OKOnly));
         }
