@@ -54,7 +54,8 @@ frmQry::frmQry(QueryCriteria &criteria, QWidget *parent) : QDialog(parent), m_cr
     setFixedSize(tw(7092), tw(1920));
 
     Picture1 = new QFrame(this);
-    Picture1->setGeometry(twRect(0, 120, 7092, 1812));
+    // Inside the client area: 1800 high, not 1812, so the box is not cut.
+    Picture1->setGeometry(twRect(0, 120, 7092, 1800));
     Picture1->setAutoFillBackground(true);
     QPalette pal = Picture1->palette();
     pal.setColor(QPalette::Window, vbColor(0x00C0C0C0));
@@ -75,7 +76,9 @@ frmQry::frmQry(QueryCriteria &criteria, QWidget *parent) : QDialog(parent), m_cr
     lblPhotoID = label(p, QStringLiteral("Made By"), 0, 600, 1815);
     lblDescription = label(p, QStringLiteral("Description"), 1800, 600, 5295);
     qMadeBy = textBox(p, 0, 840, 1815);
-    qDescription = textBox(p, 1800, 840, 5415);
+    // Ends at the right edge like the date box above it (5415 would run
+    // past the dialog and lose its right border).
+    qDescription = textBox(p, 1800, 840, 5292);
     OkBttn = button(p, QStringLiteral("&OK"), 720, 1320);
     CancelBttn = button(p, QStringLiteral("&Cancel"), 3000, 1320);
     ClearBttn = button(p, QStringLiteral("C&lear"), 5280, 1320);

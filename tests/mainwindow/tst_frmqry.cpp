@@ -25,6 +25,7 @@ private slots:
     void dateCheckOnLeavingBox();
     void okChecksDatesAgain();
     void enterMovesToNextBox();
+    void controlsLieInsideDialog();
 };
 
 namespace {
@@ -225,3 +226,18 @@ void tst_frmqry::enterMovesToNextBox()
 
 QTEST_MAIN(tst_frmqry)
 #include "tst_frmqry.moc"
+
+// Every control lies wholly inside its parent: none is cut by the dialog's edge.
+void tst_frmqry::controlsLieInsideDialog()
+{
+    QueryCriteria c;
+    frmQry dlg(c);
+    QStringList cut;
+    for (QWidget *w : dlg.findChildren<QWidget *>()) {
+        if (w->isWindow() || w->isHidden())
+            continue;
+        if (!QRect(QPoint(0, 0), w->parentWidget()->size()).contains(w->geometry()))
+            cut << QStringLiteral("%1 '%2'").arg(w->metaObject()->className(), w->objectName());
+    }
+    QCOMPARE(cut, QStringList());
+}
