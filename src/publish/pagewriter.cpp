@@ -326,8 +326,87 @@ QString GeneralDateText(const QVariant &value)
     }
     QString text = lastText;
     if (time != QTime(0, 0))
-        text += QLatin1Char(' ') + locale.toString(time, timeFmt);
+        text += QLatin1Char(' ') + TimeText(time, timeFmt, locale);
     return text;
+}
+
+QString TimeText(QTime time, const QString &format, const QLocale &locale)
+{
+    // The usual formats (hours, minutes, seconds, AM/PM and punctuation)
+    // are written here: the locale's own formatting looks up the time zone
+    // for every call.  Anything else goes to the locale.
+    const qsizetype n = format.size();
+    if (locale.zeroDigit() != QLatin1String("0"))
+        return locale.toString(time, format);
+    bool ap = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = format[i].unicode();
+        if (c == u'a' || c == u'A') {
+            ap = true;
+            const char16_t next = i + 1 < n ? format[i + 1].unicode() : 0;
+            if (next == u'p' || next == u'P') {
+                if ((c == u'a') != (next == u'p'))
+                    return locale.toString(time, format);
+                ++i;
+            }
+        } else if (QChar::isLetter(c) ? !(c == u'h' || c == u'H' || c == u'm' || c == u's') : c == u'\'') {
+            return locale.toString(time, format);
+        } else if (c > 0x7f) {
+            return locale.toString(time, format);
+        }
+    }
+    QString out;
+    out.reserve(n + 8);
+    const auto two = [&out](int v) {
+        out += QLatin1Char(char('0' + v / 10));
+        out += QLatin1Char(char('0' + v % 10));
+    };
+    const auto some = [&out, &two](int v) {
+        if (v < 10)
+            out += QLatin1Char(char('0' + v));
+        else
+            two(v);
+    };
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = format[i].unicode();
+        qsizetype run = 1;
+        while (i + run < n && format[i + run].unicode() == c)
+            ++run;
+        switch (c) {
+        case u'h':
+        case u'H': {
+            if (run > 2)
+                return locale.toString(time, format);
+            int h = time.hour();
+            if (c == u'h' && ap)
+                h = h % 12 == 0 ? 12 : h % 12;
+            run == 2 ? two(h) : some(h);
+            break;
+        }
+        case u'm':
+        case u's': {
+            if (run > 2)
+                return locale.toString(time, format);
+            const int v = c == u'm' ? time.minute() : time.second();
+            run == 2 ? two(v) : some(v);
+            break;
+        }
+        case u'a':
+        case u'A': {
+            const QString t = time.hour() < 12 ? locale.amText() : locale.pmText();
+            out += c == u'A' ? t.toUpper() : t.toLower();
+            run = 1;
+            if (i + 1 < n && (format[i + 1].unicode() == u'p' || format[i + 1].unicode() == u'P'))
+                run = 2;
+            break;
+        }
+        default:
+            out.append(format.constData() + i, run);
+            break;
+        }
+        i += run;
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------

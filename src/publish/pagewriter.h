@@ -14,6 +14,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
+#include <QTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -204,5 +206,8 @@ QByteArray FileUrl(const QString &path);
 // A record's creation date as the pages show it: the short date, followed
 // by the time when it is not midnight; "" for Null.
 QString GeneralDateText(const QVariant &value);
+
+// A time in a time format, as QLocale::toString(time, format) writes it.
+QString TimeText(QTime time, const QString &format, const QLocale &locale);
 
 }  // namespace publish

@@ -631,6 +631,31 @@ private slots:
             QCOMPARE(fixture::readFile(gTempDir + pages[i]), fromSet[i]);
     }
 
+    // Times as the locale writes them, for the machine formats of a few
+    // locales and some formats of one's own.
+    void timeText_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("format");
+        for (const char *name : {"en_US", "C", "de_DE", "ko_KR", "zh_CN", "ar_EG", "fa_IR"}) {
+            const QLocale l(QString::fromLatin1(name));
+            QTest::addRow("%s long", name) << l << l.timeFormat(QLocale::LongFormat).remove('t').trimmed();
+            QTest::addRow("%s short", name) << l << l.timeFormat(QLocale::ShortFormat);
+        }
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        for (const char *f : {"h:mm:ss ap", "HH.mm", "hh:mm:ss A", "H 'h' mm", "h:m:s a", "AP h", "hhh", "h:mm Ap"})
+            QTest::addRow("%s", f) << us << QString::fromLatin1(f);
+    }
+    void timeText()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, format);
+        for (int s = 0; s < 86400; s += 37) {
+            const QTime t = QTime(0, 0).addSecs(s);
+            QCOMPARE(TimeText(t, format, locale), locale.toString(t, format));
+        }
+    }
+
     void pageCount()
     {
         QCOMPARE(PageCount(12, 12), 1);
