@@ -575,6 +575,19 @@ void appendFileUrl(QByteArray &out, const QByteArray &folderUrl, const QString &
         out.append(QUrl::toPercentEncoding(name));
 }
 
+// True when a name needs neither percent-encoding in a URL nor escaping
+// in a page.
+bool plainName(const QString &name)
+{
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' || u == '_'
+              || u == '-'))
+            return false;
+    }
+    return true;
+}
+
 // The URL of a catalogue folder, ending in "/".
 QByteArray folderUrl(const QString &folder)
 {
@@ -762,6 +775,7 @@ RunError listRun(const PageRun &run, Kind kind)
     const qint64 total = records.count();
     const qint64 pages = PageCount(total, kListPerPage);
     const QByteArray imagesUrl = web ? QByteArray() : folderUrl(gImagesDir);
+    const QByteArray imagesHref = HtmlText(QString::fromLatin1(imagesUrl));
     RunError result;
     try {
         qint64 idx = 0;
@@ -788,6 +802,10 @@ RunError listRun(const PageRun &run, Kind kind)
                 if (web) {
                     b.append("./Images/").append(number(s)).append('.').append(type).append("\">");
                     b.append(number(s)).append('.').append(type);
+                } else if (plainName(r.imageType)) {
+                    const QByteArray id = number(r.photoId);
+                    b.append(imagesHref).append(id).append('.').append(type);
+                    b.append("\">").append(id).append('.').append(type);
                 } else {
                     QByteArray url;
                     appendFileUrl(url, imagesUrl, QString::number(r.photoId) + QLatin1Char('.') + r.imageType);
