@@ -669,6 +669,8 @@ RunError galleryRun(const PageRun &run, Kind kind)
     const qint64 pages = PageCount(total, kGalleryPerPage);
     const QByteArray imagesUrl = web ? QByteArray() : folderUrl(gImagesDir);
     const QByteArray thumbsUrl = web ? QByteArray() : folderUrl(gThumbsDir);
+    const QByteArray imagesHref = HtmlText(QString::fromLatin1(imagesUrl));
+    const QByteArray thumbsHref = HtmlText(QString::fromLatin1(thumbsUrl));
     RunError result;
     try {
         qint64 idx = 0;
@@ -703,6 +705,12 @@ RunError galleryRun(const PageRun &run, Kind kind)
                             .append(number(s))
                             .append("t.bmp\"></td>");
                         caption.append(number(s));
+                    } else if (plainName(r.imageType)) {
+                        const QByteArray id = number(r.photoId);
+                        b.append("<td width=\"25%\"><p align=\"center\"><a href=\"");
+                        b.append(imagesHref).append(id).append('.').append(r.imageType.toLatin1());
+                        b.append("\"><img src = \"").append(thumbsHref).append(id).append("t.bmp\"></td>");
+                        caption.append(id);
                     } else {
                         b.append("<td width=\"25%\"><p align=\"center\"><a href=\"");
                         QByteArray url;
