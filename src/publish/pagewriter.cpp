@@ -333,8 +333,8 @@ QString GeneralDateText(const QVariant &value)
 QString TimeText(QTime time, const QString &format, const QLocale &locale)
 {
     // The usual formats (hours, minutes, seconds, AM/PM and punctuation)
-    // are written here: the locale's own formatting looks up the time zone
-    // for every call.  Anything else goes to the locale.
+    // are written here: the locale's general formatter is far dearer, and a
+    // report calls this once a row.  Anything else goes to the locale.
     const qsizetype n = format.size();
     if (locale.zeroDigit() != QLatin1String("0"))
         return locale.toString(time, format);
