@@ -84,9 +84,90 @@ PhotoRecord SelectionRecords::at(int i) const
     return recordOf(rowAt(m_rs, position), m_fields);
 }
 
+// One pass of the source in key order.
+struct RecordSetRecords::Pass {
+    db::Statement st;
+    quint64 load = 0;     // the set's load it was made for
+    bool usable = false;  // false: the source cannot be read this way
+    int last = -1;        // the position asked for last
+    bool hasRow = false;  // the statement stands on a row with an integer key
+    bool atEnd = false;
+    qint64 rowKey = 0;
+};
+
+RecordSetRecords::RecordSetRecords(db::RecordSet &rs) : m_rs(rs), m_fields(rs) {}
+
+RecordSetRecords::~RecordSetRecords() = default;
+
+void RecordSetRecords::release() const { m_pass.reset(); }
+
 int RecordSetRecords::count() const { return m_rs.recordCount(); }
 
-PhotoRecord RecordSetRecords::at(int i) const { return recordOf(rowAt(m_rs, i), m_fields); }
+bool RecordSetRecords::fromPass(int i, PhotoRecord *r) const
+{
+    const db::Bookmark b = m_rs.bookmarkAt(i);
+    if (!b.isValid())
+        return false;
+    if (m_pass && (m_pass->load != b.load || (m_pass->usable && i <= m_pass->last)))
+        m_pass.reset();
+    if (!m_pass) {
+        m_pass = std::make_unique<Pass>();
+        m_pass->load = b.load;
+        const int keyColumn = m_rs.fieldIndex(m_rs.options().keyColumn);
+        if (keyColumn < 0 || keyColumn != m_fields.photoId || m_rs.source().isEmpty())
+            return false;
+        try {
+            m_pass->st = m_rs.connection().prepare(
+                QStringLiteral("SELECT * FROM (%1\n) ORDER BY %2").arg(m_rs.source()).arg(keyColumn + 1));
+            if (m_pass->st.columnCount() != m_rs.fieldCount())
+                return false;
+            m_pass->st.bindAll(m_rs.sourceParams());
+        } catch (const db::Error &) {
+            m_pass->st = db::Statement();
+            return false;
+        }
+        m_pass->usable = true;
+    }
+    Pass &p = *m_pass;
+    if (!p.usable)
+        return false;
+    p.last = i;
+    try {
+        while (!p.atEnd && (!p.hasRow || p.rowKey < b.key)) {
+            if (!p.st.step()) {
+                p.atEnd = true;
+                p.hasRow = false;
+                p.st.reset();  // ends the read
+                break;
+            }
+            const QVariant key = p.st.value(m_fields.photoId);
+            p.hasRow = key.typeId() == QMetaType::LongLong;
+            p.rowKey = p.hasRow ? key.toLongLong() : 0;
+        }
+    } catch (const db::Error &) {
+        p.st = db::Statement();
+        p.usable = false;
+        return false;
+    }
+    if (!p.hasRow || p.rowKey != b.key)
+        return false;
+    const auto value = [&p](int column) { return column >= 0 ? p.st.value(column) : QVariant(); };
+    r->photoId = p.rowKey;
+    r->imageType = value(m_fields.imageType).toString();
+    r->title = value(m_fields.title);
+    r->createDate = value(m_fields.createDate);
+    r->madeBy = value(m_fields.madeBy);
+    r->description = value(m_fields.description);
+    return true;
+}
+
+PhotoRecord RecordSetRecords::at(int i) const
+{
+    PhotoRecord r;
+    if (fromPass(i, &r))
+        return r;
+    return recordOf(rowAt(m_rs, i), m_fields);
+}
 
 // ---------------------------------------------------------------------------
 // Small pieces
@@ -245,8 +326,87 @@ QString GeneralDateText(const QVariant &value)
     }
     QString text = lastText;
     if (time != QTime(0, 0))
-        text += QLatin1Char(' ') + locale.toString(time, timeFmt);
+        text += QLatin1Char(' ') + TimeText(time, timeFmt, locale);
     return text;
+}
+
+QString TimeText(QTime time, const QString &format, const QLocale &locale)
+{
+    // The usual formats (hours, minutes, seconds, AM/PM and punctuation)
+    // are written here: the locale's general formatter is far dearer, and a
+    // report calls this once a row.  Anything else goes to the locale.
+    const qsizetype n = format.size();
+    if (locale.zeroDigit() != QLatin1String("0"))
+        return locale.toString(time, format);
+    bool ap = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = format[i].unicode();
+        if (c == u'a' || c == u'A') {
+            ap = true;
+            const char16_t next = i + 1 < n ? format[i + 1].unicode() : 0;
+            if (next == u'p' || next == u'P') {
+                if ((c == u'a') != (next == u'p'))
+                    return locale.toString(time, format);
+                ++i;
+            }
+        } else if (QChar::isLetter(c) ? !(c == u'h' || c == u'H' || c == u'm' || c == u's') : c == u'\'') {
+            return locale.toString(time, format);
+        } else if (c > 0x7f) {
+            return locale.toString(time, format);
+        }
+    }
+    QString out;
+    out.reserve(n + 8);
+    const auto two = [&out](int v) {
+        out += QLatin1Char(char('0' + v / 10));
+        out += QLatin1Char(char('0' + v % 10));
+    };
+    const auto some = [&out, &two](int v) {
+        if (v < 10)
+            out += QLatin1Char(char('0' + v));
+        else
+            two(v);
+    };
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = format[i].unicode();
+        qsizetype run = 1;
+        while (i + run < n && format[i + run].unicode() == c)
+            ++run;
+        switch (c) {
+        case u'h':
+        case u'H': {
+            if (run > 2)
+                return locale.toString(time, format);
+            int h = time.hour();
+            if (c == u'h' && ap)
+                h = h % 12 == 0 ? 12 : h % 12;
+            run == 2 ? two(h) : some(h);
+            break;
+        }
+        case u'm':
+        case u's': {
+            if (run > 2)
+                return locale.toString(time, format);
+            const int v = c == u'm' ? time.minute() : time.second();
+            run == 2 ? two(v) : some(v);
+            break;
+        }
+        case u'a':
+        case u'A': {
+            const QString t = time.hour() < 12 ? locale.amText() : locale.pmText();
+            out += c == u'A' ? t.toUpper() : t.toLower();
+            run = 1;
+            if (i + 1 < n && (format[i + 1].unicode() == u'p' || format[i + 1].unicode() == u'P'))
+                run = 2;
+            break;
+        }
+        default:
+            out.append(format.constData() + i, run);
+            break;
+        }
+        i += run;
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -415,6 +575,19 @@ void appendFileUrl(QByteArray &out, const QByteArray &folderUrl, const QString &
         out.append(QUrl::toPercentEncoding(name));
 }
 
+// True when a name needs neither percent-encoding in a URL nor escaping
+// in a page.
+bool plainName(const QString &name)
+{
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' || u == '_'
+              || u == '-'))
+            return false;
+    }
+    return true;
+}
+
 // The URL of a catalogue folder, ending in "/".
 QByteArray folderUrl(const QString &folder)
 {
@@ -496,6 +669,8 @@ RunError galleryRun(const PageRun &run, Kind kind)
     const qint64 pages = PageCount(total, kGalleryPerPage);
     const QByteArray imagesUrl = web ? QByteArray() : folderUrl(gImagesDir);
     const QByteArray thumbsUrl = web ? QByteArray() : folderUrl(gThumbsDir);
+    const QByteArray imagesHref = HtmlText(QString::fromLatin1(imagesUrl));
+    const QByteArray thumbsHref = HtmlText(QString::fromLatin1(thumbsUrl));
     RunError result;
     try {
         qint64 idx = 0;
@@ -530,6 +705,12 @@ RunError galleryRun(const PageRun &run, Kind kind)
                             .append(number(s))
                             .append("t.bmp\"></td>");
                         caption.append(number(s));
+                    } else if (plainName(r.imageType)) {
+                        const QByteArray id = number(r.photoId);
+                        b.append("<td width=\"25%\"><p align=\"center\"><a href=\"");
+                        b.append(imagesHref).append(id).append('.').append(r.imageType.toLatin1());
+                        b.append("\"><img src = \"").append(thumbsHref).append(id).append("t.bmp\"></td>");
+                        caption.append(id);
                     } else {
                         b.append("<td width=\"25%\"><p align=\"center\"><a href=\"");
                         QByteArray url;
@@ -574,6 +755,7 @@ RunError galleryRun(const PageRun &run, Kind kind)
     } catch (const RunError &e) {
         result = e;
     }
+    records.release();
     progress.finish();
     return result;
 }
@@ -601,6 +783,7 @@ RunError listRun(const PageRun &run, Kind kind)
     const qint64 total = records.count();
     const qint64 pages = PageCount(total, kListPerPage);
     const QByteArray imagesUrl = web ? QByteArray() : folderUrl(gImagesDir);
+    const QByteArray imagesHref = HtmlText(QString::fromLatin1(imagesUrl));
     RunError result;
     try {
         qint64 idx = 0;
@@ -627,6 +810,10 @@ RunError listRun(const PageRun &run, Kind kind)
                 if (web) {
                     b.append("./Images/").append(number(s)).append('.').append(type).append("\">");
                     b.append(number(s)).append('.').append(type);
+                } else if (plainName(r.imageType)) {
+                    const QByteArray id = number(r.photoId);
+                    b.append(imagesHref).append(id).append('.').append(type);
+                    b.append("\">").append(id).append('.').append(type);
                 } else {
                     QByteArray url;
                     appendFileUrl(url, imagesUrl, QString::number(r.photoId) + QLatin1Char('.') + r.imageType);
@@ -661,6 +848,7 @@ RunError listRun(const PageRun &run, Kind kind)
     } catch (const RunError &e) {
         result = e;
     }
+    records.release();
     progress.finish();
     return result;
 }

@@ -14,11 +14,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
+#include <QTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 namespace db {
 class RecordSet;
@@ -53,6 +56,8 @@ public:
     virtual int count() const = 0;
     // Record i, from 0.  Throws RunError when it cannot be read.
     virtual PhotoRecord at(int i) const = 0;
+    // The run is over: let go of anything held for reading.
+    virtual void release() const {}
 };
 
 // Records given as a list.
@@ -90,15 +95,28 @@ private:
 
 // Every record of a record set in its own order (reports).  The record set
 // does not move.
+//
+// Records read in ascending order come from one pass of the set's source
+// over its own connection, in key order, matched to the set's keys; a key
+// the pass does not hold (a record that no longer matches the source, one
+// added through the set) and any jump back are read through the set
+// itself.  The pass holds a read on the database until release(), the end
+// of the records or their destruction.
 class RecordSetRecords : public PhotoRecords {
 public:
-    explicit RecordSetRecords(const db::RecordSet &rs) : m_rs(rs), m_fields(rs) {}
+    explicit RecordSetRecords(db::RecordSet &rs);
+    ~RecordSetRecords() override;
     int count() const override;
     PhotoRecord at(int i) const override;
+    void release() const override;
 
 private:
-    const db::RecordSet &m_rs;
+    struct Pass;
+    bool fromPass(int i, PhotoRecord *r) const;
+
+    db::RecordSet &m_rs;
     RecordFields m_fields;
+    mutable std::unique_ptr<Pass> m_pass;
 };
 
 // ---------------------------------------------------------------------------
@@ -188,5 +206,8 @@ QByteArray FileUrl(const QString &path);
 // A record's creation date as the pages show it: the short date, followed
 // by the time when it is not midnight; "" for Null.
 QString GeneralDateText(const QVariant &value);
+
+// A time in a time format, as QLocale::toString(time, format) writes it.
+QString TimeText(QTime time, const QString &format, const QLocale &locale);
 
 }  // namespace publish

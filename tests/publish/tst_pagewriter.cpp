@@ -553,6 +553,109 @@ private slots:
     }
 
     // Counts beyond 16 bits.
+    // A report reads the whole record set in one pass of its source, yet
+    // every record is the record set's own: a record changed so that it no
+    // longer matches the source, one deleted, one added through the set
+    // (out of key order), a source of some columns in another order, a
+    // step back and a requery.
+    void recordSetRecords()
+    {
+        db::Database d(QStringLiteral(":memory:"), db::Database::ReadWriteCreate);
+        d.exec("CREATE TABLE tblPhotos (PhotoID INTEGER PRIMARY KEY, Folder INTEGER, ImageType TEXT, Title TEXT,"
+               " CreateDate TEXT, MadeBy TEXT, Description TEXT)");
+        for (int id = 1; id <= 40; ++id)
+            d.execute("INSERT INTO tblPhotos VALUES (?, ?, 'jpg', ?, '2021-03-04 05:06:07', 'M', NULL)",
+                      {id * 10, id % 2, "T" + QString::number(id * 10)});
+        db::RecordSet rs(std::move(d));
+        rs.setSource("SELECT * FROM tblPhotos WHERE Folder = ?", {0});  // 20, 40, ... 400
+        QCOMPARE(rs.recordCount(), 20);
+        rs.connection().execute("UPDATE tblPhotos SET Folder = 1, Title = 'moved' WHERE PhotoID = 60");
+        rs.connection().execute("DELETE FROM tblPhotos WHERE PhotoID = 100");
+        rs.addNew();
+        rs.setValue("PhotoID", 5);
+        rs.setValue("Folder", 0);
+        rs.setValue("Title", "added");
+        rs.setValue("ImageType", "png");
+        rs.update();
+        QCOMPARE(rs.recordCount(), 21);
+
+        const RecordSetRecords records(rs);
+        const auto title = [&](int i) {
+            try {
+                const PhotoRecord r = records.at(i);
+                return QString::number(r.photoId) + ":" + r.title.toString() + ":" + r.imageType;
+            } catch (const RunError &e) {
+                return "error " + QString::number(e.number);
+            }
+        };
+        QCOMPARE(title(0), "20:T20:jpg");
+        QCOMPARE(title(2), "60:moved:jpg");
+        QCOMPARE(title(3), "80:T80:jpg");
+        QCOMPARE(title(4), "error " + QString::number(RunError::InvalidBookmark));
+        QCOMPARE(title(5), "120:T120:jpg");
+        QCOMPARE(title(19), "400:T400:jpg");
+        QCOMPARE(title(20), "5:added:png");
+        QCOMPARE(title(1), "40:T40:jpg");  // back again
+        QCOMPARE(title(2), "60:moved:jpg");
+        const PhotoRecord r = records.at(3);
+        QCOMPARE(r.createDate, QVariant("2021-03-04 05:06:07"));
+        QCOMPARE(r.madeBy, QVariant("M"));
+        QVERIFY(!r.description.isValid());
+        records.release();
+        QCOMPARE(title(0), "20:T20:jpg");
+
+        rs.setSource("SELECT Title, PhotoID FROM tblPhotos WHERE PhotoID > ?", {370});
+        const RecordSetRecords some(rs);
+        QCOMPARE(some.at(0).title, QVariant("T380"));
+        QCOMPARE(some.at(2).photoId, 400);
+        QVERIFY(!some.at(1).createDate.isValid());
+        QVERIFY(some.at(1).imageType.isNull());
+
+        // A whole report over the set writes what the same records as a
+        // list write.
+        rs.setSource("SELECT * FROM tblPhotos WHERE PhotoID <= ?", {300});
+        QList<PhotoRecord> list;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            list << records.at(i);
+        QCOMPARE(list.size(), 30);  // 5, 10 ... 300 less the deleted 100
+        FakeProgress p1, p2;
+        QVERIFY(!MakeReportListPages({&p1, &records, {}, {}, [] { return QStringLiteral("Photos"); }, {}}).failed());
+        const QStringList pages = pagesIn(gTempDir);
+        QCOMPARE(pages.size(), 2);
+        QList<QByteArray> fromSet;
+        for (const QString &page : pages)
+            fromSet << fixture::readFile(gTempDir + page);
+        const ListRecords fromList(list);
+        QVERIFY(!MakeReportListPages({&p2, &fromList, {}, {}, [] { return QStringLiteral("Photos"); }, {}}).failed());
+        for (int i = 0; i < pages.size(); ++i)
+            QCOMPARE(fixture::readFile(gTempDir + pages[i]), fromSet[i]);
+    }
+
+    // Times as the locale writes them, for the machine formats of a few
+    // locales and some formats of one's own.
+    void timeText_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("format");
+        for (const char *name : {"en_US", "C", "de_DE", "ko_KR", "zh_CN", "ar_EG", "fa_IR"}) {
+            const QLocale l(QString::fromLatin1(name));
+            QTest::addRow("%s long", name) << l << l.timeFormat(QLocale::LongFormat).remove('t').trimmed();
+            QTest::addRow("%s short", name) << l << l.timeFormat(QLocale::ShortFormat);
+        }
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        for (const char *f : {"h:mm:ss ap", "HH.mm", "hh:mm:ss A", "H 'h' mm", "h:m:s a", "AP h", "hhh", "h:mm Ap"})
+            QTest::addRow("%s", f) << us << QString::fromLatin1(f);
+    }
+    void timeText()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, format);
+        for (int s = 0; s < 86400; s += 37) {
+            const QTime t = QTime(0, 0).addSecs(s);
+            QCOMPARE(TimeText(t, format, locale), locale.toString(t, format));
+        }
+    }
+
     void pageCount()
     {
         QCOMPARE(PageCount(12, 12), 1);
