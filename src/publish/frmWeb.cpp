@@ -1,6 +1,7 @@
 #include "publish/frmWeb.h"
 
 #include "catalogue/globals.h"
+#include "platform/dialogparts.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -18,53 +19,27 @@
 
 #include <iterator>
 
-namespace {
-
-QLabel *label(QWidget *parent, const QString &caption, int left, int top, int width)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setGeometry(twRect(left, top, width, 255));
-    l->setFont(arialFont(8));
-    return l;
-}
-
-}  // namespace
-
 frmWeb::frmWeb(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmWeb"));
     setWindowTitle(QStringLiteral("Make Web Page(s)"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(tw(6984), tw(4044));
+    setFixedDialog(this, 6984, 4044);
 
-    Label1 = label(this, QStringLiteral("Web Name :"), 120, 120, 1215);
-    txtWebName = new QLineEdit(this);
-    txtWebName->setObjectName(QStringLiteral("txtWebName"));
-    txtWebName->setGeometry(twRect(1320, 120, 5535, 285));
-    Label2 = label(this, QStringLiteral("Web Title :"), 120, 480, 1215);
-    txtWebTitle = new QLineEdit(this);
-    txtWebTitle->setObjectName(QStringLiteral("txtWebTitle"));
-    txtWebTitle->setGeometry(twRect(1320, 480, 5535, 285));
-    Label3 = label(this, QStringLiteral("Selected Directory:"), 120, 840, 1815);
-    Dir1 = new DirListBox(this);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setGeometry(twRect(120, 1200, 4215, 2340));
-    Drive1 = new DriveListBox(this);
-    Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setGeometry(twRect(120, 3600, 4212, 315));
+    Label1 = twArialLabel(this, QStringLiteral("Web Name :"), 120, 120, 1215);
+    txtWebName = twPlaced<QLineEdit>(this, "txtWebName", 1320, 120, 5535, 285);
+    Label2 = twArialLabel(this, QStringLiteral("Web Title :"), 120, 480, 1215);
+    txtWebTitle = twPlaced<QLineEdit>(this, "txtWebTitle", 1320, 480, 5535, 285);
+    Label3 = twArialLabel(this, QStringLiteral("Selected Directory:"), 120, 840, 1815);
+    Dir1 = twPlaced<DirListBox>(this, "Dir1", 120, 1200, 4215, 2340);
+    Drive1 = twPlaced<DriveListBox>(this, "Drive1", 120, 3600, 4212, 315);
     PgOption[0] = new QRadioButton(QStringLiteral("Photo Image List"), this);
     PgOption[0]->setGeometry(twRect(4680, 1200, 2055, 375));
     PgOption[1] = new QRadioButton(QStringLiteral("Photo Image Gallery"), this);
     PgOption[1]->setGeometry(twRect(4680, 1680, 2055, 375));
     for (QRadioButton *o : PgOption)
         o->setFont(arialFont(8));
-    OkBttn = new QPushButton(QStringLiteral("&OK"), this);
-    OkBttn->setGeometry(twRect(5040, 2520, 1212, 372));
-    CancelBttn = new QPushButton(QStringLiteral("&Cancel"), this);
-    CancelBttn->setGeometry(twRect(5040, 3240, 1212, 372));
-    for (QPushButton *b : {OkBttn, CancelBttn})
-        b->setAutoDefault(false);
+    OkBttn = twButton(this, QStringLiteral("&OK"), 5040, 2520, 1212, 372);
+    CancelBttn = twButton(this, QStringLiteral("&Cancel"), 5040, 3240, 1212, 372);
 
     QWidget *order[] = {txtWebName, txtWebTitle, Dir1, Drive1, PgOption[0], PgOption[1], OkBttn, CancelBttn};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
