@@ -1,6 +1,7 @@
 #include "show/frmAudio.h"
 
 #include "catalogue/globals.h"
+#include "catalogue/pickers.h"
 #include "platform/filecopy.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
@@ -113,22 +114,7 @@ void frmAudio::Drive1_Change()
 {
     if (gBusy)
         return;
-    const QString remembered = Dir1->path();
-    try {
-        Dir1->setPath(Drive1->drive());
-    } catch (const FileListError &e) {
-        MsgBox(errorCodeText(e.number(), e.description()), vb::OKOnly);
-        // Back to the drive and folder shown before.
-        BusyScope busy;
-        try {
-            Drive1->setDrive(remembered);
-        } catch (const FileListError &) {
-        }
-        try {
-            Dir1->setPath(remembered);
-        } catch (const FileListError &) {
-        }
-    }
+    FollowDriveChange(*Drive1, *Dir1, Drive1->drive());
 }
 
 void frmAudio::AddBttn_Click()
