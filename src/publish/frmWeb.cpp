@@ -1,6 +1,7 @@
 #include "publish/frmWeb.h"
 
 #include "catalogue/globals.h"
+#include "catalogue/pickers.h"
 #include "platform/dialogparts.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
@@ -73,18 +74,16 @@ void frmWeb::Form_Load()
     for (const QString &candidate : {dir, gTempDir, QDir::homePath()}) {
         if (candidate.isEmpty() || !QFileInfo(candidate).isDir())
             continue;
-        m_following = true;
+        BusyScope busy;
         try {
             Drive1->setDrive(candidate);
         } catch (const FileListError &) {
         }
         try {
             Dir1->setPath(candidate);
-            m_following = false;
             break;
         } catch (const FileListError &) {
         }
-        m_following = false;
     }
     const int option = webOption != 0 ? 1 : 0;
     PgOption[option]->setChecked(true);
@@ -100,43 +99,17 @@ void frmWeb::PgOption_Click(int Index)
 
 void frmWeb::Drive1_Change()
 {
-    if (m_following)
+    if (gBusy)
         return;
-    const QString saved = Dir1->path();
-    try {
-        m_following = true;
-        Dir1->setPath(Drive1->drive());
-        m_following = false;
-    } catch (const FileListError &e) {
-        m_following = false;
-        MsgBox(errorCodeText(e.number(), e.description()), vb::OKOnly);
-        m_following = true;
-        try {
-            Drive1->setDrive(saved);
-        } catch (const FileListError &) {
-        }
-        try {
-            Dir1->setPath(saved);
-        } catch (const FileListError &) {
-        }
-        m_following = false;
-    }
+    FollowDriveChange(*Drive1, *Dir1, Drive1->drive());
 }
 
 void frmWeb::Dir1_Change()
 {
     // The folder list can walk onto another volume: the drive list follows.
-    if (m_following)
+    if (gBusy)
         return;
-    const QString drive = Drive1->driveOf(Dir1->path());
-    if (!drive.isEmpty() && drive != Drive1->drive()) {
-        m_following = true;
-        try {
-            Drive1->setDrive(Dir1->path());
-        } catch (const FileListError &) {
-        }
-        m_following = false;
-    }
+    FollowDirChange(*Drive1, *Dir1);
 }
 
 void frmWeb::OkBttn_Click()

@@ -97,17 +97,9 @@ void frmAudio::Form_Load()
 void frmAudio::Dir1_Change()
 {
     // The folder list can walk onto another volume: the drive list follows.
-    const QString path = Dir1->path();
-    const QString drive = Drive1->driveOf(path);
-    if (!drive.isEmpty() && drive != Drive1->drive()) {
-        BusyScope busy;
-        try {
-            Drive1->setDrive(path);
-        } catch (const FileListError &) {
-        }
-    }
+    FollowDirChange(*Drive1, *Dir1);
     if (!gBusy)
-        FileToSel->setPath(path);
+        FileToSel->setPath(Dir1->path());
 }
 
 void frmAudio::Drive1_Change()
