@@ -120,6 +120,18 @@ double seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// The command's time against its anchor's, and the photos it handled.
+void report(benchmark::State &state, double ours, double base)
+{
+    state.counters["vs_anchor"] = base > 0 ? ours / base : 0;
+    state.counters["anchor_ms"] = benchmark::Counter(base * 1000 / double(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * kSelected);
+}
+
+// The anchor statements of a link made or taken away, one photo at a time.
+const QString kLinkPhoto = QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)");
+const QString kUnlinkPhoto = QStringLiteral("DELETE FROM tblPhotoLinks WHERE IDNo = ? AND PhotoID = ?");
+
 // Runs the command and its anchor once per iteration, restoring the
 // catalogue after each.
 void compare(benchmark::State &state, const std::function<void()> &command, const std::function<void()> &anchor)
@@ -143,9 +155,7 @@ void compare(benchmark::State &state, const std::function<void()> &command, cons
         base += seconds(t0);
     }
     s.restore();
-    state.counters["vs_anchor"] = base > 0 ? ours / base : 0;
-    state.counters["anchor_ms"] = benchmark::Counter(base * 1000 / double(state.iterations()));
-    state.SetItemsProcessed(state.iterations() * kSelected);
+    report(state, ours, base);
 }
 
 void BM_CopyPaste(benchmark::State &state)
@@ -158,7 +168,7 @@ void BM_CopyPaste(benchmark::State &state)
             mainwin::FillRecordClipboard(work, LinkCode(kA1), s.ids);
             mainwin::PasteRecordClipboard(work, mainwin::PlanRecordPaste(false, {kB, false, false, false}));
         },
-        [&] { s.perPhoto({{QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"), LinkCode(kB)}}); });
+        [&] { s.perPhoto({{kLinkPhoto, LinkCode(kB)}}); });
 }
 
 void BM_CutPaste(benchmark::State &state)
@@ -172,8 +182,7 @@ void BM_CutPaste(benchmark::State &state)
             mainwin::PasteRecordClipboard(work, mainwin::PlanRecordPaste(true, {kB, false, false, false}));
         },
         [&] {
-            s.perPhoto({{QStringLiteral("DELETE FROM tblPhotoLinks WHERE IDNo = ? AND PhotoID = ?"), LinkCode(kA1)},
-                        {QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"), LinkCode(kB)}});
+            s.perPhoto({{kUnlinkPhoto, LinkCode(kA1)}, {kLinkPhoto, LinkCode(kB)}});
         });
 }
 
@@ -187,8 +196,7 @@ void BM_RemoveFromFolder(benchmark::State &state)
             mainwin::RemovePhotosFromFolder(work, kA1, kA, s.ids);
         },
         [&] {
-            s.perPhoto({{QStringLiteral("DELETE FROM tblPhotoLinks WHERE IDNo = ? AND PhotoID = ?"), LinkCode(kA1)},
-                        {QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"), LinkCode(kA)}});
+            s.perPhoto({{kUnlinkPhoto, LinkCode(kA1)}, {kLinkPhoto, LinkCode(kA)}});
         });
 }
 
@@ -274,9 +282,7 @@ void windowCompare(benchmark::State &state, const std::function<void(frmMain &)>
         base += seconds(t0);
     }
     s.restore();
-    state.counters["vs_anchor"] = base > 0 ? ours / base : 0;
-    state.counters["anchor_ms"] = benchmark::Counter(base * 1000 / double(state.iterations()));
-    state.SetItemsProcessed(state.iterations() * kSelected);
+    report(state, ours, base);
 }
 
 void BM_WindowCutPaste(benchmark::State &state)

@@ -3,6 +3,7 @@
 #include "frmSplash.h"
 #include "globals.h"
 
+#include "platform/dialogparts.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -15,9 +16,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About the Program"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(tw(4488), tw(2100));
+    setFixedDialog(this, 4488, 2100);
     setFont(arialFont(8));
 
     picIcon = new QLabel(this);

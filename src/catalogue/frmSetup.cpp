@@ -4,6 +4,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/profile.h"
+#include "platform/dialogparts.h"
 #include "platform/twips.h"
 
 #include <QCoreApplication>
@@ -41,10 +42,7 @@ QRadioButton *option(QWidget *parent, const QString &caption, int left, int widt
 
 QPushButton *button(QWidget *parent, const QString &caption, int left)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setGeometry(twRect(left, 3000, 1335, 375));
-    b->setAutoDefault(false);
-    return b;
+    return twButton(parent, caption, left, 3000, 1335, 375);
 }
 
 }  // namespace
@@ -54,9 +52,7 @@ frmSetup::frmSetup(QWidget *parent, const QString &iniFile)
 {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("Program Setup"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(tw(7584), tw(3600));
+    setFixedDialog(this, 7584, 3600);
     setFont(arialFont(8));
 
     frameDir = new QGroupBox(QStringLiteral("Directory Setup"), this);

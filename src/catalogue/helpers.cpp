@@ -140,3 +140,19 @@ QString FileExtension(const QString &fileName)
     const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : fileName.mid(dot + 1);
 }
+
+QString DisplayDateFormat()
+{
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy")))
+        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
+QString DisplayTimeFormat()
+{
+    QString f = QLocale().timeFormat(QLocale::LongFormat);
+    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
+    f.replace(zone, QStringLiteral(" "));
+    return f.trimmed();
+}

@@ -39,3 +39,9 @@ qint64 NextPhotoID();
 
 // Everything after the first "." of a file name, "" when there is none.
 QString FileExtension(const QString &fileName);
+
+// How record lists show a date: the machine's short date with a four-digit
+// year (a photo of 1925 must not read as 2025), and the machine's time with
+// seconds, without a time-zone name.
+QString DisplayDateFormat();
+QString DisplayTimeFormat();

@@ -24,3 +24,16 @@ bool FollowDriveChange(DriveListBox &drive, DirListBox &dir, const QString &newP
         return false;
     }
 }
+
+void FollowDirChange(DriveListBox &drive, const DirListBox &dir)
+{
+    const QString path = dir.path();
+    const QString driveOfPath = drive.driveOf(path);
+    if (!driveOfPath.isEmpty() && driveOfPath != drive.drive()) {
+        BusyScope busy;
+        try {
+            drive.setDrive(path);
+        } catch (const FileListError &) {
+        }
+    }
+}

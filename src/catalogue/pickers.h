@@ -12,3 +12,7 @@ class DriveListBox;
 // gBusy set so that their change handlers stay quiet.  Returns whether the
 // folder list now shows newPath.
 bool FollowDriveChange(DriveListBox &drive, DirListBox &dir, const QString &newPath);
+
+// The drive list follows a folder list that walked onto another volume,
+// with gBusy set so that the drive list's change handler stays quiet.
+void FollowDirChange(DriveListBox &drive, const DirListBox &dir);

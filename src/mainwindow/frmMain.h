@@ -50,6 +50,7 @@ class FormView;
 class frmProg;
 class frmWeb;
 namespace db { class RecordSet; }
+namespace db { struct Bookmark; }
 namespace media { class MediaPlayer; }
 namespace publish { struct PictureRef; }
 class frmGet;
@@ -363,6 +364,9 @@ private:
     void SetRecordPasteEnabled(bool on);
     void RefreshAfterRecordChange();
     QList<qint64> TargetPhotoIDs() const;
+    // The records a command on "the selected photos" works on: the current
+    // record in the Form view or with nothing selected, else the selection.
+    QList<db::Bookmark> TargetBookmarks() const;
     // Folder commands (frmMain_folderops.cpp): their signal connections, the
     // Folder menu's table for the selected folder, and the clearing of
     // clipboard entries whose folder is gone.

@@ -54,11 +54,15 @@ void frmMain::SetRecordPasteEnabled(bool on)
     FolderRcdPaste->setEnabled(on);
 }
 
+QList<db::Bookmark> frmMain::TargetBookmarks() const
+{
+    return TargetRecords(dataGrid->selection(), *Recordset, SSTab1->currentIndex() == 1);
+}
+
 QList<qint64> frmMain::TargetPhotoIDs() const
 {
     QList<qint64> ids;
-    const bool formShown = SSTab1->currentIndex() == 1;
-    for (const db::Bookmark &b : TargetRecords(dataGrid->selection(), *Recordset, formShown))
+    for (const db::Bookmark &b : TargetBookmarks())
         if (Recordset->positionOf(b) >= 0)
             ids.append(b.key);
     return ids;

@@ -36,13 +36,11 @@ void showError(int code, const QString &description)
 
 QList<publish::PictureRef> frmMain::TargetPictures(bool *fromSelection) const
 {
-    const bool formView = SSTab1->currentIndex() == 1;
-    const mainwin::Selection &sel = dataGrid->selection();
     if (fromSelection)
-        *fromSelection = !sel.isEmpty() && !formView;
+        *fromSelection = !dataGrid->selection().isEmpty() && SSTab1->currentIndex() != 1;
     QList<publish::PictureRef> refs;
     // Read by position: the current record does not move.
-    for (const db::Bookmark &b : mainwin::TargetRecords(sel, *Recordset, formView)) {
+    for (const db::Bookmark &b : TargetBookmarks()) {
         const int pos = Recordset->positionOf(b);
         if (pos < 0)
             throw db::Error(-1, QStringLiteral("Not a valid bookmark."));

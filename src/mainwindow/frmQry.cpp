@@ -4,6 +4,7 @@
 
 #include "catalogue/helpers.h"
 #include "platform/msgbox.h"
+#include "platform/dialogparts.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -20,13 +21,6 @@
 
 namespace {
 
-QLabel *label(QWidget *parent, const QString &caption, int left, int top, int width, int height = 255)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setGeometry(twRect(left, top, width, height));
-    return l;
-}
-
 QLineEdit *textBox(QWidget *parent, int left, int top, int width)
 {
     auto *e = new QLineEdit(parent);
@@ -36,10 +30,7 @@ QLineEdit *textBox(QWidget *parent, int left, int top, int width)
 
 QPushButton *button(QWidget *parent, const QString &caption, int left, int top, int width = 1092, int height = 372)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setGeometry(twRect(left, top, width, height));
-    b->setAutoDefault(false);
-    return b;
+    return twButton(parent, caption, left, top, width, height);
 }
 
 QString operatorFor(int code) { return OperatorText(code); }
@@ -49,9 +40,7 @@ QString operatorFor(int code) { return OperatorText(code); }
 frmQry::frmQry(QueryCriteria &criteria, QWidget *parent) : QDialog(parent), m_criteria(criteria)
 {
     setWindowTitle(QStringLiteral("Query"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(tw(7092), tw(1920));
+    setFixedDialog(this, 7092, 1920);
 
     Picture1 = new QFrame(this);
     // Inside the client area: 1800 high, not 1812, so the box is not cut.
@@ -62,19 +51,19 @@ frmQry::frmQry(QueryCriteria &criteria, QWidget *parent) : QDialog(parent), m_cr
     Picture1->setPalette(pal);
 
     QWidget *p = Picture1;
-    lblImage = label(p, QStringLiteral("Image"), 0, 0, 855);
-    Label2 = label(p, QStringLiteral("Title"), 840, 0, 3135);
-    lblCrt = label(p, QStringLiteral("Create"), 3960, 0, 3132, 252);
+    lblImage = twLabel(p, QStringLiteral("Image"), 0, 0, 855);
+    Label2 = twLabel(p, QStringLiteral("Title"), 840, 0, 3135);
+    lblCrt = twLabel(p, QStringLiteral("Create"), 3960, 0, 3132, 252);
     qImage = textBox(p, 0, 240, 855);
     qTitle = textBox(p, 840, 240, 3135);
     qCrtDate[0] = textBox(p, 3960, 240, 972);
     DateBttn[0] = button(p, QStringLiteral("="), 4920, 240, 372, 288);
-    Label1 = label(p, QStringLiteral("Date"), 5280, 240, 492, 288);
+    Label1 = twLabel(p, QStringLiteral("Date"), 5280, 240, 492, 288);
     Label1->setAlignment(Qt::AlignCenter);
     DateBttn[1] = button(p, QStringLiteral("="), 5760, 240, 372, 288);
     qCrtDate[1] = textBox(p, 6120, 240, 972);
-    lblPhotoID = label(p, QStringLiteral("Made By"), 0, 600, 1815);
-    lblDescription = label(p, QStringLiteral("Description"), 1800, 600, 5295);
+    lblPhotoID = twLabel(p, QStringLiteral("Made By"), 0, 600, 1815);
+    lblDescription = twLabel(p, QStringLiteral("Description"), 1800, 600, 5295);
     qMadeBy = textBox(p, 0, 840, 1815);
     // Ends at the right edge like the date box above it (5415 would run
     // past the dialog and lose its right border).

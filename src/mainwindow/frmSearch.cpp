@@ -1,6 +1,7 @@
 #include "frmSearch.h"
 
 #include "catalogue/helpers.h"
+#include "platform/dialogparts.h"
 #include "platform/twips.h"
 
 #include <QComboBox>
@@ -26,10 +27,8 @@ QFrame *captionPanel(QWidget *parent, const QString &caption, int left, int top)
 
 QPushButton *button(QWidget *parent, const QString &caption, int left)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setGeometry(twRect(left, 1680, 972, 372));
     // No button is the default: Enter in the value box finds nothing.
-    b->setAutoDefault(false);
+    QPushButton *b = twButton(parent, caption, left, 1680, 972, 372);
     b->setDefault(false);
     return b;
 }
@@ -41,9 +40,7 @@ frmSearch::frmSearch(QString &fldName, QString &matchVal, const QStringList &fie
 {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("Find"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(tw(3744), tw(2196));
+    setFixedDialog(this, 3744, 2196);
     setFont(arialFont(8));
 
     SSPanel1 = captionPanel(this, QStringLiteral("   Field Name:"), 120, 240);

@@ -1,5 +1,7 @@
 #include "mainwindow/photomodel.h"
 
+#include "catalogue/helpers.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
@@ -25,25 +27,6 @@ constexpr std::array<ColumnDef, PhotoModel::kColumnCount> kColumns{{
 
 bool isDateColumn(int column) { return column == 3 || column == 6; }
 
-// The machine's short date with a four-digit year: a photo of 1925 must not
-// read as 2025.
-QString dateFormat()
-{
-    QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!f.contains(QLatin1String("yyyy")))
-        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return f;
-}
-
-// The machine's time with seconds, without a time-zone name.
-QString timeFormat()
-{
-    QString f = QLocale().timeFormat(QLocale::LongFormat);
-    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
-    f.replace(zone, QStringLiteral(" "));
-    return f.trimmed();
-}
-
 }  // namespace
 
 QString PhotoModel::columnCaption(int column)
@@ -64,8 +47,8 @@ QString PhotoModel::displayText(int column, const QVariant &value)
         const QDateTime dt = db::fromDbDate(value);
         if (!dt.isValid())
             return value.toString();
-        static const QString date = dateFormat();
-        static const QString time = timeFormat();
+        static const QString date = DisplayDateFormat();
+        static const QString time = DisplayTimeFormat();
         const QLocale locale;
         QString text = locale.toString(dt.date(), date);
         if (dt.time() != QTime(0, 0))

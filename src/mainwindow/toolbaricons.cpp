@@ -150,18 +150,9 @@ void paintPicture(QPainter &p, int n)
             for (int c = 0; c < 2; ++c)
                 picture(p, QRectF(3 + c * 5.5, 3 + r * 5.5, 4.5, 4.5));
         break;
-    case 14: {  // Setup music: a note
-        p.setPen(Qt::NoPen);
-        p.setBrush(kInk);
-        p.drawEllipse(QRectF(1.8, 10.5, 5, 3.8));
-        p.drawEllipse(QRectF(9.3, 8.8, 5, 3.8));
-        p.setPen(ink(1.3));
-        p.drawLine(QPointF(6.3, 12.2), QPointF(6.3, 3));
-        p.drawLine(QPointF(13.8, 10.5), QPointF(13.8, 1.5));
-        p.setPen(ink(2.2));
-        p.drawLine(QPointF(6.3, 3.2), QPointF(13.8, 1.7));
+    case 14:  // Setup music: a note
+        note(p);
         break;
-    }
     default:
         break;
     }

@@ -47,6 +47,19 @@ void page(QPainter &p, const QRectF &r)
     p.drawRect(r);
 }
 
+void note(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawEllipse(QRectF(1.8, 10.5, 5, 3.8));
+    p.drawEllipse(QRectF(9.3, 8.8, 5, 3.8));
+    p.setPen(ink(1.3));
+    p.drawLine(QPointF(6.3, 12.2), QPointF(6.3, 3));
+    p.drawLine(QPointF(13.8, 10.5), QPointF(13.8, 1.5));
+    p.setPen(ink(2.2));
+    p.drawLine(QPointF(6.3, 3.2), QPointF(13.8, 1.7));
+}
+
 QIcon icon(const std::function<void(QPainter &)> &paint)
 {
     QIcon result;

@@ -29,6 +29,8 @@ QPen ink(qreal width = 1.0, const QColor &c = kInk);
 void landscape(QPainter &p, const QRectF &r);
 // A sheet of paper.
 void page(QPainter &p, const QRectF &r);
+// A quaver, filling the grid.
+void note(QPainter &p);
 
 // The picture painted at 16, 24 and 32 pixels (antialiased, on a
 // transparent ground).

@@ -3,6 +3,7 @@
 #include "catalogue/globals.h"
 #include "catalogue/pickers.h"
 #include "platform/cursor.h"
+#include "platform/dialogparts.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -13,47 +14,19 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace {
-
-QLabel *label(QWidget *parent, const QString &caption, int left, int top, int width, int height)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setGeometry(twRect(left, top, width, height));
-    l->setFont(arialFont(8));
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const QString &caption, int left, int top, int width, int height)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setGeometry(twRect(left, top, width, height));
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
-
 frmGet::frmGet(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmGet"));
     setWindowTitle(QStringLiteral("Copy Photo(s) to Disk"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(tw(6324), tw(4104));
+    setFixedDialog(this, 6324, 4104);
 
-    Label2 = label(this, QStringLiteral("Selected File(s):"), 120, 120, 1815, 255);
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(twRect(120, 480, 1815, 2928));
-    Label3 = label(this, QStringLiteral("Selected Directory:"), 2040, 120, 1815, 255);
-    Dir1 = new DirListBox(this);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setGeometry(twRect(2040, 480, 4215, 2565));
-    Drive1 = new DriveListBox(this);
-    Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setGeometry(twRect(2040, 3140, 4212, 315));
-    OkBttn = button(this, QStringLiteral("&OK"), 1320, 3600, 1212, 372);
-    CancelBttn = button(this, QStringLiteral("&Cancel"), 3840, 3600, 1212, 372);
+    Label2 = twArialLabel(this, QStringLiteral("Selected File(s):"), 120, 120, 1815, 255);
+    List1 = twPlaced<QListWidget>(this, "List1", 120, 480, 1815, 2928);
+    Label3 = twArialLabel(this, QStringLiteral("Selected Directory:"), 2040, 120, 1815, 255);
+    Dir1 = twPlaced<DirListBox>(this, "Dir1", 2040, 480, 4215, 2565);
+    Drive1 = twPlaced<DriveListBox>(this, "Drive1", 2040, 3140, 4212, 315);
+    OkBttn = twButton(this, QStringLiteral("&OK"), 1320, 3600, 1212, 372);
+    CancelBttn = twButton(this, QStringLiteral("&Cancel"), 3840, 3600, 1212, 372);
 
     setTabOrder(Dir1, Drive1);
     setTabOrder(Drive1, List1);

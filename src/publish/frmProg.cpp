@@ -1,5 +1,6 @@
 #include "publish/frmProg.h"
 
+#include "platform/dialogparts.h"
 #include "platform/twips.h"
 
 #include <QCloseEvent>
@@ -21,9 +22,7 @@ frmProg::frmProg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmProg"));
     setWindowTitle(QStringLiteral("Generating Report...."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(tw(6588), tw(1464));
+    setFixedDialog(this, 6588, 1464);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

@@ -1,6 +1,8 @@
 #include "publish/frmWeb.h"
 
 #include "catalogue/globals.h"
+#include "catalogue/pickers.h"
+#include "platform/dialogparts.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -18,53 +20,27 @@
 
 #include <iterator>
 
-namespace {
-
-QLabel *label(QWidget *parent, const QString &caption, int left, int top, int width)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setGeometry(twRect(left, top, width, 255));
-    l->setFont(arialFont(8));
-    return l;
-}
-
-}  // namespace
-
 frmWeb::frmWeb(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmWeb"));
     setWindowTitle(QStringLiteral("Make Web Page(s)"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(tw(6984), tw(4044));
+    setFixedDialog(this, 6984, 4044);
 
-    Label1 = label(this, QStringLiteral("Web Name :"), 120, 120, 1215);
-    txtWebName = new QLineEdit(this);
-    txtWebName->setObjectName(QStringLiteral("txtWebName"));
-    txtWebName->setGeometry(twRect(1320, 120, 5535, 285));
-    Label2 = label(this, QStringLiteral("Web Title :"), 120, 480, 1215);
-    txtWebTitle = new QLineEdit(this);
-    txtWebTitle->setObjectName(QStringLiteral("txtWebTitle"));
-    txtWebTitle->setGeometry(twRect(1320, 480, 5535, 285));
-    Label3 = label(this, QStringLiteral("Selected Directory:"), 120, 840, 1815);
-    Dir1 = new DirListBox(this);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setGeometry(twRect(120, 1200, 4215, 2340));
-    Drive1 = new DriveListBox(this);
-    Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setGeometry(twRect(120, 3600, 4212, 315));
+    Label1 = twArialLabel(this, QStringLiteral("Web Name :"), 120, 120, 1215);
+    txtWebName = twPlaced<QLineEdit>(this, "txtWebName", 1320, 120, 5535, 285);
+    Label2 = twArialLabel(this, QStringLiteral("Web Title :"), 120, 480, 1215);
+    txtWebTitle = twPlaced<QLineEdit>(this, "txtWebTitle", 1320, 480, 5535, 285);
+    Label3 = twArialLabel(this, QStringLiteral("Selected Directory:"), 120, 840, 1815);
+    Dir1 = twPlaced<DirListBox>(this, "Dir1", 120, 1200, 4215, 2340);
+    Drive1 = twPlaced<DriveListBox>(this, "Drive1", 120, 3600, 4212, 315);
     PgOption[0] = new QRadioButton(QStringLiteral("Photo Image List"), this);
     PgOption[0]->setGeometry(twRect(4680, 1200, 2055, 375));
     PgOption[1] = new QRadioButton(QStringLiteral("Photo Image Gallery"), this);
     PgOption[1]->setGeometry(twRect(4680, 1680, 2055, 375));
     for (QRadioButton *o : PgOption)
         o->setFont(arialFont(8));
-    OkBttn = new QPushButton(QStringLiteral("&OK"), this);
-    OkBttn->setGeometry(twRect(5040, 2520, 1212, 372));
-    CancelBttn = new QPushButton(QStringLiteral("&Cancel"), this);
-    CancelBttn->setGeometry(twRect(5040, 3240, 1212, 372));
-    for (QPushButton *b : {OkBttn, CancelBttn})
-        b->setAutoDefault(false);
+    OkBttn = twButton(this, QStringLiteral("&OK"), 5040, 2520, 1212, 372);
+    CancelBttn = twButton(this, QStringLiteral("&Cancel"), 5040, 3240, 1212, 372);
 
     QWidget *order[] = {txtWebName, txtWebTitle, Dir1, Drive1, PgOption[0], PgOption[1], OkBttn, CancelBttn};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
@@ -98,18 +74,16 @@ void frmWeb::Form_Load()
     for (const QString &candidate : {dir, gTempDir, QDir::homePath()}) {
         if (candidate.isEmpty() || !QFileInfo(candidate).isDir())
             continue;
-        m_following = true;
+        BusyScope busy;
         try {
             Drive1->setDrive(candidate);
         } catch (const FileListError &) {
         }
         try {
             Dir1->setPath(candidate);
-            m_following = false;
             break;
         } catch (const FileListError &) {
         }
-        m_following = false;
     }
     const int option = webOption != 0 ? 1 : 0;
     PgOption[option]->setChecked(true);
@@ -125,43 +99,17 @@ void frmWeb::PgOption_Click(int Index)
 
 void frmWeb::Drive1_Change()
 {
-    if (m_following)
+    if (gBusy)
         return;
-    const QString saved = Dir1->path();
-    try {
-        m_following = true;
-        Dir1->setPath(Drive1->drive());
-        m_following = false;
-    } catch (const FileListError &e) {
-        m_following = false;
-        MsgBox(errorCodeText(e.number(), e.description()), vb::OKOnly);
-        m_following = true;
-        try {
-            Drive1->setDrive(saved);
-        } catch (const FileListError &) {
-        }
-        try {
-            Dir1->setPath(saved);
-        } catch (const FileListError &) {
-        }
-        m_following = false;
-    }
+    FollowDriveChange(*Drive1, *Dir1, Drive1->drive());
 }
 
 void frmWeb::Dir1_Change()
 {
     // The folder list can walk onto another volume: the drive list follows.
-    if (m_following)
+    if (gBusy)
         return;
-    const QString drive = Drive1->driveOf(Dir1->path());
-    if (!drive.isEmpty() && drive != Drive1->drive()) {
-        m_following = true;
-        try {
-            Drive1->setDrive(Dir1->path());
-        } catch (const FileListError &) {
-        }
-        m_following = false;
-    }
+    FollowDirChange(*Drive1, *Dir1);
 }
 
 void frmWeb::OkBttn_Click()

@@ -61,5 +61,4 @@ private:
     void Dir1_Change();
 
     QString LastDir;
-    bool m_following = false;
 };

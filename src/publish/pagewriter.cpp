@@ -1,6 +1,7 @@
 #include "publish/pagewriter.h"
 
 #include "catalogue/globals.h"
+#include "catalogue/helpers.h"
 #include "catalogue/photofiles.h"
 #include "platform/db.h"
 #include "platform/filecopy.h"
@@ -247,26 +248,6 @@ QByteArray FileUrl(const QString &path)
 
 namespace {
 
-QString dateFormat()
-{
-    QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!f.contains(QLatin1String("yyyy")))
-        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return f;
-}
-
-QString timeFormat()
-{
-    QString f = QLocale().timeFormat(QLocale::LongFormat);
-    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
-    f.replace(zone, QStringLiteral(" "));
-    return f.trimmed();
-}
-
-}  // namespace
-
-namespace {
-
 // Digits of text from pos, n of them; -1 when one is not a digit.
 int digitsAt(const QString &text, int pos, int n)
 {
@@ -314,8 +295,8 @@ QString GeneralDateText(const QVariant &value)
         time = dt.time();
     }
     // The formats are the machine's, read once.
-    static const QString dateFmt = dateFormat();
-    static const QString timeFmt = timeFormat();
+    static const QString dateFmt = DisplayDateFormat();
+    static const QString timeFmt = DisplayTimeFormat();
     static const QLocale locale;
     // Records in a row often share their day.
     thread_local QDate lastDate;

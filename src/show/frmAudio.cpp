@@ -1,9 +1,11 @@
 #include "show/frmAudio.h"
 
 #include "catalogue/globals.h"
+#include "catalogue/pickers.h"
 #include "platform/filecopy.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
+#include "platform/dialogparts.h"
 #include "platform/twips.h"
 #include "show/music.h"
 
@@ -15,23 +17,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-QLabel *makeLabel(const QString &text, const char *name, const QRect &r, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(r);
-    return l;
-}
-
-QPushButton *makeButton(const QString &text, const char *name, const QRect &r, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(r);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // A list's folder joined with one of its file names.
 QString entryPath(const FileListBox *list, const QString &name) { return QDir(list->path()).filePath(name); }
@@ -46,24 +31,21 @@ frmAudio::frmAudio(QWidget *owner) : QDialog(owner)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFont(arialFont(8));
 
-    lblSel = makeLabel(QStringLiteral("Files to Select:"), "lblSel", twRect(240, 120, 2535, 255), this);
-    Dir1 = new DirListBox(this);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setGeometry(twRect(240, 360, 2535, 1890));
-    Drive1 = new DriveListBox(this);
-    Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setGeometry(twRect(240, 2280, 2535, 315));
-    FileToSel = new FileListBox(this);
-    FileToSel->setObjectName(QStringLiteral("FileToSel"));
-    FileToSel->setGeometry(twRect(240, 2640, 2535, 1608));
+    lblSel = twLabel(this, QStringLiteral("Files to Select:"), 240, 120, 2535, 255);
+    lblSel->setObjectName(QStringLiteral("lblSel"));
+    Dir1 = twPlaced<DirListBox>(this, "Dir1", 240, 360, 2535, 1890);
+    Drive1 = twPlaced<DriveListBox>(this, "Drive1", 240, 2280, 2535, 315);
+    FileToSel = twPlaced<FileListBox>(this, "FileToSel", 240, 2640, 2535, 1608);
 
-    lblPlay = makeLabel(QStringLiteral("Files to Play:"), "lblPlay", twRect(2880, 120, 2415, 255), this);
-    FileToPlay = new FileListBox(this);
-    FileToPlay->setObjectName(QStringLiteral("FileToPlay"));
-    FileToPlay->setGeometry(twRect(2880, 360, 2535, 3336));
-    AddBttn = makeButton(QStringLiteral("&Add"), "AddBttn", twRect(2880, 4080, 735, 375), this);
-    RmvBttn = makeButton(QStringLiteral("&Rmv"), "RmvBttn", twRect(3720, 4080, 735, 375), this);
-    CloseBttn = makeButton(QStringLiteral("&Close"), "CloseBttn", twRect(4560, 4080, 855, 375), this);
+    lblPlay = twLabel(this, QStringLiteral("Files to Play:"), 2880, 120, 2415, 255);
+    lblPlay->setObjectName(QStringLiteral("lblPlay"));
+    FileToPlay = twPlaced<FileListBox>(this, "FileToPlay", 2880, 360, 2535, 3336);
+    AddBttn = twButton(this, QStringLiteral("&Add"), 2880, 4080, 735, 375);
+    RmvBttn = twButton(this, QStringLiteral("&Rmv"), 3720, 4080, 735, 375);
+    CloseBttn = twButton(this, QStringLiteral("&Close"), 4560, 4080, 855, 375);
+    AddBttn->setObjectName(QStringLiteral("AddBttn"));
+    RmvBttn->setObjectName(QStringLiteral("RmvBttn"));
+    CloseBttn->setObjectName(QStringLiteral("CloseBttn"));
 
     setTabOrder(Dir1, Drive1);
     setTabOrder(Drive1, FileToSel);
@@ -115,39 +97,16 @@ void frmAudio::Form_Load()
 void frmAudio::Dir1_Change()
 {
     // The folder list can walk onto another volume: the drive list follows.
-    const QString path = Dir1->path();
-    const QString drive = Drive1->driveOf(path);
-    if (!drive.isEmpty() && drive != Drive1->drive()) {
-        BusyScope busy;
-        try {
-            Drive1->setDrive(path);
-        } catch (const FileListError &) {
-        }
-    }
+    FollowDirChange(*Drive1, *Dir1);
     if (!gBusy)
-        FileToSel->setPath(path);
+        FileToSel->setPath(Dir1->path());
 }
 
 void frmAudio::Drive1_Change()
 {
     if (gBusy)
         return;
-    const QString remembered = Dir1->path();
-    try {
-        Dir1->setPath(Drive1->drive());
-    } catch (const FileListError &e) {
-        MsgBox(errorCodeText(e.number(), e.description()), vb::OKOnly);
-        // Back to the drive and folder shown before.
-        BusyScope busy;
-        try {
-            Drive1->setDrive(remembered);
-        } catch (const FileListError &) {
-        }
-        try {
-            Dir1->setPath(remembered);
-        } catch (const FileListError &) {
-        }
-    }
+    FollowDriveChange(*Drive1, *Dir1, Drive1->drive());
 }
 
 void frmAudio::AddBttn_Click()

@@ -29,20 +29,6 @@ void bar(QPainter &p, const QRectF &r, const QColor &fill)
     p.drawRect(r);
 }
 
-// A quaver.
-void note(QPainter &p)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
-    p.drawEllipse(QRectF(1.8, 10.5, 5, 3.8));
-    p.drawEllipse(QRectF(9.3, 8.8, 5, 3.8));
-    p.setPen(ink(1.3));
-    p.drawLine(QPointF(6.3, 12.2), QPointF(6.3, 3));
-    p.drawLine(QPointF(13.8, 10.5), QPointF(13.8, 1.5));
-    p.setPen(ink(2.2));
-    p.drawLine(QPointF(6.3, 3.2), QPointF(13.8, 1.7));
-}
-
 void arrowHead(QPainter &p, QPointF tip, QPointF dir)
 {
     const QPointF n(-dir.y(), dir.x());

@@ -27,27 +27,8 @@ const QStringList kFolders{
 
 // "code name" of every folder row, and "code-without-trailing-zeros photo"
 // of every link, both sorted.
-QStringList folderRows(db::Database &d)
-{
-    QStringList out;
-    for (int k = 1; k <= 10; ++k) {
-        db::Statement st = d.prepare(QStringLiteral("SELECT IDNo, FolderName FROM tblLevel%1").arg(k));
-        while (st.step())
-            out << st.value(0).toString() + ' ' + st.value(1).toString();
-    }
-    out.sort();
-    return out;
-}
-
-QStringList links(db::Database &d)
-{
-    QStringList out;
-    db::Statement st = d.prepare(QStringLiteral("SELECT IDNo, PhotoID FROM tblPhotoLinks"));
-    while (st.step())
-        out << st.value(0).toString() + ' ' + st.value(1).toString();
-    out.sort();
-    return out;
-}
+using fixture::folderRows;
+QStringList links(db::Database &d) { return fixture::linkRows(d); }
 
 QString lc(const QString &code) { return LinkCode(code); }
 

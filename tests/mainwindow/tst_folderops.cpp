@@ -30,25 +30,13 @@ const QStringList kFolders{"0000 !UNORGANIZED", "0001 A", "00010000 !UNORGANIZED
 QStringList folderRows()
 {
     db::Database d = catalogue::openWorkDb();
-    QStringList out;
-    for (int k = 1; k <= 10; ++k) {
-        db::Statement st = d.prepare(QStringLiteral("SELECT IDNo, FolderName FROM tblLevel%1").arg(k));
-        while (st.step())
-            out << st.value(0).toString() + ' ' + st.value(1).toString();
-    }
-    out.sort();
-    return out;
+    return fixture::folderRows(d);
 }
 
 QStringList links()
 {
     db::Database d = catalogue::openWorkDb();
-    QStringList out;
-    db::Statement st = d.prepare(QStringLiteral("SELECT IDNo, PhotoID FROM tblPhotoLinks"));
-    while (st.step())
-        out << st.value(0).toString() + ' ' + st.value(1).toString();
-    out.sort();
-    return out;
+    return fixture::linkRows(d);
 }
 
 QLineEdit *openEditor(QTreeWidget *view)

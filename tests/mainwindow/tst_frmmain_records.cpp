@@ -112,6 +112,19 @@ class tst_frmMainRecords : public QObject {
         l.sort();
         return l;
     }
+    // The catalogue's links are kLinks with the changes made: "-link" gone,
+    // "+link" added.
+    static void compareLinks(const QStringList &changes)
+    {
+        QStringList expected = kLinks;
+        for (const QString &c : changes) {
+            if (c.startsWith('-'))
+                QVERIFY2(expected.removeOne(c.mid(1)), qPrintable(c));
+            else
+                expected << c.mid(1);
+        }
+        QCOMPARE(links(), sorted(expected));
+    }
     static QList<qint64> photos()
     {
         QList<qint64> out;
@@ -248,14 +261,9 @@ private slots:
         selectFolder(w, target);
         w.RecordPaste_Click();
 
-        QStringList expected = kLinks;
-        for (const QString &c : changes) {
-            if (c.startsWith('-'))
-                QVERIFY2(expected.removeOne(c.mid(1)), qPrintable(c));
-            else
-                expected << c.mid(1);
-        }
-        QCOMPARE(links(), sorted(expected));
+        compareLinks(changes);
+        if (QTest::currentTestFailed())
+            return;
         // Nothing pending afterwards, the marks normal, the clipboard empty.
         QCOMPARE(w.RecordCutIndex, 0u);
         QCOMPARE(w.RecordCopyIndex, 0u);
@@ -528,14 +536,9 @@ private slots:
         selectRows(w, rows);
         m_box->answer(vb::Yes);
         w.RecordRmv_Click();
-        QStringList expected = kLinks;
-        for (const QString &c : changes) {
-            if (c.startsWith('-'))
-                QVERIFY2(expected.removeOne(c.mid(1)), qPrintable(c));
-            else
-                expected << c.mid(1);
-        }
-        QCOMPARE(links(), sorted(expected));
+        compareLinks(changes);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(photos(), QList<qint64>({1, 2, 3, 4, 5, 6, 7}));
         for (qint64 id = 1; id <= 7; ++id)
             QVERIFY(filesOf(id));

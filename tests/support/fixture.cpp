@@ -108,4 +108,26 @@ bool setModified(const QString &path, const QDateTime &when)
     return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
+QStringList folderRows(db::Database &d)
+{
+    QStringList out;
+    for (int k = 1; k <= 10; ++k) {
+        db::Statement st = d.prepare(QStringLiteral("SELECT IDNo, FolderName FROM tblLevel%1").arg(k));
+        while (st.step())
+            out << st.value(0).toString() + ' ' + st.value(1).toString();
+    }
+    out.sort();
+    return out;
+}
+
+QStringList linkRows(db::Database &d)
+{
+    QStringList out;
+    db::Statement st = d.prepare(QStringLiteral("SELECT IDNo, PhotoID FROM tblPhotoLinks"));
+    while (st.step())
+        out << st.value(0).toString() + ' ' + st.value(1).toString();
+    out.sort();
+    return out;
+}
+
 }  // namespace fixture

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -77,5 +78,10 @@ QByteArray readFile(const QString &path);
 
 // Sets a file's modification time; false on failure.
 bool setModified(const QString &path, const QDateTime &when);
+
+// "code name" of every folder row (tblLevel1 to tblLevel10), sorted.
+QStringList folderRows(db::Database &d);
+// "link code PhotoID" of every row of tblPhotoLinks, sorted.
+QStringList linkRows(db::Database &d);
 
 }  // namespace fixture
