@@ -362,6 +362,8 @@ private:
     void RecordCopyOrCut(bool cut);
     void SetRecordCutLook(bool cut);
     void SetRecordPasteEnabled(bool on);
+    // Reloads the record set and brings the shown tab's view up to date
+    // (after a query, a paste, a delete or a remove).
     void RefreshAfterRecordChange();
     QList<qint64> TargetPhotoIDs() const;
     // The records a command on "the selected photos" works on: the current

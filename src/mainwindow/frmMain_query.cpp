@@ -82,22 +82,8 @@ void frmMain::QueryBttn_Click()
     // 5.
     if (!dialog.DlgRet)
         return;
-    RefreshRecordSource();
-    switch (SSTab1->currentIndex()) {
-    case 0:
-        if (!ThumbPannel->isHidden()) {
-            ShowThumbPage(AbsolutePosition());
-            if (RecordCount() > 0)
-                FocusFirstThumb();
-        }
-        break;
-    case 1:
-        ShowFormRecord();
-        ShowFormImage();
-        break;
-    default:
-        break;
-    }
+    // The reload, and the view of the tab shown brought up to date.
+    RefreshAfterRecordChange();
     // The menus stay as they are until the tab or the folder changes.
 }
 
