@@ -504,6 +504,13 @@ bool compareLatin(const unsigned char *a, int la, const unsigned char *b, int lb
     while (ia < common && a[ia] == b[ia] && a[ia] < 0x80)
         ++ia;
     int ib = ia;
+    // Whether the rest of a text, from i, holds covered characters only.
+    const auto restCovered = [&k](const unsigned char *s, int n, int i) {
+        for (int c; i < n;)
+            if ((c = nextLatin(s, n, &i)) < 0 || c >= 0x180 || !k.base[c])
+                return false;
+        return true;
+    };
     int firstFolded = 0;  // the first difference of the folded texts
     // Every covered character maps to one base letter and one folded
     // character, so both keys advance together.
@@ -514,12 +521,8 @@ bool compareLatin(const unsigned char *a, int la, const unsigned char *b, int lb
             return false;
         if (k.base[ca] != k.base[cb]) {
             // Decided, once the rest is known to be covered too.
-            for (int c; ia < la;)
-                if ((c = nextLatin(a, la, &ia)) < 0 || c >= 0x180 || !k.base[c])
-                    return false;
-            for (int c; ib < lb;)
-                if ((c = nextLatin(b, lb, &ib)) < 0 || c >= 0x180 || !k.base[c])
-                    return false;
+            if (!restCovered(a, la, ia) || !restCovered(b, lb, ib))
+                return false;
             *result = int(k.base[ca]) - int(k.base[cb]);
             return true;
         }
@@ -530,12 +533,8 @@ bool compareLatin(const unsigned char *a, int la, const unsigned char *b, int lb
     // the longer is known to be covered); same letters: the folded texts.
     const bool aLonger = ia < la;
     const bool bLonger = ib < lb;
-    for (int c; ia < la;)
-        if ((c = nextLatin(a, la, &ia)) < 0 || c >= 0x180 || !k.base[c])
-            return false;
-    for (int c; ib < lb;)
-        if ((c = nextLatin(b, lb, &ib)) < 0 || c >= 0x180 || !k.base[c])
-            return false;
+    if (!restCovered(a, la, ia) || !restCovered(b, lb, ib))
+        return false;
     *result = aLonger ? 1 : bLonger ? -1 : firstFolded;
     return true;
 }

@@ -578,6 +578,23 @@ QByteArray folderUrl(const QString &folder)
     return url;
 }
 
+// A folder as report pages link into it: its file URL with a closing "/",
+// and the same as HTML attribute text.  Web pages link relatively: empty.
+struct FolderLink {
+    QByteArray url;
+    QByteArray href;
+};
+
+FolderLink reportFolderLink(bool web, const QString &folder)
+{
+    FolderLink link;
+    if (!web)
+        link.url = folderUrl(folder);
+    link.href = HtmlText(QString::fromLatin1(link.url));
+    return link;
+}
+
+
 // The stored picture, as the report links it: <gImagesDir><PhotoID>.<type>.
 QString storedPicture(const PhotoRecord &r)
 {
@@ -627,6 +644,16 @@ void deleteReportPages(const char *prefix)
         QFile::remove(dir.filePath(name));
 }
 
+// A report starts by deleting the old report pages of its kind; true when
+// the run has nothing more to do (a report over no records).
+bool reportDone(bool web, const char *prefix, const PageRun &run)
+{
+    if (web)
+        return false;
+    deleteReportPages(prefix);
+    return run.records->count() == 0;
+}
+
 QString pagePath(Kind kind, const PageRun &run, qint64 n)
 {
     const QString name = PageFileName(prefixOf(kind), n);
@@ -639,19 +666,16 @@ QString pagePath(Kind kind, const PageRun &run, qint64 n)
 RunError galleryRun(const PageRun &run, Kind kind)
 {
     const bool web = isWeb(kind);
-    if (!web) {
-        deleteReportPages(kGalleryPrefix);
-        if (run.records->count() == 0)
-            return {};
-    }
+    if (reportDone(web, kGalleryPrefix, run))
+        return {};
     PageProgress &progress = *run.progress;
     const PhotoRecords &records = *run.records;
     const qint64 total = records.count();
     const qint64 pages = PageCount(total, kGalleryPerPage);
-    const QByteArray imagesUrl = web ? QByteArray() : folderUrl(gImagesDir);
-    const QByteArray thumbsUrl = web ? QByteArray() : folderUrl(gThumbsDir);
-    const QByteArray imagesHref = HtmlText(QString::fromLatin1(imagesUrl));
-    const QByteArray thumbsHref = HtmlText(QString::fromLatin1(thumbsUrl));
+    const FolderLink images = reportFolderLink(web, gImagesDir);
+    const FolderLink thumbs = reportFolderLink(web, gThumbsDir);
+    const QByteArray &imagesUrl = images.url, &imagesHref = images.href;
+    const QByteArray &thumbsUrl = thumbs.url, &thumbsHref = thumbs.href;
     RunError result;
     try {
         qint64 idx = 0;
@@ -754,17 +778,14 @@ void listCell(QByteArray &b, const char *width, const QString &text)
 RunError listRun(const PageRun &run, Kind kind)
 {
     const bool web = isWeb(kind);
-    if (!web) {
-        deleteReportPages(kListPrefix);
-        if (run.records->count() == 0)
-            return {};
-    }
+    if (reportDone(web, kListPrefix, run))
+        return {};
     PageProgress &progress = *run.progress;
     const PhotoRecords &records = *run.records;
     const qint64 total = records.count();
     const qint64 pages = PageCount(total, kListPerPage);
-    const QByteArray imagesUrl = web ? QByteArray() : folderUrl(gImagesDir);
-    const QByteArray imagesHref = HtmlText(QString::fromLatin1(imagesUrl));
+    const FolderLink images = reportFolderLink(web, gImagesDir);
+    const QByteArray &imagesUrl = images.url, &imagesHref = images.href;
     RunError result;
     try {
         qint64 idx = 0;
