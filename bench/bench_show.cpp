@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -144,9 +143,8 @@ BENCHMARK(BM_ShowPictures)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 
 void BM_Vipsthumbnail(benchmark::State &state)
 {
-    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
+    const QString vips = bench::vipsthumbnailOrSkip(state);
     if (vips.isEmpty()) {
-        state.SkipWithError("vipsthumbnail is not installed (scripts/bench-deps.sh installs it)");
         for (auto _ : state) {
         }
         return;

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -71,9 +70,8 @@ BENCHMARK(BM_MakeThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 
 void BM_Vipsthumbnail(benchmark::State &state)
 {
-    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
+    const QString vips = bench::vipsthumbnailOrSkip(state);
     if (vips.isEmpty()) {
-        state.SkipWithError("vipsthumbnail is not installed (scripts/bench-deps.sh installs it)");
         for (auto _ : state) {
         }
         return;

@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -264,11 +263,9 @@ void BM_FirstDrawVsVipsthumbnail(benchmark::State &state)
         state.SkipWithError("no catalogue");
         return;
     }
-    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
-    if (vips.isEmpty()) {
-        state.SkipWithError("vipsthumbnail is not installed (scripts/bench-deps.sh installs it)");
+    const QString vips = bench::vipsthumbnailOrSkip(state);
+    if (vips.isEmpty())
         return;
-    }
     Page p;
     CameraPage &camera = cameraPage(*p.rs);
     if (!camera.ok) {

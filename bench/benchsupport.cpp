@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -112,6 +113,14 @@ QString sqlText(const QString &text)
     QString t = text;
     t.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString vipsthumbnailOrSkip(benchmark::State &state)
+{
+    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
+    if (vips.isEmpty())
+        state.SkipWithError("vipsthumbnail is not installed (scripts/bench-deps.sh installs it)");
+    return vips;
 }
 
 }  // namespace bench

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+namespace benchmark { class State; }
+
 namespace bench {
 
 // The whole main of a benchmark program: makes the application object (a
@@ -59,5 +61,9 @@ double shellSeconds(const QString &file, const QString &sql, int runs = 3);
 
 // An SQL text literal: the text in apostrophes, apostrophes doubled.
 QString sqlText(const QString &text);
+
+// The vipsthumbnail program, the anchor of the picture benchmarks.  When it
+// is missing, the benchmark is marked as skipped and "" comes back.
+QString vipsthumbnailOrSkip(benchmark::State &state);
 
 }  // namespace bench
