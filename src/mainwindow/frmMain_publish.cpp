@@ -7,6 +7,7 @@
 #include "catalogue/browser.h"
 #include "catalogue/globals.h"
 #include "mainwindow/datagrid.h"
+#include "platform/modal.h"
 #include "platform/launch.h"
 #include "platform/msgbox.h"
 #include "platform/recordset.h"
@@ -55,7 +56,7 @@ void frmMain::WebBttn_Click()
         return;
     }
     frmWeb *web = webDialog();
-    web->exec();
+    ExecModal(*web);
     if (!web->retOk)
         return;
 
@@ -69,7 +70,7 @@ void frmMain::WebBttn_Click()
     prog->CreateThumbnail = [this](qint64 id, const QString &type) { CreateThumbnail(id, type); };
     {
         BusyScope busy;
-        prog->exec();
+        ExecModal(*prog);
     }
     prog->Records = nullptr;
     tellRunError();
@@ -93,7 +94,7 @@ void frmMain::runReport(int flag)
     prog->CreateThumbnail = [this](qint64 id, const QString &type) { CreateThumbnail(id, type); };
     {
         BusyScope busy;
-        prog->exec();
+        ExecModal(*prog);
     }
     prog->Records = nullptr;
     tellRunError();

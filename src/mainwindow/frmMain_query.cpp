@@ -7,6 +7,7 @@
 #include "mainwindow/formview.h"
 #include "mainwindow/frmQry.h"
 #include "mainwindow/thumbpage.h"
+#include "platform/modal.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/recordset.h"
@@ -78,7 +79,7 @@ void frmMain::QueryBttn_Click()
         return;
     // 2. to 4.
     frmQry dialog(Criteria, this);
-    dialog.exec();
+    ExecModal(dialog);
     // 5.
     if (!dialog.DlgRet)
         return;

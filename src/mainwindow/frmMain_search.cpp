@@ -8,6 +8,7 @@
 #include "catalogue/photofiles.h"
 #include "mainwindow/frmSearch.h"
 #include "mainwindow/search.h"
+#include "platform/modal.h"
 #include "platform/cursor.h"
 #include "platform/db.h"
 #include "platform/filetypes.h"
@@ -26,7 +27,7 @@
 int frmMain::SearchRecord()
 {
     frmSearch dialog(FldName, MatchVal, search::SearchFieldNames(), this);
-    dialog.exec();
+    ExecModal(dialog);
     if (MatchVal.isEmpty() || dialog.DlgRet <= 0)
         return -1;
     try {

@@ -4,15 +4,16 @@
 
 #include "catalogue/frmAbout.h"
 #include "catalogue/frmSetup.h"
+#include "platform/modal.h"
 
 void frmMain::ShowSetupDialog()
 {
     frmSetup dialog(this);
-    dialog.exec();
+    ExecModal(dialog);
 }
 
 void frmMain::ShowAboutBox()
 {
     frmAbout dialog(this);
-    dialog.exec();
+    ExecModal(dialog);
 }

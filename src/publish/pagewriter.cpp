@@ -660,6 +660,23 @@ QString pagePath(Kind kind, const PageRun &run, qint64 n)
     return isWeb(kind) ? QDir(run.webPath).filePath(name) : gTempDir + name;
 }
 
+// Runs the writing of a page run, then ends it however it ended: the
+// records' read released, the progress told; an error that ended the run
+// is its result.
+template <typename Write>
+RunError finishedRun(const PageRun &run, Write write)
+{
+    RunError result;
+    try {
+        write();
+    } catch (const RunError &e) {
+        result = e;
+    }
+    run.records->release();
+    run.progress->finish();
+    return result;
+}
+
 // ---------------------------------------------------------------------------
 // Gallery run
 
@@ -676,8 +693,7 @@ RunError galleryRun(const PageRun &run, Kind kind)
     const FolderLink thumbs = reportFolderLink(web, gThumbsDir);
     const QByteArray &imagesUrl = images.url, &imagesHref = images.href;
     const QByteArray &thumbsUrl = thumbs.url, &thumbsHref = thumbs.href;
-    RunError result;
-    try {
+    return finishedRun(run, [&] {
         qint64 idx = 0;
         for (qint64 n = 1; n <= pages; ++n) {
             PageFile page(pagePath(kind, run, n));
@@ -757,12 +773,7 @@ RunError galleryRun(const PageRun &run, Kind kind)
             if (!progress.progress())
                 break;
         }
-    } catch (const RunError &e) {
-        result = e;
-    }
-    records.release();
-    progress.finish();
-    return result;
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -786,8 +797,7 @@ RunError listRun(const PageRun &run, Kind kind)
     const qint64 pages = PageCount(total, kListPerPage);
     const FolderLink images = reportFolderLink(web, gImagesDir);
     const QByteArray &imagesUrl = images.url, &imagesHref = images.href;
-    RunError result;
-    try {
+    return finishedRun(run, [&] {
         qint64 idx = 0;
         for (qint64 n = 1; n <= pages; ++n) {
             PageFile page(pagePath(kind, run, n));
@@ -847,12 +857,7 @@ RunError listRun(const PageRun &run, Kind kind)
             if (!progress.progress())
                 break;
         }
-    } catch (const RunError &e) {
-        result = e;
-    }
-    records.release();
-    progress.finish();
-    return result;
+    });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "catalogue/globals.h"
 #include "catalogue/pickers.h"
+#include "platform/modal.h"
 #include "platform/filecopy.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
@@ -157,5 +158,5 @@ void ShowMusicDialog(QWidget *owner)
         const QRect frame = owner->frameGeometry();
         dialog->move(frame.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
     }
-    dialog->exec();
+    ExecModal(*dialog);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/imagepair.h"
 #include "platform/media.h"
+#include "platform/modal.h"
 #include "platform/twips.h"
 #include "platform/vbinput.h"
 #include "show/frmAudio.h"
@@ -11,18 +12,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSlider>
-
-namespace {
-
-frmPic::ModalRunner &modalRunner()
-{
-    static frmPic::ModalRunner runner;
-    return runner;
-}
-
-}  // namespace
-
-void frmPic::setModalRunner(ModalRunner runner) { modalRunner() = std::move(runner); }
 
 frmPic::frmPic(db::RecordSet &recordSet, QSlider &slider, media::MediaPlayer &player, QWidget *mainWindow)
     : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint),
@@ -76,13 +65,7 @@ frmPic::~frmPic() { Timer1.stop(); }
 
 StretchImage *frmPic::PictureShow(int index) const { return m_pair->holder(index); }
 
-void frmPic::runModal()
-{
-    if (modalRunner())
-        modalRunner()(*this);
-    else
-        exec();
-}
+void frmPic::runModal() { ExecModal(*this); }
 
 // ---------------------------------------------------------------------------
 // Loading, activation, closing

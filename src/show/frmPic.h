@@ -34,12 +34,9 @@ public:
     frmPic(db::RecordSet &recordSet, QSlider &slider, media::MediaPlayer &player, QWidget *mainWindow = nullptr);
     ~frmPic() override;
 
-    // Shows the window modally and returns when it has closed.
+    // Shows the window modally (through ExecModal, which tests replace)
+    // and returns when it has closed.
     void runModal();
-    // How runModal shows the window: a modal loop unless a test puts in a
-    // runner of its own (nullptr: the modal loop again).
-    using ModalRunner = std::function<void(frmPic &)>;
-    static void setModalRunner(ModalRunner runner);
 
     // ------------------------------------------------------------- controls
     StretchImage *PictureShow(int index) const;

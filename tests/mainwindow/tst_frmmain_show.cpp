@@ -6,6 +6,7 @@
 
 #include "catalogue/globals.h"
 #include "catalogue/photofiles.h"
+#include "platform/modal.h"
 #include "platform/db.h"
 #include "platform/imagepair.h"
 #include "platform/media.h"
@@ -73,7 +74,7 @@ private slots:
     {
         media::setPlayerFactory(nullptr);
         frmMain::setSoundOutputCheck(nullptr);
-        frmPic::setModalRunner(nullptr);
+        setModalHandler(nullptr);
     }
     void init()
     {
@@ -85,7 +86,7 @@ private slots:
     }
     void cleanup()
     {
-        frmPic::setModalRunner(nullptr);
+        setModalHandler(nullptr);
         m_pf.reset();
     }
 
@@ -183,7 +184,8 @@ private slots:
         w->tbarShow_ButtonClick(6);  // photo 1 shown, current record photo 2
         bool fullShown = false;
         int positionAtOpen = -2;
-        frmPic::setModalRunner([&](frmPic &pic) {
+        setModalHandler([&](QDialog &dialog) {
+            auto &pic = static_cast<frmPic &>(dialog);
             positionAtOpen = w->Recordset->absolutePosition();
             pic.show();
             QCoreApplication::sendPostedEvents();  // the first activation
@@ -194,6 +196,7 @@ private slots:
                 for (int i = 0; i < 10 && pic.isVisible(); ++i)
                     pic.Timer1_Timer();
             }
+            return pic.result();
         });
         w->tbarShow_ButtonClick(15);
         QCOMPARE(positionAtOpen, 0);  // back to the picture on the screen

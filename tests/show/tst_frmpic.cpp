@@ -7,6 +7,7 @@
 #include "catalogue/globals.h"
 #include "catalogue/photofiles.h"
 #include "catalogue/workdb.h"
+#include "platform/modal.h"
 #include "platform/db.h"
 #include "platform/imagepair.h"
 #include "platform/media.h"
@@ -201,17 +202,19 @@ private slots:
         QCOMPARE(rs->absolutePosition(), 1);
     }
 
-    void runModalUsesTheRunner()
+    void runModalGoesThroughTheModalLoop()
     {
         int runs = 0;
-        frmPic::setModalRunner([&](frmPic &w) {
+        setModalHandler([&](QDialog &dialog) {
+            auto &w = static_cast<frmPic &>(dialog);
             ++runs;
             w.show();
             w.close();
+            return w.result();
         });
         frmPic w(*rs, slider, player);
         w.runModal();
-        frmPic::setModalRunner(nullptr);
+        setModalHandler(nullptr);
         QCOMPARE(runs, 1);
     }
 };
