@@ -220,7 +220,6 @@ void BM_DeleteRecords(benchmark::State &state)
 frmMain &window()
 {
     static frmMain *w = [] {
-        frmMain::setSoundOutputCheck([] { return false; });
         auto *m = new frmMain;
         m->resize(1024, 768);
         return m;

@@ -42,14 +42,7 @@ namespace {
 constexpr int kDesignClientWidth = 15240;
 constexpr int kDesignClientHeight = 10404;
 constexpr int kDesignSSTab1Width = 12375;
-
-frmMain::SoundOutputCheck g_soundOutputCheck = nullptr;
 }  // namespace
-
-void frmMain::setSoundOutputCheck(SoundOutputCheck check)
-{
-    g_soundOutputCheck = check;
-}
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
@@ -328,7 +321,7 @@ void frmMain::Form_Load()
     gMusicIndex = 0;
 }
 
-bool frmMain::MediaSoundAvailable() const { return g_soundOutputCheck ? g_soundOutputCheck() : Media->soundAvailable(); }
+bool frmMain::MediaSoundAvailable() const { return Media->soundAvailable(); }
 
 // --------------------------------------------------------------------------
 // Size and layout

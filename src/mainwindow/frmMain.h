@@ -118,12 +118,6 @@ public:
     // The main toolbar's button collection: 1 to 22, nullptr outside.
     QAction *tbarButton(int index) const;
 
-    // How the load learns whether the machine has a sound output (the media
-    // player's sound check).  Asking the system takes a while, so tests put
-    // in a fixed answer; nullptr goes back to asking the system.
-    using SoundOutputCheck = bool (*)();
-    static void setSoundOutputCheck(SoundOutputCheck check);
-
     // ---------------------------------------------------------------- menus
     QMenu *FileMenu = nullptr;
     QAction *FileGet = nullptr, *FileEmail = nullptr, *FileWeb = nullptr, *FileSep = nullptr,

@@ -93,7 +93,7 @@ class tst_folderops : public QObject {
 private slots:
     void initTestCase()
     {
-        frmMain::setSoundOutputCheck([] { return false; });
+        fixture::useFakePlayer(false);
         m_pf = std::make_unique<fixture::ProgramFolder>();
         QVERIFY(m_pf->startUp());
         db::Database d = catalogue::openWorkDb();
@@ -109,7 +109,7 @@ private slots:
     void cleanupTestCase()
     {
         m_pf.reset();
-        frmMain::setSoundOutputCheck(nullptr);
+        fixture::useSystemPlayer();
     }
     void init()
     {

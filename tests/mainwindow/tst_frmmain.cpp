@@ -139,8 +139,8 @@ class tst_frmMain : public QObject {
 
 private slots:
     // The windows here never ask the system for its sound outputs.
-    void initTestCase() { frmMain::setSoundOutputCheck([] { return false; }); }
-    void cleanupTestCase() { frmMain::setSoundOutputCheck(nullptr); }
+    void initTestCase() { fixture::useFakePlayer(false); }
+    void cleanupTestCase() { fixture::useSystemPlayer(); }
 
     void init()
     {
@@ -218,9 +218,9 @@ private slots:
         QFETCH(bool, sound);
         QVERIFY(m_pf->startUp());
         gMusicOn = !sound;
-        frmMain::setSoundOutputCheck(sound ? +[] { return true; } : +[] { return false; });
+        fixture::useFakePlayer(sound);
         frmMain w;
-        frmMain::setSoundOutputCheck([] { return false; });
+        fixture::useFakePlayer(false);
         QCOMPARE(gMusicOn, sound);
         QCOMPARE(w.MusicPlay->isChecked(), sound);
         QCOMPARE(w.MusicPlay->isEnabled(), sound);

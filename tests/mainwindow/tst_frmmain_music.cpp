@@ -24,7 +24,6 @@ class tst_frmmain_music : public QObject {
 private slots:
     void initTestCase()
     {
-        frmMain::setSoundOutputCheck(nullptr);
         media::setPlayerFactory([this](QObject *parent) {
             auto p = std::make_unique<media::FakeMediaPlayer>(parent, m_sound);
             m_player = p.get();

@@ -176,14 +176,14 @@ private slots:
     // catalogue.
     void initTestCase()
     {
-        frmMain::setSoundOutputCheck([] { return false; });
+        fixture::useFakePlayer(false);
         m_pf = std::make_unique<fixture::ProgramFolder>();
         QVERIFY(m_pf->startUp());
     }
     void cleanupTestCase()
     {
         m_pf.reset();
-        frmMain::setSoundOutputCheck(nullptr);
+        fixture::useSystemPlayer();
     }
     void init()
     {

@@ -68,12 +68,10 @@ private slots:
         media::setPlayerFactory([](QObject *parent) {
             return std::make_unique<media::FakeMediaPlayer>(parent, g_sound);
         });
-        frmMain::setSoundOutputCheck([] { return g_sound; });
     }
     void cleanupTestCase()
     {
         media::setPlayerFactory(nullptr);
-        frmMain::setSoundOutputCheck(nullptr);
         setModalHandler(nullptr);
     }
     void init()

@@ -128,9 +128,9 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        frmMain::setSoundOutputCheck([] { return false; });
+        fixture::useFakePlayer(false);
     }
-    void cleanupTestCase() { frmMain::setSoundOutputCheck(nullptr); }
+    void cleanupTestCase() { fixture::useSystemPlayer(); }
     void init()
     {
         m_pf = std::make_unique<fixture::ProgramFolder>();
@@ -433,12 +433,12 @@ void tst_frmsearch::setupPausesShowAndWritesSettings()
 {
     media::FakeMediaPlayer *player = nullptr;
     media::setPlayerFactory([&player](QObject *parent) {
-        auto p = std::make_unique<media::FakeMediaPlayer>(parent);
+        auto p = std::make_unique<media::FakeMediaPlayer>(parent, false);
         player = p.get();
         return p;
     });
     startWithPhotos(2);
-    media::setPlayerFactory(nullptr);
+    fixture::useFakePlayer(false);
     QVERIFY(player);
 
     // The show plays with its music on the Image Play tab.

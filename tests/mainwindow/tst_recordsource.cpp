@@ -45,7 +45,7 @@ private:
 void tst_recordsource::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    frmMain::setSoundOutputCheck([] { return false; });
+    fixture::useFakePlayer(false);
 }
 
 // Every window deletes the work database when it ends: each test starts up
@@ -82,7 +82,7 @@ void tst_recordsource::cleanup()
 
 void tst_recordsource::cleanupTestCase()
 {
-    frmMain::setSoundOutputCheck(nullptr);
+    fixture::useSystemPlayer();
     QLocale::setDefault(QLocale::system());
 }
 

@@ -72,8 +72,8 @@ class tst_publishcommands : public QObject {
     }
 
 private slots:
-    void initTestCase() { frmMain::setSoundOutputCheck([] { return false; }); }
-    void cleanupTestCase() { frmMain::setSoundOutputCheck(nullptr); }
+    void initTestCase() { fixture::useFakePlayer(false); }
+    void cleanupTestCase() { fixture::useSystemPlayer(); }
 
     void init()
     {

@@ -52,7 +52,7 @@ private:
     QString m_outPath;
 };
 
-void tst_share::initTestCase() { frmMain::setSoundOutputCheck([] { return false; }); }
+void tst_share::initTestCase() { fixture::useFakePlayer(false); }
 
 void tst_share::init()
 {

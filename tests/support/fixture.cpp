@@ -6,6 +6,7 @@
 #include "catalogue/schema.h"
 #include "catalogue/startup.h"
 #include "catalogue/workdb.h"
+#include "platform/media.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,5 +130,14 @@ QStringList linkRows(db::Database &d)
     out.sort();
     return out;
 }
+
+void useFakePlayer(bool soundOutput)
+{
+    media::setPlayerFactory([soundOutput](QObject *parent) {
+        return std::make_unique<media::FakeMediaPlayer>(parent, soundOutput);
+    });
+}
+
+void useSystemPlayer() { media::setPlayerFactory(nullptr); }
 
 }  // namespace fixture

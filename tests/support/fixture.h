@@ -84,4 +84,10 @@ QStringList folderRows(db::Database &d);
 // "link code PhotoID" of every row of tblPhotoLinks, sorted.
 QStringList linkRows(db::Database &d);
 
+// Main windows made from here on get a fake media player that reports the
+// given sound output and plays nothing; useSystemPlayer() puts the
+// system's player back.
+void useFakePlayer(bool soundOutput);
+void useSystemPlayer();
+
 }  // namespace fixture
