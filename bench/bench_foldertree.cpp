@@ -100,7 +100,7 @@ void BM_LoadFolderTreeVsShell(benchmark::State &state)
 BENCHMARK(BM_LoadFolderTreeVsShell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The part of the load that is the engine's: the ten level queries as the
-// tree runs them, every row read into texts.
+// tree runs them (in table order: the tree sorts), every row read into texts.
 void BM_FolderTreeQueriesOnly(benchmark::State &state)
 {
     bench::GeneratedCatalogue &c = catalogueWith(5000);
@@ -113,12 +113,10 @@ void BM_FolderTreeQueriesOnly(benchmark::State &state)
     for (auto _ : state) {
         rows = 0;
         for (int level = 1; level <= 10; ++level) {
-            db::Statement st = d.prepare(LevelRowsSql(level));
-            if (level != 1)
-                st.bind(1, 0).bind(2, QString());
+            db::Statement st = d.prepare(LevelScanSql(level, false));
             while (st.step()) {
-                benchmark::DoNotOptimize(st.value(0).toString());
-                benchmark::DoNotOptimize(st.value(1).toString());
+                benchmark::DoNotOptimize(st.text(0));
+                benchmark::DoNotOptimize(st.text(1));
                 ++rows;
             }
         }

@@ -20,6 +20,9 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -137,10 +140,90 @@ QIcon FolderTree::openFolderIcon()
 }
 
 // ---------------------------------------------------------------------------
+// The nodes
+
+namespace {
+
+// The two pictures every node shows, made once and kept to the end of the
+// program: a node may outlive its tree (the view keeps its items).
+struct FolderIcons {
+    QIcon closed = FolderTree::closedFolderIcon();
+    QIcon open = FolderTree::openFolderIcon();
+};
+
+const FolderIcons &folderIcons()
+{
+    static const FolderIcons *icons = new FolderIcons;
+    return *icons;
+}
+
+// A node keeps its name, code, serial and picture in members of its own
+// rather than in the item's role list: a load makes thousands of nodes, and
+// these are read and written far more often than the other roles.
+class FolderItem final : public QTreeWidgetItem {
+public:
+    FolderItem(const QString &name, const QString &tag, quint64 serial)
+        : QTreeWidgetItem(QTreeWidgetItem::UserType), m_name(name), m_tag(tag), m_serial(serial)
+    {
+        setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    }
+
+    const QString &name() const { return m_name; }
+    const QString &tag() const { return m_tag; }
+    void setTag(const QString &tag) { m_tag = tag; }
+    quint64 serial() const { return m_serial; }
+
+    // The open folder shows while the node is expanded.
+    void setOpen(bool open)
+    {
+        if (open == m_open)
+            return;
+        m_open = open;
+        emitDataChanged();
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: return m_name;
+            case Qt::DecorationRole: return m_open ? folderIcons().open : folderIcons().closed;
+            case kTagRole: return m_tag;
+            case kSerialRole: return m_serial;
+            default: break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            m_name = value.toString();
+            emitDataChanged();
+        } else if (column == 0 && role == kTagRole) {
+            m_tag = value.toString();
+        } else if (column != 0 || (role != Qt::DecorationRole && role != kSerialRole)) {
+            QTreeWidgetItem::setData(column, role, value);
+        }
+    }
+
+private:
+    QString m_name;
+    QString m_tag;
+    quint64 m_serial;
+    bool m_open = false;
+};
+
+FolderItem *folderItem(FolderTree::Node node) { return static_cast<FolderItem *>(node); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // The collection
 
-FolderTree::FolderTree(QTreeWidget *view, QObject *parent)
-    : QObject(parent), m_view(view), m_closedIcon(closedFolderIcon()), m_openIcon(openFolderIcon())
+FolderTree::FolderTree(QTreeWidget *view, QObject *parent) : QObject(parent), m_view(view)
 {
     m_view->setColumnCount(1);
     m_view->setHeaderHidden(true);
@@ -159,11 +242,11 @@ FolderTree::FolderTree(QTreeWidget *view, QObject *parent)
     connect(m_view, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) { onItemClicked(item); });
     connect(m_view, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         if (contains(item))
-            item->setIcon(0, m_openIcon);
+            folderItem(item)->setOpen(true);
     });
     connect(m_view, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
         if (contains(item))
-            item->setIcon(0, m_closedIcon);
+            folderItem(item)->setOpen(false);
     });
     // The view takes its nodes with it.
     connect(m_view, &QObject::destroyed, this, &FolderTree::forgetNodes);
@@ -184,7 +267,6 @@ void FolderTree::forgetNodes()
 {
     m_items.clear();
     m_pos.clear();
-    m_bySerial.clear();
     m_editing = nullptr;
 }
 
@@ -196,12 +278,7 @@ FolderTree::Node FolderTree::add(Node relative, const QString &text, const QStri
 {
     if (!m_view || (relative && !contains(relative)))
         return nullptr;
-    auto *item = new QTreeWidgetItem(QStringList{text});
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-    item->setIcon(0, m_closedIcon);
-    item->setData(0, kTagRole, tag);
-    const quint64 serial = m_nextSerial++;
-    item->setData(0, kSerialRole, serial);
+    auto *item = new FolderItem(text, tag, m_nextSerial++);
     ++m_codeChange;
     if (relative)
         relative->addChild(item);
@@ -210,7 +287,6 @@ FolderTree::Node FolderTree::add(Node relative, const QString &text, const QStri
     --m_codeChange;
     m_pos.insert(item, int(m_items.size()));
     m_items.push_back(item);
-    m_bySerial.insert(serial, item);
     return item;
 }
 
@@ -229,7 +305,6 @@ void FolderTree::remove(Node node)
             continue;
         m_items[size_t(it.value())] = nullptr;
         m_pos.erase(it);
-        m_bySerial.remove(n->data(0, kSerialRole).toULongLong());
         if (n == m_editing)
             m_editing = nullptr;
     }
@@ -283,16 +358,23 @@ int FolderTree::index(Node node) const
 
 bool FolderTree::contains(Node node) const { return node && m_pos.contains(node); }
 
-quint64 FolderTree::serial(Node node) const
-{
-    return contains(node) ? node->data(0, kSerialRole).toULongLong() : 0;
-}
+quint64 FolderTree::serial(Node node) const { return contains(node) ? folderItem(node)->serial() : 0; }
 
-FolderTree::Node FolderTree::nodeBySerial(quint64 serial) const { return m_bySerial.value(serial, nullptr); }
+FolderTree::Node FolderTree::nodeBySerial(quint64 serial) const
+{
+    // Asked only for the few clipboard entries: a walk over the nodes is
+    // cheaper overall than keeping a second map up to date.
+    if (serial == 0)
+        return nullptr;
+    for (Node n : m_items)
+        if (n && folderItem(n)->serial() == serial)
+            return n;
+    return nullptr;
+}
 
 FolderTree::Node FolderTree::root() const { return item(1); }
 
-QString FolderTree::text(Node node) const { return contains(node) ? node->text(0) : QString(); }
+QString FolderTree::text(Node node) const { return contains(node) ? folderItem(node)->name() : QString(); }
 
 void FolderTree::setText(Node node, const QString &text)
 {
@@ -300,12 +382,12 @@ void FolderTree::setText(Node node, const QString &text)
         node->setText(0, text);
 }
 
-QString FolderTree::tag(Node node) const { return contains(node) ? node->data(0, kTagRole).toString() : QString(); }
+QString FolderTree::tag(Node node) const { return contains(node) ? folderItem(node)->tag() : QString(); }
 
 void FolderTree::setTag(Node node, const QString &tag)
 {
     if (contains(node))
-        node->setData(0, kTagRole, tag);
+        folderItem(node)->setTag(tag);
 }
 
 quint32 FolderTree::foreColor(Node node) const
@@ -406,7 +488,6 @@ void FolderTree::reserve(int n)
         return;
     m_items.reserve(m_items.size() + size_t(n));
     m_pos.reserve(m_pos.size() + n);
-    m_bySerial.reserve(m_bySerial.size() + n);
 }
 
 void FolderTree::beginBulk()
@@ -498,76 +579,137 @@ bool FolderTree::eventFilter(QObject *watched, QEvent *event)
 
 namespace {
 
-struct FolderRow {
-    QString code;
-    QString name;
+// One level's rows as read from its table: the texts' bytes in one buffer,
+// each row naming its code and its name by offset; the rows grouped by the
+// code of the folder they lie under.
+struct LevelRows {
+    struct Row {
+        int code, codeLength, name, nameLength;
+    };
+    QByteArray bytes;
+    std::vector<Row> rows;                     // group after group
+    QHash<QByteArrayView, int> groupOf;        // parent code -> group
+    std::vector<int> groupStart;               // group -> its first row; one more for the end
+
+    const char *code(const Row &r) const { return bytes.constData() + r.code; }
+    const char *name(const Row &r) const { return bytes.constData() + r.name; }
+    QByteArrayView codeView(const Row &r) const { return QByteArrayView(code(r), r.codeLength); }
+    // The rows under a parent code, or an empty range.
+    std::pair<const Row *, const Row *> under(QByteArrayView parent) const
+    {
+        const auto it = groupOf.constFind(parent);
+        if (it == groupOf.constEnd())
+            return {nullptr, nullptr};
+        return {rows.data() + groupStart[size_t(*it)], rows.data() + groupStart[size_t(*it) + 1]};
+    }
 };
 
+int appendText(QByteArray &bytes, const char *text, int length)
+{
+    const int at = int(bytes.size());
+    if (text)
+        bytes.append(text, length);
+    return at;
+}
+
+// Reads a level's rows and puts them in the order the tree shows them:
+// grouped by the first parentLength bytes of their code (the parent's code),
+// each group in the engine's FolderName order (the JET collation), rows of
+// equal names in table order.
+LevelRows readLevel(db::Database &d, int level, const QString &base, int parentLength)
+{
+    LevelRows l;
+    std::vector<LevelRows::Row> read;
+    db::Statement st = d.prepare(LevelScanSql(level, !base.isEmpty()));
+    if (!base.isEmpty())
+        st.bind(1, int(base.size())).bind(2, base);
+    sqlite3_stmt *h = st.handle();
+    while (st.step()) {
+        const auto *code = reinterpret_cast<const char *>(sqlite3_column_text(h, 0));
+        const int codeLength = code ? sqlite3_column_bytes(h, 0) : 0;
+        const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(h, 1));
+        const int nameLength = name ? sqlite3_column_bytes(h, 1) : 0;
+        const int codeAt = appendText(l.bytes, code, codeLength);
+        read.push_back({codeAt, codeLength, appendText(l.bytes, name, nameLength), nameLength});
+    }
+    // The buffer holds every text now: views into it stay valid.
+    std::vector<int> group(read.size());
+    std::vector<int> sizes;
+    l.groupOf.reserve(qsizetype(read.size()));
+    for (size_t i = 0; i < read.size(); ++i) {
+        const LevelRows::Row &r = read[i];
+        const QByteArrayView parent(l.code(r), std::min(r.codeLength, parentLength));
+        auto it = l.groupOf.find(parent);
+        if (it == l.groupOf.end()) {
+            it = l.groupOf.insert(parent, int(sizes.size()));
+            sizes.push_back(0);
+        }
+        group[i] = *it;
+        ++sizes[size_t(*it)];
+    }
+    l.groupStart.resize(sizes.size() + 1);
+    for (size_t g = 0; g < sizes.size(); ++g)
+        l.groupStart[g + 1] = l.groupStart[g] + sizes[g];
+    l.rows.resize(read.size());
+    std::vector<int> fill(l.groupStart.begin(), l.groupStart.end() - 1);
+    for (size_t i = 0; i < read.size(); ++i)
+        l.rows[size_t(fill[size_t(group[i])]++)] = read[i];
+    const auto byName = [&l](const LevelRows::Row &a, const LevelRows::Row &b) {
+        return db::jetCompareUtf8(l.name(a), a.nameLength, l.name(b), b.nameLength) < 0;
+    };
+    for (size_t g = 0; g < sizes.size(); ++g)
+        std::stable_sort(l.rows.begin() + l.groupStart[g], l.rows.begin() + l.groupStart[g + 1], byName);
+    return l;
+}
+
 // Adds the folders below `node` (whose tag is `base` at tree depth `depth`)
-// from the level tables: one query per level, every level's rows in the
-// engine's order of FolderName, added depth first as the recursive
-// level-by-level walk would add them.
+// from the level tables: one query per level, added depth first, each
+// folder's children in the engine's order of FolderName.  A folder's
+// children are the rows of the next level that begin with its code; every
+// row of the first level read lies below the node itself.
 void loadSubtree(db::Database &d, FolderTree &tree, FolderTree::Node node, int depth)
 {
-    if (depth + 1 > kMaxFolderLevel)
-        return;
     const QString base = tree.tag(node);
-    // rows[k] = children grouped by their parent's code, level depth+1+k.
-    std::vector<QHash<QString, std::vector<FolderRow>>> rows;
+    std::vector<LevelRows> levels;
+    levels.reserve(size_t(kMaxFolderLevel));
+    size_t total = 0;
     for (int level = depth + 1; level <= kMaxFolderLevel; ++level) {
-        db::Statement st = d.prepare(LevelRowsSql(level));
-        if (level != 1)
-            st.bind(1, int(base.size())).bind(2, base);
-        QHash<QString, std::vector<FolderRow>> groups;
-        const int parentLength = kSegmentWidth * (level - 1);
-        bool any = false;
-        while (st.step()) {
-            FolderRow r{st.text(0), st.text(1)};
-            // The node's own children are every row of the next level that
-            // begins with its code; deeper rows belong to the folder whose
-            // code they begin with.
-            QString parent = level == depth + 1 ? base : r.code.left(parentLength);
-            groups[parent].push_back(std::move(r));
-            any = true;
-        }
-        if (!any)
+        // Every row of the first level read lies below the node itself.
+        LevelRows l = readLevel(d, level, base, level == depth + 1 ? 0 : kSegmentWidth * (level - 1));
+        if (l.rows.empty())
             break;  // nothing deeper can hang below an empty level
-        rows.push_back(std::move(groups));
+        total += l.rows.size();
+        levels.push_back(std::move(l));
     }
-    if (rows.empty())
+    if (levels.empty())
         return;
-    int total = 0;
-    for (const auto &level : rows)
-        for (const auto &group : level)
-            total += int(group.size());
-    tree.reserve(total);
+    tree.reserve(int(total));
 
     struct Frame {
         FolderTree::Node node;
-        const std::vector<FolderRow> *children;
-        size_t next;
-        size_t level;  // index into rows of the children's level
+        const LevelRows::Row *next;
+        const LevelRows::Row *end;
+        size_t level;  // index into levels of the rows next..end
     };
     std::vector<Frame> stack;
-    auto childrenOf = [&](size_t k, const QString &code) -> const std::vector<FolderRow> * {
-        if (k >= rows.size())
-            return nullptr;
-        const auto it = rows[k].constFind(code);
-        return it == rows[k].constEnd() ? nullptr : &it.value();
-    };
-    if (const auto *top = childrenOf(0, base))
-        stack.push_back({node, top, 0, 0});
+    const LevelRows &top = levels.front();
+    stack.push_back({node, top.rows.data(), top.rows.data() + top.rows.size(), 0});
     while (!stack.empty()) {
         Frame &f = stack.back();
-        if (f.next >= f.children->size()) {
+        if (f.next == f.end) {
             stack.pop_back();
             continue;
         }
-        const FolderRow &r = (*f.children)[f.next++];
-        FolderTree::Node n = tree.add(f.node, r.name, r.code);
+        const LevelRows &l = levels[f.level];
+        const LevelRows::Row &r = *f.next++;
+        FolderTree::Node n = tree.add(f.node, QString::fromUtf8(l.name(r), r.nameLength),
+                                      QString::fromUtf8(l.code(r), r.codeLength));
         const size_t k = f.level + 1;
-        if (const auto *sub = childrenOf(k, r.code))
-            stack.push_back({n, sub, 0, k});  // f may dangle from here on
+        if (k < levels.size()) {
+            const auto [lo, hi] = levels[k].under(l.codeView(r));
+            if (lo != hi)
+                stack.push_back({n, lo, hi, k});  // f may dangle from here on
+        }
     }
 }
 

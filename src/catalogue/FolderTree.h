@@ -97,7 +97,6 @@ private:
     // nodes, so there are gaps while m_items is the longer of the two.
     mutable std::vector<Node> m_items;
     mutable QHash<Node, int> m_pos;                  // live node -> position in m_items
-    QHash<quint64, Node> m_bySerial;
     quint64 m_nextSerial = 1;
     int m_bulk = 0;
     int m_codeChange = 0;                            // > 0 while code moves the current node
@@ -105,8 +104,6 @@ private:
     Node m_editing = nullptr;
     bool m_editCommitted = false;
     QString m_editText;
-    QIcon m_closedIcon;
-    QIcon m_openIcon;
 };
 
 // Module routines (free functions, same header):

@@ -33,11 +33,12 @@ QString BuildLevelSql(int level, const QString &parentCode)
            + QStringLiteral("ORDER BY FolderName");
 }
 
-QString LevelRowsSql(int level)
+QString LevelScanSql(int level, bool belowParent)
 {
-    const QString where = level == 1 ? QStringLiteral(" ") : QStringLiteral(" WHERE substr(IDNo, 1, ?1) = ?2 ");
-    return QStringLiteral("SELECT IDNo, FolderName FROM ") + catalogue::levelTable(level) + where
-           + QStringLiteral("ORDER BY FolderName COLLATE JET");
+    QString sql = QStringLiteral("SELECT IDNo, FolderName FROM ") + catalogue::levelTable(level);
+    if (belowParent)
+        sql += QStringLiteral(" WHERE substr(IDNo, 1, ?1) = ?2");
+    return sql;
 }
 
 QString FolderLimitText(FolderLimit limit)

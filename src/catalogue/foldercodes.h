@@ -39,10 +39,12 @@ QString LinkCode(const QString &folderCode);
 // Touches no database.  The program runs LevelRowsSql() with bound values.
 QString BuildLevelSql(int level, const QString &parentCode);
 
-// The same listing as the engine runs it: level 1 lists every row; any other
-// level takes the parent code bound twice, as ?1 (its length) and ?2 (the
-// code):  WHERE substr(IDNo, 1, ?1) = ?2.  Names sort case-blind (JET).
-QString LevelRowsSql(int level);
+// The rows of one level as the folder tree reads them, in table order (the
+// tree sorts each folder's children by FolderName itself, with the engine's
+// JET collation): every row of the level, or with belowParent the rows under
+// a parent code bound twice, as ?1 (its length) and ?2 (the code):
+// WHERE substr(IDNo, 1, ?1) = ?2.
+QString LevelScanSql(int level, bool belowParent);
 
 // Why a new folder cannot be made.
 enum class FolderLimit {

@@ -541,12 +541,7 @@ bool compareLatin(const unsigned char *a, int la, const unsigned char *b, int lb
 
 int collateJet(void *, int la, const void *a, int lb, const void *b)
 {
-    int r = 0;
-    if (compareLatin(static_cast<const unsigned char *>(a), la, static_cast<const unsigned char *>(b), lb, &r))
-        return r;
-    const QString sa = QString::fromUtf8(static_cast<const char *>(a), la);
-    const QString sb = QString::fromUtf8(static_cast<const char *>(b), lb);
-    return jetCompare(sa, sb);
+    return jetCompareUtf8(static_cast<const char *>(a), la, static_cast<const char *>(b), lb);
 }
 
 void sqlLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -576,6 +571,14 @@ void sqlDateValue(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 }  // namespace
+
+int jetCompareUtf8(const char *a, int la, const char *b, int lb)
+{
+    int r = 0;
+    if (compareLatin(reinterpret_cast<const unsigned char *>(a), la, reinterpret_cast<const unsigned char *>(b), lb, &r))
+        return r;
+    return jetCompare(QString::fromUtf8(a, la), QString::fromUtf8(b, lb));
+}
 
 bool jetLike(const QString &p, const QString &t)
 {

@@ -148,5 +148,8 @@ void registerJetFunctions(sqlite3 *db);
 bool jetLike(const QString &pattern, const QString &text);
 // Case-blind Unicode comparison used by the JET collation (<0, 0, >0).
 int jetCompare(const QString &a, const QString &b);
+// The JET collation itself, on UTF-8 texts as the engine hands them over:
+// the order of jetCompare without a copy of either text in the common case.
+int jetCompareUtf8(const char *a, int la, const char *b, int lb);
 
 }  // namespace db

@@ -1,5 +1,7 @@
 #include "catalogue/FolderTree.h"
 #include "catalogue/foldercodes.h"
+#include "catalogue/workdb.h"
+#include "platform/db.h"
 #include "support/fixture.h"
 
 #include <QHash>
@@ -95,6 +97,61 @@ private slots:
         QCOMPARE(tree.selected(), tree.root());
         for (int i = 1; i <= tree.count(); ++i)
             QVERIFY(!tree.isExpanded(tree.item(i)));
+    }
+
+    // Siblings come in the engine's own order of FolderName (its JET
+    // collation), names it takes for equal in the order of their rows, at
+    // every level; the same when a subtree alone is loaded.
+    void siblingsInTheEnginesNameOrder()
+    {
+        fixture::ProgramFolder program;
+        QVERIFY(program.startUp());
+        const QStringList names{"b",      "A",     "a",      "Ärger",   "arger",  "Zoë",  "zoe",   "Øl",
+                                "Ol",     "10",    "9",      "Émile",   "emile",  "Ωmega", "日本",  "a b",
+                                "a-b",    "ab",    "_x",     "Straße",  "strasse", "ǅ",    "A",     ""};
+        db::Database d = catalogue::openWorkDb();
+        fixture::addFolder(d, "0500", "Parent");
+        for (int i = 0; i < names.size(); ++i) {
+            const QString n = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+            fixture::addFolder(d, n, names[i]);
+            fixture::addFolder(d, "0500" + n, names[names.size() - 1 - i]);
+        }
+        // Names the collation takes for equal ("A" and "a", twice "A") in
+        // the order of their rows.
+        const auto engineOrder = [&d](const QString &table, const QString &where) {
+            QStringList out;
+            db::Statement st = d.prepare(QStringLiteral("SELECT FolderName FROM cat.%1 %2 ORDER BY FolderName "
+                                                        "COLLATE JET, rowid")
+                                             .arg(table, where));
+            while (st.step())
+                out << st.text(0);
+            return out;
+        };
+        const auto childNames = [](const FolderTree &t, Node parent) {
+            QStringList out;
+            for (Node c = t.child(parent); c; c = t.next(c))
+                out << t.text(c);
+            return out;
+        };
+
+        QTreeWidget view;
+        FolderTree tree(&view);
+        LoadFolderTree(tree);
+        QCOMPARE(childNames(tree, tree.root()), engineOrder("tblLevel1", ""));
+        Node parent = nullptr;
+        for (Node c = tree.child(tree.root()); c; c = tree.next(c))
+            if (tree.tag(c) == "0500")
+                parent = c;
+        QVERIFY(parent);
+        const QStringList second = engineOrder("tblLevel2", "WHERE IDNo LIKE '0500*'");
+        QCOMPARE(second.size(), names.size());
+        QCOMPARE(childNames(tree, parent), second);
+
+        // The subtree alone, loaded again below its folder.
+        while (Node c = tree.child(parent))
+            tree.remove(c);
+        LoadChildFolders(d, tree, parent);
+        QCOMPARE(childNames(tree, parent), second);
     }
 
     void tenLevelsLoad()
