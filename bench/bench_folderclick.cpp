@@ -122,6 +122,7 @@ QString shellScript(const Setup &s, int rounds, bool sameCache)
 
 void BM_FolderClickVsShell(benchmark::State &state)
 {
+    const bench::PinnedToOneCpu pinned;  // the shell runs on the same processor
     Setup &s = setup();
     if (!s.ok) {
         state.SkipWithError("no catalogue");

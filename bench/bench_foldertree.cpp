@@ -59,8 +59,10 @@ BENCHMARK(BM_LoadFolderTree)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)
 // the same catalogue file.  The tree is loaded as at start-up: into an empty
 // tree, with the work database opened.  Printed: the median load (median_ms), the
 // shell's time of one pass over the ten tables (anchor_ms) and their ratio.
+// Both run on the same processor.
 void BM_LoadFolderTreeVsShell(benchmark::State &state)
 {
+    const bench::PinnedToOneCpu pinned;
     bench::GeneratedCatalogue &c = catalogueWith(5000);
     if (!c.ok) {
         state.SkipWithError(c.message.toUtf8().constData());

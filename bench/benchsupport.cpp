@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <memory>
 
 namespace bench {
@@ -81,6 +83,31 @@ void useImageFolders(const QString &images, const QString &thumbs)
 {
     gImagesDir = images + QDir::separator();
     gThumbsDir = thumbs + QDir::separator();
+}
+
+struct PinnedToOneCpu::Saved {
+    cpu_set_t mask;
+    bool ok;
+};
+
+PinnedToOneCpu::PinnedToOneCpu() : m_saved(new Saved)
+{
+    CPU_ZERO(&m_saved->mask);
+    m_saved->ok = sched_getaffinity(0, sizeof m_saved->mask, &m_saved->mask) == 0;
+    const int cpu = sched_getcpu();
+    if (m_saved->ok && cpu >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+}
+
+PinnedToOneCpu::~PinnedToOneCpu()
+{
+    if (m_saved->ok)
+        sched_setaffinity(0, sizeof m_saved->mask, &m_saved->mask);
+    delete m_saved;
 }
 
 double shellSeconds(const QString &file, const QString &sql, int runs)

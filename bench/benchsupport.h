@@ -53,6 +53,22 @@ void removeFilesIn(const QString &folder);
 // the files.
 void useImageFolders(const QString &images, const QString &thumbs);
 
+// Keeps the program (and every process it starts, such as the sqlite3
+// shell of an anchor) on the one processor it runs on now, for as long as
+// it lives: a side-by-side figure then compares like with like even on a
+// machine whose processors run at different speeds or are shared.
+class PinnedToOneCpu {
+public:
+    PinnedToOneCpu();
+    ~PinnedToOneCpu();
+    PinnedToOneCpu(const PinnedToOneCpu &) = delete;
+    PinnedToOneCpu &operator=(const PinnedToOneCpu &) = delete;
+
+private:
+    struct Saved;
+    Saved *m_saved;
+};
+
 // The anchor of the speed goals: the sqlite3 shell run once on a database
 // file with the SQL on its standard input and its output thrown away.
 // Returns the wall time in seconds of the fastest of `runs` runs, or a
