@@ -68,6 +68,9 @@ db::Database openWorkDb(const QString &workDbFile)
     // the pages of a large catalogue (up to 32 MB, taken only as used) keeps
     // every later click from reading them from the file again.
     d.exec(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(QString::fromLatin1(kCatalogueSchema)));
+    // On a local disk the catalogue is read through a memory map: no copy of
+    // every page read, which is most of the time of listing all the photos.
+    d.mapForReading(QString::fromLatin1(kCatalogueSchema), qint64(1) << 30);
     const QString query = d.scalar(QStringLiteral("SELECT SQL FROM MSysQueries WHERE Name = 'qryPhotos'")).toString();
     if (query.isEmpty())
         throw db::Error(-1, QStringLiteral("The work database holds no query 'qryPhotos'."));

@@ -1,10 +1,12 @@
 #include "db.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QStringList>
 #include <QUrl>
 
 #include <sqlite3.h>
+#include <sys/vfs.h>
 
 namespace db {
 
@@ -113,6 +115,46 @@ void Database::attach(const QString &file, const QString &schema)
     const QString uri = QStringLiteral("file:") + QString::fromUtf8(url.toEncoded(QUrl::RemoveScheme))
                         + QStringLiteral("?mode=rw");
     execute(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schema), {uri});
+}
+
+namespace {
+
+// Whether the file lies on a disk of this machine rather than on a file
+// system shared over the network (or served by a user program).
+bool onLocalDisk(const QString &file)
+{
+    struct statfs fs {};
+    if (statfs(QFile::encodeName(file).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x65735546UL:  // FUSE (sshfs and the like)
+    case 0x01021997UL:  // 9P
+    case 0x00C36400UL:  // Ceph
+    case 0x5346414FUL:  // AFS
+    case 0x6B414653UL:  // kAFS
+    case 0x73757245UL:  // Coda
+    case 0x564CUL:      // NCP
+    case 0x01161970UL:  // GFS2
+    case 0x7461636FUL:  // OCFS2
+        return false;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
+bool Database::mapForReading(const QString &schema, qint64 bytes)
+{
+    const char *file = sqlite3_db_filename(m_db, schema.toUtf8().constData());
+    if (!file || !*file || !onLocalDisk(QString::fromUtf8(file)))
+        return false;
+    exec(QStringLiteral("PRAGMA \"%1\".mmap_size = %2").arg(schema).arg(bytes));
+    return scalar(QStringLiteral("PRAGMA \"%1\".mmap_size").arg(schema)).toLongLong() > 0;
 }
 
 bool Database::tableExists(const QString &table, const QString &schema)

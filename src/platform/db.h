@@ -64,6 +64,12 @@ public:
     // ATTACH a database file under a schema name, read-write, never creating
     // it: a missing file is an error.
     void attach(const QString &file, const QString &schema);
+    // Lets the engine read the file of a schema through a memory map of up
+    // to `bytes` (no copy of each page into the page cache).  Only for a
+    // file on a local disk: a read error of a file shared over the network
+    // would end the program instead of failing a statement.  Returns
+    // whether the map is on.
+    bool mapForReading(const QString &schema, qint64 bytes);
 
     bool tableExists(const QString &table, const QString &schema = QStringLiteral("main"));
     // Column names of a table in declaration order (empty when no table).

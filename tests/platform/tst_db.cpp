@@ -146,6 +146,35 @@ private slots:
         QCOMPARE(d.columns("x", "cat"), QStringList({"IDNo", "PhotoID"}));
     }
 
+    // A catalogue read through the memory map sees every change another
+    // connection makes, a file that shrinks under it included.
+    void mappedCatalogueFollowsAnotherWriter()
+    {
+        const QString file = tmp.filePath("mapped.mdb");
+        db::Database writer(file, db::Database::ReadWriteCreate);
+        writer.exec("CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT)");
+        db::Database d(tmp.filePath("w2.db"), db::Database::ReadWriteCreate);
+        d.attach(file, "cat");
+        QVERIFY(d.mapForReading("cat", qint64(1) << 30));
+        QVERIFY(d.scalar("PRAGMA cat.mmap_size").toLongLong() > 0);
+        QVERIFY(!d.mapForReading("temp", qint64(1) << 30));  // no file to map
+
+        const auto fill = [&writer](int rows) {
+            db::Transaction t(writer);
+            for (int i = 0; i < rows; ++i)
+                writer.execute("INSERT INTO t (b) VALUES (?)", {QString(200, QChar('a' + i % 26))});
+            t.commit();
+        };
+        fill(5000);
+        QCOMPARE(d.scalar("SELECT count(*) FROM cat.t").toInt(), 5000);
+        QCOMPARE(d.scalar("SELECT sum(length(b)) FROM cat.t").toLongLong(), 5000LL * 200);
+        writer.exec("DELETE FROM t WHERE a > 10; VACUUM");
+        QCOMPARE(d.scalar("SELECT count(*) FROM cat.t").toInt(), 10);
+        QCOMPARE(d.scalar("SELECT max(a) FROM cat.t").toInt(), 10);
+        fill(300);
+        QCOMPARE(d.scalar("SELECT count(*) FROM cat.t").toInt(), 310);
+    }
+
     void badSqlThrows()
     {
         db::Database d(QStringLiteral(":memory:"), db::Database::ReadWriteCreate);
