@@ -1,8 +1,16 @@
 #include "iconpaint.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
+#include <utility>
 
 namespace iconpaint {
 
@@ -60,20 +68,75 @@ void note(QPainter &p)
     p.drawLine(QPointF(6.3, 3.2), QPointF(13.8, 1.7));
 }
 
-QIcon icon(const std::function<void(QPainter &)> &paint)
-{
-    QIcon result;
-    for (int size : {16, 24, 32}) {
-        QPixmap pm(size, size);
+namespace {
+
+// Paints its picture only when a size of it is first asked for, then keeps
+// that size: most pictures of a window are not shown at once (a hidden tab's
+// toolbar), and a window is built faster without them.
+class PaintedIconEngine final : public QIconEngine {
+public:
+    explicit PaintedIconEngine(std::function<void(QPainter &)> paint) : m_paint(std::move(paint)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pm = pixmap(rect.size() * dpr, mode, state);
+        pm.setDevicePixelRatio(dpr);
+        painter->drawPixmap(rect, pm);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        const quint64 key = (quint64(side) << 8) | quint64(mode);
+        if (const auto it = m_cache.constFind(key); it != m_cache.constEnd())
+            return *it;
+        QPixmap pm = mode == QIcon::Normal ? picture(side) : pixmap(QSize(side, side), QIcon::Normal, QIcon::Off);
+        if (mode != QIcon::Normal) {
+            // Disabled, active and selected looks as the style makes them.
+            if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+                QStyleOption opt;
+                opt.palette = QApplication::palette();
+                pm = app->style()->generatedIconPixmap(mode, pm, &opt);
+            }
+        }
+        m_cache.insert(key, pm);
+        return pm;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32)};
+    }
+
+    QString key() const override { return QStringLiteral("iconpaint"); }
+    QIconEngine *clone() const override { return new PaintedIconEngine(*this); }
+
+private:
+    QPixmap picture(int side) const
+    {
+        QPixmap pm(side, side);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 16.0, size / 16.0);
-        paint(p);
+        p.scale(side / 16.0, side / 16.0);
+        m_paint(p);
         p.end();
-        result.addPixmap(pm);
+        return pm;
     }
-    return result;
-}
+
+    std::function<void(QPainter &)> m_paint;
+    QHash<quint64, QPixmap> m_cache;
+};
+
+}  // namespace
+
+QIcon icon(const std::function<void(QPainter &)> &paint) { return QIcon(new PaintedIconEngine(paint)); }
 
 }  // namespace iconpaint

@@ -32,8 +32,8 @@ void page(QPainter &p, const QRectF &r);
 // A quaver, filling the grid.
 void note(QPainter &p);
 
-// The picture painted at 16, 24 and 32 pixels (antialiased, on a
-// transparent ground).
+// The picture as an icon, painted (antialiased, on a transparent ground)
+// at each size the first time that size is asked for.
 QIcon icon(const std::function<void(QPainter &)> &paint);
 
 }  // namespace iconpaint
