@@ -80,14 +80,22 @@ void ShowEngine::Pause()
 
 void ShowEngine::StepBackToScreen(bool alsoWhenNotPlaying)
 {
-    Records &r = m_p.records;
-    if (r.recordCount() == 0)
+    if (m_p.records.recordCount() == 0)
         return;
-    if (gShowMode == 4) {
+    if (gShowMode == 4)
+        MoveOne(true);
+    else if (gShowMode == 6 || alsoWhenNotPlaying)
+        MoveOne(false);
+}
+
+void ShowEngine::MoveOne(bool forward)
+{
+    Records &r = m_p.records;
+    if (forward) {
         r.moveNext();
         if (r.eof())
             r.moveLast();
-    } else if (gShowMode == 6 || alsoWhenNotPlaying) {
+    } else {
         r.movePrevious();
         if (r.bof())
             r.moveFirst();
@@ -98,12 +106,11 @@ void ShowEngine::MusicStart() { StartMusic(m_p.player); }
 
 void ShowEngine::ShowPicture()
 {
-    try {
+    ignoreErrors([&] {
         const QString path = m_p.records.picturePath();
         if (!path.isEmpty())
             m_p.holders.showPicture(path);
-    } catch (const std::exception &) {
-    }
+    });
 }
 
 void ShowEngine::Stop()
@@ -114,20 +121,10 @@ void ShowEngine::Stop()
 
 void ShowEngine::Step(int button)
 {
-    Records &r = m_p.records;
-    if (r.recordCount() > 0) {
-        if (button != StepForward) {
-            r.movePrevious();
-            if (r.bof())
-                r.moveFirst();
-        } else {
-            r.moveNext();
-            if (r.eof())
-                r.moveLast();
-        }
-    }
+    if (m_p.records.recordCount() > 0)
+        MoveOne(button == StepForward);
     ShowPicture();
-    m_p.slider.setValue(r.absolutePosition() + 1);
+    m_p.slider.setValue(m_p.records.absolutePosition() + 1);
 }
 
 void ShowEngine::Tick()
@@ -143,28 +140,22 @@ void ShowEngine::Tick()
             atStart = r.bof();
         });
         if (atEnd || atStart) {
+            // Play Once stays at the end it reached, Play Repeat goes on
+            // from the other end.
+            const bool toLast = atEnd != gShowRepeat;
+            ignoreErrors([&] {
+                if (toLast) {
+                    r.moveLast();
+                    m_p.slider.setValue(r.recordCount());
+                } else {
+                    r.moveFirst();
+                    m_p.slider.setValue(0);
+                }
+            });
             if (!gShowRepeat) {
-                ignoreErrors([&] {
-                    if (atEnd) {
-                        r.moveLast();
-                        m_p.slider.setValue(r.recordCount());
-                    } else {
-                        r.moveFirst();
-                        m_p.slider.setValue(0);
-                    }
-                });
                 EndOfPlayOnce();
                 return;
             }
-            ignoreErrors([&] {
-                if (atEnd) {
-                    r.moveFirst();
-                    m_p.slider.setValue(0);
-                } else {
-                    r.moveLast();
-                    m_p.slider.setValue(r.recordCount());
-                }
-            });
         }
         ShowPicture();
         ignoreErrors([&] { m_p.slider.setValue(r.absolutePosition() + 1); });

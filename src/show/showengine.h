@@ -122,6 +122,8 @@ protected:
     ShowParts m_p;
 
 private:
+    // One record on or back, staying on the last or first record.
+    void MoveOne(bool forward);
     void Play(int mode);
     void StopButton();
     void Pause();
