@@ -1,6 +1,7 @@
 #include "show/music.h"
 
 #include "catalogue/globals.h"
+#include "platform/filelists.h"
 #include "platform/media.h"
 
 #include <QDir>
@@ -9,15 +10,14 @@ namespace show {
 
 const char *const kAudioPattern = "*.wav;*.snd;*.mp3;*.au;*.aif;*.aiff;*.aifc;*.asf;*.asx";
 
-QStringList audioNameFilters() { return QString::fromLatin1(kAudioPattern).split(QLatin1Char(';')); }
-
 }  // namespace show
 
 void RefreshMusicList()
 {
     gMusicList.clear();
     if (!gMusicDir.isEmpty())
-        gMusicList = QDir(gMusicDir).entryList(show::audioNameFilters(), QDir::Files, QDir::Name | QDir::IgnoreCase);
+        gMusicList = QDir(gMusicDir).entryList(FileListBox::splitPattern(QString::fromLatin1(show::kAudioPattern)),
+                                               QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
 QString NextMusicFile()

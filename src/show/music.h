@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace media { class MediaPlayer; }
 
@@ -10,7 +9,6 @@ namespace show {
 
 // The audio files the play list and the music dialog list.
 extern const char *const kAudioPattern;  // "*.wav;*.snd;..."
-QStringList audioNameFilters();
 
 }  // namespace show
 
