@@ -34,11 +34,8 @@ void deletePlainFiles(const QString &folder)
         return;
     QDir dir(folder);
     const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString &name : files) {
-        const QString path = dir.filePath(name);
-        if (!QFileInfo(path).isSymLink())
-            QFile::remove(path);
-    }
+    for (const QString &name : files)
+        QFile::remove(dir.filePath(name));
 }
 
 }  // namespace
