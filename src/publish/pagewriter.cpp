@@ -536,26 +536,6 @@ void writeBottom(PageFile &page)
 
 QByteArray number(qint64 n) { return QByteArray::number(n); }
 
-// A file URL for a file in a folder whose own URL (ending in "/") is known:
-// the name is percent-encoded where it needs it.
-void appendFileUrl(QByteArray &out, const QByteArray &folderUrl, const QString &name)
-{
-    out.append(folderUrl);
-    bool plain = true;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' || u == '_'
-              || u == '-')) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain)
-        out.append(name.toLatin1());
-    else
-        out.append(QUrl::toPercentEncoding(name));
-}
-
 // True when a name needs neither percent-encoding in a URL nor escaping
 // in a page.
 bool plainName(const QString &name)
@@ -579,21 +559,19 @@ QByteArray folderUrl(const QString &folder)
 }
 
 // A folder as report pages link into it: its file URL with a closing "/",
-// and the same as HTML attribute text.  Web pages link relatively: empty.
-struct FolderLink {
-    QByteArray url;
-    QByteArray href;
-};
-
-FolderLink reportFolderLink(bool web, const QString &folder)
+// as HTML attribute text.  Web pages link relatively: empty.
+QByteArray reportFolderHref(bool web, const QString &folder)
 {
-    FolderLink link;
-    if (!web)
-        link.url = folderUrl(folder);
-    link.href = HtmlText(QString::fromLatin1(link.url));
-    return link;
+    return web ? QByteArray() : HtmlText(QString::fromLatin1(folderUrl(folder)));
 }
 
+// A report's link to a stored picture: the image folder's link, then
+// <PhotoID>.<type> with the type percent-encoded where it needs it.
+void appendPictureHref(QByteArray &b, const QByteArray &imagesHref, const PhotoRecord &r)
+{
+    b.append(imagesHref).append(number(r.photoId)).append('.');
+    b.append(plainName(r.imageType) ? r.imageType.toLatin1() : QUrl::toPercentEncoding(r.imageType));
+}
 
 // The stored picture, as the report links it: <gImagesDir><PhotoID>.<type>.
 QString storedPicture(const PhotoRecord &r)
@@ -689,10 +667,8 @@ RunError galleryRun(const PageRun &run, Kind kind)
     const PhotoRecords &records = *run.records;
     const qint64 total = records.count();
     const qint64 pages = PageCount(total, kGalleryPerPage);
-    const FolderLink images = reportFolderLink(web, gImagesDir);
-    const FolderLink thumbs = reportFolderLink(web, gThumbsDir);
-    const QByteArray &imagesUrl = images.url, &imagesHref = images.href;
-    const QByteArray &thumbsUrl = thumbs.url, &thumbsHref = thumbs.href;
+    const QByteArray imagesHref = reportFolderHref(web, gImagesDir);
+    const QByteArray thumbsHref = reportFolderHref(web, gThumbsDir);
     return finishedRun(run, [&] {
         qint64 idx = 0;
         for (qint64 n = 1; n <= pages; ++n) {
@@ -726,30 +702,19 @@ RunError galleryRun(const PageRun &run, Kind kind)
                             .append(number(s))
                             .append("t.bmp\"></td>");
                         caption.append(number(s));
-                    } else if (plainName(r.imageType)) {
+                    } else {
                         const QByteArray id = number(r.photoId);
                         b.append("<td width=\"25%\"><p align=\"center\"><a href=\"");
-                        b.append(imagesHref).append(id).append('.').append(r.imageType.toLatin1());
+                        appendPictureHref(b, imagesHref, r);
                         b.append("\"><img src = \"").append(thumbsHref).append(id).append("t.bmp\"></td>");
                         caption.append(id);
-                    } else {
-                        b.append("<td width=\"25%\"><p align=\"center\"><a href=\"");
-                        QByteArray url;
-                        appendFileUrl(url, imagesUrl, QString::number(r.photoId) + QLatin1Char('.') + r.imageType);
-                        appendHtmlText(b, QString::fromLatin1(url));
-                        b.append("\"><img src = \"");
-                        url.clear();
-                        appendFileUrl(url, thumbsUrl, QString::number(r.photoId) + QStringLiteral("t.bmp"));
-                        appendHtmlText(b, QString::fromLatin1(url));
-                        b.append("\"></td>");
-                        caption.append(number(r.photoId));
                     }
                     page.endLine();
                     caption.append(": ");
                     appendHtmlText(caption, r.title.toString());
                     caption.append("</font></td>");
                     cols = col + 1;
-                    progressAfter(progress, web ? s : idx + 1, total);
+                    progressAfter(progress, s, total);
                     if (!progress.progress())
                         break;
                     ++idx;
@@ -795,8 +760,7 @@ RunError listRun(const PageRun &run, Kind kind)
     const PhotoRecords &records = *run.records;
     const qint64 total = records.count();
     const qint64 pages = PageCount(total, kListPerPage);
-    const FolderLink images = reportFolderLink(web, gImagesDir);
-    const QByteArray &imagesUrl = images.url, &imagesHref = images.href;
+    const QByteArray imagesHref = reportFolderHref(web, gImagesDir);
     return finishedRun(run, [&] {
         qint64 idx = 0;
         for (qint64 n = 1; n <= pages; ++n) {
@@ -822,14 +786,8 @@ RunError listRun(const PageRun &run, Kind kind)
                 if (web) {
                     b.append("./Images/").append(number(s)).append('.').append(type).append("\">");
                     b.append(number(s)).append('.').append(type);
-                } else if (plainName(r.imageType)) {
-                    const QByteArray id = number(r.photoId);
-                    b.append(imagesHref).append(id).append('.').append(type);
-                    b.append("\">").append(id).append('.').append(type);
                 } else {
-                    QByteArray url;
-                    appendFileUrl(url, imagesUrl, QString::number(r.photoId) + QLatin1Char('.') + r.imageType);
-                    appendHtmlText(b, QString::fromLatin1(url));
+                    appendPictureHref(b, imagesHref, r);
                     b.append("\">").append(number(r.photoId)).append('.').append(type);
                 }
                 b.append("</a></font></td>");
