@@ -655,87 +655,103 @@ RunError finishedRun(const PageRun &run, Write write)
     return result;
 }
 
+// Writes the pages of a run, perPage records a page: each page's top, the
+// part written by writeRecords(page, idx) from record idx on, the
+// navigation and the bottom.  A Stop ends the run after its page.
+template <typename WriteRecords>
+RunError pagedRun(const PageRun &run, Kind kind, int perPage, WriteRecords writeRecords)
+{
+    if (reportDone(isWeb(kind), prefixOf(kind), run))
+        return {};
+    const qint64 pages = PageCount(run.records->count(), perPage);
+    return finishedRun(run, [&] {
+        qint64 idx = 0;
+        for (qint64 n = 1; n <= pages; ++n) {
+            PageFile page(pagePath(kind, run, n));
+            writeTop(page, kind, run);
+            writeRecords(page, idx);
+            writeNavigation(page, kind, n, pages);
+            writeBottom(page);
+            page.close();
+            if (!run.progress->progress())
+                break;
+        }
+    });
+}
+
+// Record idx is written: the progress is told.  True when the writing goes
+// on with the next record (idx moved on); false after a Stop or the last
+// record.
+bool nextRecord(PageProgress &progress, qint64 &idx, qint64 total)
+{
+    progressAfter(progress, idx + 1, total);
+    if (!progress.progress())
+        return false;
+    ++idx;
+    return idx != total;
+}
+
 // ---------------------------------------------------------------------------
 // Gallery run
 
 RunError galleryRun(const PageRun &run, Kind kind)
 {
     const bool web = isWeb(kind);
-    if (reportDone(web, kGalleryPrefix, run))
-        return {};
     PageProgress &progress = *run.progress;
     const PhotoRecords &records = *run.records;
     const qint64 total = records.count();
-    const qint64 pages = PageCount(total, kGalleryPerPage);
     const QByteArray imagesHref = reportFolderHref(web, gImagesDir);
     const QByteArray thumbsHref = reportFolderHref(web, gThumbsDir);
-    return finishedRun(run, [&] {
-        qint64 idx = 0;
-        for (qint64 n = 1; n <= pages; ++n) {
-            PageFile page(pagePath(kind, run, n));
-            writeTop(page, kind, run);
-            int rows = 0;
-            for (;;) {
-                page.line("<table border=\"0\" width=\"100%\">");
-                page.line("<tr>");
-                QByteArray captions[kGalleryPerRow];
-                int cols = 0;
-                for (int col = 0; col < kGalleryPerRow; ++col) {
-                    const PhotoRecord r = records.at(int(idx));
-                    const qint64 s = idx + 1;
-                    const QString thumb = storedThumb(r);
-                    if (!QFileInfo::exists(thumb) && run.createThumbnail)
-                        run.createThumbnail(r.photoId, r.imageType);
-                    QByteArray &b = page.buffer();
-                    QByteArray &caption = captions[col];
-                    caption.append("<td width=\"25%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">");
-                    if (web) {
-                        copyInto(thumb, QDir(run.webPath).filePath(QStringLiteral("Thumbnails/") + QString::number(s)
-                                                                    + QStringLiteral("t.bmp")));
-                        copyPicture(run, r, s);
-                        const QByteArray type = HtmlText(r.imageType);
-                        b.append("<td width=\"25%\"><p align=\"center\"><a href=\"./Images/")
-                            .append(number(s))
-                            .append('.')
-                            .append(type)
-                            .append("\"><img src = \"./Thumbnails/")
-                            .append(number(s))
-                            .append("t.bmp\"></td>");
-                        caption.append(number(s));
-                    } else {
-                        const QByteArray id = number(r.photoId);
-                        b.append("<td width=\"25%\"><p align=\"center\"><a href=\"");
-                        appendPictureHref(b, imagesHref, r);
-                        b.append("\"><img src = \"").append(thumbsHref).append(id).append("t.bmp\"></td>");
-                        caption.append(id);
-                    }
-                    page.endLine();
-                    caption.append(": ");
-                    appendHtmlText(caption, r.title.toString());
-                    caption.append("</font></td>");
-                    cols = col + 1;
-                    progressAfter(progress, s, total);
-                    if (!progress.progress())
-                        break;
-                    ++idx;
-                    if (idx == total)
-                        break;
+    return pagedRun(run, kind, kGalleryPerPage, [&](PageFile &page, qint64 &idx) {
+        for (int rows = 1;; ++rows) {
+            page.line("<table border=\"0\" width=\"100%\">");
+            page.line("<tr>");
+            QByteArray captions[kGalleryPerRow];
+            int cols = 0;
+            for (int col = 0; col < kGalleryPerRow; ++col) {
+                const PhotoRecord r = records.at(int(idx));
+                const qint64 s = idx + 1;
+                const QString thumb = storedThumb(r);
+                if (!QFileInfo::exists(thumb) && run.createThumbnail)
+                    run.createThumbnail(r.photoId, r.imageType);
+                QByteArray &b = page.buffer();
+                QByteArray &caption = captions[col];
+                caption.append("<td width=\"25%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">");
+                if (web) {
+                    copyInto(thumb, QDir(run.webPath).filePath(QStringLiteral("Thumbnails/") + QString::number(s)
+                                                                + QStringLiteral("t.bmp")));
+                    copyPicture(run, r, s);
+                    const QByteArray type = HtmlText(r.imageType);
+                    b.append("<td width=\"25%\"><p align=\"center\"><a href=\"./Images/")
+                        .append(number(s))
+                        .append('.')
+                        .append(type)
+                        .append("\"><img src = \"./Thumbnails/")
+                        .append(number(s))
+                        .append("t.bmp\"></td>");
+                    caption.append(number(s));
+                } else {
+                    const QByteArray id = number(r.photoId);
+                    b.append("<td width=\"25%\"><p align=\"center\"><a href=\"");
+                    appendPictureHref(b, imagesHref, r);
+                    b.append("\"><img src = \"").append(thumbsHref).append(id).append("t.bmp\"></td>");
+                    caption.append(id);
                 }
-                page.line("</tr>");
-                page.line("<tr>");
-                for (int c = 0; c < cols; ++c)
-                    page.line(captions[c]);
-                page.line("</tr>");
-                page.line("</table>");
-                ++rows;
-                if (idx == total || rows == kGalleryPerPage / kGalleryPerRow || !progress.progress()) {
-                    writeNavigation(page, kind, n, pages);
+                page.endLine();
+                caption.append(": ");
+                appendHtmlText(caption, r.title.toString());
+                caption.append("</font></td>");
+                cols = col + 1;
+                if (!nextRecord(progress, idx, total))
                     break;
-                }
             }
-            writeBottom(page);
-            page.close();
-            if (!progress.progress())
+            page.line("</tr>");
+            page.line("<tr>");
+            for (int c = 0; c < cols; ++c)
+                page.line(captions[c]);
+            page.line("</tr>");
+            page.line("</table>");
+            if (idx == total || rows == kGalleryPerPage / kGalleryPerRow || !progress.progress())
                 break;
         }
     });
@@ -754,67 +770,50 @@ void listCell(QByteArray &b, const char *width, const QString &text)
 RunError listRun(const PageRun &run, Kind kind)
 {
     const bool web = isWeb(kind);
-    if (reportDone(web, kListPrefix, run))
-        return {};
     PageProgress &progress = *run.progress;
     const PhotoRecords &records = *run.records;
     const qint64 total = records.count();
-    const qint64 pages = PageCount(total, kListPerPage);
     const QByteArray imagesHref = reportFolderHref(web, gImagesDir);
-    return finishedRun(run, [&] {
-        qint64 idx = 0;
-        for (qint64 n = 1; n <= pages; ++n) {
-            PageFile page(pagePath(kind, run, n));
-            writeTop(page, kind, run);
-            page.line("<table border=\"1\" width=\"100%\">");
+    return pagedRun(run, kind, kListPerPage, [&](PageFile &page, qint64 &idx) {
+        page.line("<table border=\"1\" width=\"100%\">");
+        page.line("<tr>");
+        page.line("<td width=\"8%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Image</font></td>");
+        page.line("<td width=\"30%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Title</font></td>");
+        page.line("<td width=\"12%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Create Date</font></td>");
+        page.line("<td width=\"10%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Made By</font></td>");
+        page.line("<td width=\"40%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Description</font></td>");
+        page.line("</tr>");
+        for (int row = 0; row < kListPerPage; ++row) {
+            const PhotoRecord r = records.at(int(idx));
+            const qint64 s = idx + 1;
+            if (web)
+                copyPicture(run, r, s);
             page.line("<tr>");
-            page.line("<td width=\"8%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Image</font></td>");
-            page.line("<td width=\"30%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Title</font></td>");
-            page.line("<td width=\"12%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Create Date</font></td>");
-            page.line("<td width=\"10%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Made By</font></td>");
-            page.line("<td width=\"40%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Description</font></td>");
-            page.line("</tr>");
-            for (int row = 0; row < kListPerPage; ++row) {
-                const PhotoRecord r = records.at(int(idx));
-                const qint64 s = idx + 1;
-                if (web)
-                    copyPicture(run, r, s);
-                page.line("<tr>");
-                QByteArray &b = page.buffer();
-                b.append("<td width=\"8%\"><p align=\"center\"><font face=\"Arial\" size=\"1\"><a href=\"");
-                const QByteArray type = HtmlText(r.imageType);
-                if (web) {
-                    b.append("./Images/").append(number(s)).append('.').append(type).append("\">");
-                    b.append(number(s)).append('.').append(type);
-                } else {
-                    appendPictureHref(b, imagesHref, r);
-                    b.append("\">").append(number(r.photoId)).append('.').append(type);
-                }
-                b.append("</a></font></td>");
-                page.endLine();
-                listCell(b, "30%", r.title.toString());
-                page.endLine();
-                listCell(b, "12%", GeneralDateText(r.createDate));
-                page.endLine();
-                listCell(b, "10%", r.madeBy.toString());
-                page.endLine();
-                listCell(b, "40%", r.description.toString());
-                page.endLine();
-                page.line("</tr>");
-                progressAfter(progress, s, total);
-                if (!progress.progress())
-                    break;
-                ++idx;
-                if (idx == total)
-                    break;
+            QByteArray &b = page.buffer();
+            b.append("<td width=\"8%\"><p align=\"center\"><font face=\"Arial\" size=\"1\"><a href=\"");
+            const QByteArray type = HtmlText(r.imageType);
+            if (web) {
+                b.append("./Images/").append(number(s)).append('.').append(type).append("\">");
+                b.append(number(s)).append('.').append(type);
+            } else {
+                appendPictureHref(b, imagesHref, r);
+                b.append("\">").append(number(r.photoId)).append('.').append(type);
             }
-            page.line("</table>");
-            writeNavigation(page, kind, n, pages);
-            writeBottom(page);
-            page.close();
-            if (!progress.progress())
+            b.append("</a></font></td>");
+            page.endLine();
+            listCell(b, "30%", r.title.toString());
+            page.endLine();
+            listCell(b, "12%", GeneralDateText(r.createDate));
+            page.endLine();
+            listCell(b, "10%", r.madeBy.toString());
+            page.endLine();
+            listCell(b, "40%", r.description.toString());
+            page.endLine();
+            page.line("</tr>");
+            if (!nextRecord(progress, idx, total))
                 break;
         }
+        page.line("</table>");
     });
 }
 
