@@ -60,9 +60,9 @@ public:
     bool contains(Node node) const;                  // a live node of this tree
     void setExpanded(Node node, bool expanded);
     bool isExpanded(Node node) const;
-    // Adds many nodes without per-node signal traffic (loading).
     // Room for n more nodes, before a load that adds many.
     void reserve(int n);
+    // Adds many nodes without per-node signal traffic (loading).
     void beginBulk();
     void endBulk();
 

@@ -46,6 +46,30 @@ Node onlyUnorganizedChild(const FolderTree &tree, Node node, Node ignoring = nul
     return only && tree.text(only) == kUnorganizedName ? only : nullptr;
 }
 
+// Gives the node a new row below parentCode and tags it with the row's code.
+void addFolderRow(db::Database &d, FolderTree &tree, Node node, const QString &parentCode)
+{
+    const QString code = AddFolderRecord(d, NodeLevel(tree, node), tree.text(node), parentCode);
+    if (code.isEmpty())
+        throw db::Error(-1, QStringLiteral("No folder code left for \"%1\".").arg(tree.text(node)));
+    tree.setTag(node, code);
+}
+
+// Takes the node's subtree out of the catalogue: its links move up to the
+// parent, its rows go, and so does the parent's "!UNORGANIZED" row when
+// that is the parent's only child left.  Returns that "!UNORGANIZED" node
+// (nullptr when it stays), for the tree to drop after the commit.
+Node removeFolderRows(db::Database &d, const FolderTree &tree, Node node)
+{
+    const QString code = tree.tag(node);
+    const Node lonely = onlyUnorganizedChild(tree, tree.parent(node), node);
+    RehomeFolderLinks(d, code);
+    DeleteFolderRows(d, code);
+    if (lonely)
+        DeleteFolderRows(d, tree.tag(lonely));
+    return lonely;
+}
+
 }  // namespace
 
 int SubtreeHeight(const FolderTree &tree, Node node)
@@ -93,10 +117,7 @@ void AssignFolderCodes(db::Database &d, FolderTree &tree, Node node)
             unorganized = c;
             continue;
         }
-        const QString childCode = AddFolderRecord(d, NodeLevel(tree, c), tree.text(c), code);
-        if (childCode.isEmpty())
-            throw db::Error(-1, QStringLiteral("No folder code left for \"%1\".").arg(tree.text(c)));
-        tree.setTag(c, childCode);
+        addFolderRow(d, tree, c, code);
         realChild = true;
         AssignFolderCodes(d, tree, c);
     }
@@ -133,13 +154,6 @@ void RehomeFolderLinks(db::Database &d, const QString &code)
     d.exec(QStringLiteral("DELETE FROM temp.RehomePhotos"));
 }
 
-void RehomeFolderLinks(db::Database &d, const FolderTree &tree, Node node)
-{
-    if (!tree.contains(node) || node == tree.root())
-        return;
-    RehomeFolderLinks(d, tree.tag(node));
-}
-
 void DeleteFolderRows(db::Database &d, const QString &code)
 {
     if (code.isEmpty())
@@ -150,29 +164,15 @@ void DeleteFolderRows(db::Database &d, const QString &code)
                   {code});
 }
 
-void DeleteFolderSubtree(db::Database &d, FolderTree &tree, Node node)
-{
-    if (!tree.contains(node) || node == tree.root())
-        return;
-    DeleteFolderRows(d, tree.tag(node));
-    tree.remove(node);
-}
-
 bool DeleteFolder(db::Database &d, FolderTree &tree, Node node)
 {
-    if (!tree.contains(node) || node == tree.root() || tree.text(node) == kUnorganizedName)
+    if (!tree.contains(node) || node == tree.root() || tree.text(node) == kUnorganizedName
+        || tree.tag(node).isEmpty())
         return false;
-    const QString code = tree.tag(node);
-    if (code.isEmpty())
-        return false;
-    Node parent = tree.parent(node);
-    Node lonely = onlyUnorganizedChild(tree, parent, node);
+    Node lonely = nullptr;
     {
         db::Transaction t(d);
-        RehomeFolderLinks(d, code);
-        DeleteFolderRows(d, code);
-        if (lonely)
-            DeleteFolderRows(d, tree.tag(lonely));
+        lonely = removeFolderRows(d, tree, node);
         t.commit();
     }
     tree.remove(node);
@@ -205,7 +205,6 @@ FolderPasteResult PasteFolder(db::Database &d, FolderTree &tree, Node target, No
     const QString targetCode = tree.tag(target);
     Node addedUnorganized = nullptr;
     Node n = nullptr;
-    Node oldParent = nullptr;
     Node lonely = nullptr;
     try {
         if (tree.children(target) == 0)
@@ -216,19 +215,10 @@ FolderPasteResult PasteFolder(db::Database &d, FolderTree &tree, Node target, No
             if (SiblingNameExists(tree, n, name))
                 tree.setText(n, QStringLiteral("Copy of ") + name);
         }
-        const QString code = AddFolderRecord(d, NodeLevel(tree, n), tree.text(n), targetCode);
-        if (code.isEmpty())
-            throw db::Error(-1, QStringLiteral("No folder code left for \"%1\".").arg(tree.text(n)));
-        tree.setTag(n, code);
+        addFolderRow(d, tree, n, targetCode);
         AssignFolderCodes(d, tree, n);
-        if (cut) {
-            oldParent = tree.parent(source);
-            lonely = onlyUnorganizedChild(tree, oldParent, source);
-            RehomeFolderLinks(d, tree.tag(source));
-            DeleteFolderRows(d, tree.tag(source));
-            if (lonely)
-                DeleteFolderRows(d, tree.tag(lonely));
-        }
+        if (cut)
+            lonely = removeFolderRows(d, tree, source);
         t.commit();
     } catch (...) {
         // The catalogue rolls back with the transaction; the tree goes back too.

@@ -41,16 +41,11 @@ void AssignFolderCodes(db::Database &d, FolderTree &tree, FolderTree::Node node)
 // scratch table of its own; set-based (a fixed number of statements).
 // Nothing happens for the empty code (the root).
 void RehomeFolderLinks(db::Database &d, const QString &code);
-// The same for a node of the tree (nothing for the root).
-void RehomeFolderLinks(db::Database &d, const FolderTree &tree, FolderTree::Node node);
 
 // Deletes the rows of the folder with this code and of every folder below
 // it, "!UNORGANIZED" rows included; photo links are not touched.  One
 // statement per level table.
 void DeleteFolderRows(db::Database &d, const QString &code);
-
-// Deletes the node's subtree from the level tables and then from the tree.
-void DeleteFolderSubtree(db::Database &d, FolderTree &tree, FolderTree::Node node);
 
 // Folder Delete: re-homes the subtree's links to the parent, deletes the
 // subtree, and, when the parent is left with "!UNORGANIZED" alone, deletes

@@ -42,10 +42,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
 
     Form_Load();
-    if (parent) {
-        const QRect o = parent->frameGeometry();
-        move(o.center() - rect().center());
-    }
+    centerOverOwner(this);
 }
 
 void frmAbout::Form_Load()

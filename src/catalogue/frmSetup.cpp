@@ -83,10 +83,7 @@ frmSetup::frmSetup(QWidget *parent, const QString &iniFile)
     connect(bttnCancel, &QPushButton::clicked, this, &frmSetup::bttnCancel_Click);
 
     Form_Load();
-    if (parent) {
-        const QRect o = parent->frameGeometry();
-        move(o.center() - rect().center());
-    }
+    centerOverOwner(this);
 }
 
 QString frmSetup::restartText()

@@ -5,6 +5,7 @@
 #include "workdb.h"
 
 #include "platform/db.h"
+#include "platform/filecopy.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,8 +23,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace catalogue {
 
@@ -32,15 +31,6 @@ namespace {
 const QString kJournalSuffix = QStringLiteral(".store");
 const QString kNewSuffix = QStringLiteral(".new");
 const QString kPartSuffix = QStringLiteral(".part");
-
-std::filesystem::path fsPath(const QString &p) { return std::filesystem::path(QFile::encodeName(p).toStdString()); }
-
-bool renameReplacing(const QString &from, const QString &to)
-{
-    std::error_code ec;
-    std::filesystem::rename(fsPath(from), fsPath(to), ec);
-    return !ec;
-}
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -123,7 +113,7 @@ void finishEntry(const QString &folder, const StoreJournalEntry &e)
     if (e.picture) {
         const QString part = QDir(folder).filePath(e.part);
         if (QFileInfo::exists(part))
-            renameReplacing(part, target);
+            RenameReplacing(part, target);
     } else {
         QFile::remove(target);
     }
@@ -180,7 +170,7 @@ bool StoreJournal::open(QString *error)
             return false;
         }
         m_file = QDir(folder).filePath(m_token + kJournalSuffix);
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !renameReplacing(fresh, m_file)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !RenameReplacing(fresh, m_file)) {
             if (error)
                 *error = errnoText();
             ::close(fd);

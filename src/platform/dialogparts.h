@@ -18,6 +18,13 @@ inline void setFixedDialog(QDialog *dialog, int width, int height)
     dialog->setFixedSize(tw(width), tw(height));
 }
 
+// Places the dialog over the middle of its owner, when it has one.
+inline void centerOverOwner(QDialog *dialog)
+{
+    if (const QWidget *owner = dialog->parentWidget())
+        dialog->move(owner->frameGeometry().center() - dialog->rect().center());
+}
+
 // A label placed in twips, in its parent's font.
 inline QLabel *twLabel(QWidget *parent, const QString &caption, int left, int top, int width, int height = 255)
 {

@@ -18,6 +18,15 @@ bool IsSameFile(const QString &a, const QString &b)
     return std::filesystem::equivalent(fsPath(a), fsPath(b), ec) && !ec;
 }
 
+bool RenameReplacing(const QString &from, const QString &to, QString *error)
+{
+    std::error_code ec;
+    std::filesystem::rename(fsPath(from), fsPath(to), ec);
+    if (ec && error)
+        *error = QString::fromLocal8Bit(ec.message().c_str());
+    return !ec;
+}
+
 bool CopyFileReplacing(const QString &src, const QString &dst, QString *error)
 {
     if (IsSameFile(src, dst)) {

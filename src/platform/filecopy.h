@@ -13,5 +13,9 @@
 // *error.
 bool CopyFileReplacing(const QString &src, const QString &dst, QString *error = nullptr);
 
+// Renames from to to, replacing a file of that name in one step (both on
+// one file system).  On failure returns false and puts the reason in *error.
+bool RenameReplacing(const QString &from, const QString &to, QString *error = nullptr);
+
 // True when both paths name one existing file.
 bool IsSameFile(const QString &a, const QString &b);

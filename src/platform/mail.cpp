@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include <memory>
+
 namespace {
 
 std::function<MailResult(const MailRequest &)> &handler()
@@ -37,36 +39,30 @@ MailResult SendMail(const MailRequest &request)
         return handler()(request);
 
     const QString tool = program().isEmpty() ? QStringLiteral("xdg-email") : program();
-    auto *p = new QProcess;
+    auto p = std::make_unique<QProcess>();
     p->setProgram(tool);
     p->setArguments(MailArguments(request));
     p->setStandardInputFile(QProcess::nullDevice());
     p->start();
-    if (!p->waitForStarted()) {
-        const MailResult r{false, kCannotStart,
-                           QStringLiteral("The mail program %1 could not be started: %2").arg(tool, p->errorString())};
-        delete p;
-        return r;
-    }
+    if (!p->waitForStarted())
+        return {false, kCannotStart,
+                QStringLiteral("The mail program %1 could not be started: %2").arg(tool, p->errorString())};
     if (!p->waitForFinished(kHandOverMs)) {
         // The client runs in the foreground: leave it running, clean up
         // when it ends.
-        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        QProcess *running = p.release();
+        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
         return {true, 0, {}};
     }
-    MailResult r;
-    if (p->exitStatus() != QProcess::NormalExit) {
-        r = {false, kCannotStart, QStringLiteral("The mail program %1 stopped unexpectedly.").arg(tool)};
-    } else if (p->exitCode() != 0) {
+    if (p->exitStatus() != QProcess::NormalExit)
+        return {false, kCannotStart, QStringLiteral("The mail program %1 stopped unexpectedly.").arg(tool)};
+    if (p->exitCode() != 0) {
         QString said = QString::fromLocal8Bit(p->readAllStandardError()).trimmed();
         if (said.isEmpty())
             said = QStringLiteral("The mail program %1 failed.").arg(tool);
-        r = {false, p->exitCode(), said};
-    } else {
-        r = {true, 0, {}};
+        return {false, p->exitCode(), said};
     }
-    delete p;
-    return r;
+    return {true, 0, {}};
 }
 
 void setMailProgram(const QString &p) { program() = p; }

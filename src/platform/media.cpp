@@ -43,8 +43,6 @@ class SystemPlayer : public MediaPlayer {
 public:
     explicit SystemPlayer(QObject *parent) : MediaPlayer(parent) {}
 
-    int playState() const override { return m_state; }
-
     void open(const QString &path) override
     {
         ensurePlayer();
@@ -63,13 +61,13 @@ public:
             return;
         }
         m_player->setSource(QUrl::fromLocalFile(path));
-        if (generation == m_generation && m_state == Playing)
+        if (generation == m_generation && playState() == Playing)
             m_player->play();
     }
 
     void play() override
     {
-        if (m_state == NoFile || m_state == Playing)
+        if (playState() == NoFile || playState() == Playing)
             return;
         m_player->play();
         setState(Playing);
@@ -77,7 +75,7 @@ public:
 
     void pause() override
     {
-        if (m_state != Playing)
+        if (playState() != Playing)
             return;
         m_player->pause();
         setState(Paused);
@@ -85,7 +83,7 @@ public:
 
     void stop() override
     {
-        if (m_state != Playing && m_state != Paused)
+        if (playState() != Playing && playState() != Paused)
             return;
         m_player->stop();
         setState(Stopped);
@@ -119,15 +117,6 @@ private:
         });
     }
 
-    void setState(int state)
-    {
-        const int old = m_state;
-        if (old == state)
-            return;
-        m_state = state;
-        emit playStateChanged(old, state);
-    }
-
     void onMediaStatus(QMediaPlayer::MediaStatus status)
     {
         if (m_switching)
@@ -155,7 +144,7 @@ private:
         QMetaObject::invokeMethod(
             this,
             [this, generation] {
-                if (generation == m_generation && m_state == Playing)
+                if (generation == m_generation && playState() == Playing)
                     setState(Stopped);
             },
             Qt::QueuedConnection);
@@ -176,11 +165,11 @@ private:
         m_switching = true;
         m_player->stop();
         m_switching = false;
-        if (m_state == Paused) {
+        if (playState() == Paused) {
             setState(Stopped);
             return;
         }
-        if (m_state != Playing)
+        if (playState() != Playing)
             return;
         if (m_failed.contains(m_path)) {
             // Round the whole list without a track heard: stop asking.
@@ -197,7 +186,6 @@ private:
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_output = nullptr;
-    int m_state = NoFile;
     QString m_path;
     quint64 m_generation = 0;
     quint64 m_failureReported = 0;
@@ -224,7 +212,7 @@ std::unique_ptr<MediaPlayer> createPlayer(QObject *parent)
 
 void setPlayerFactory(std::function<std::unique_ptr<MediaPlayer>(QObject *)> f) { factory() = std::move(f); }
 
-void FakeMediaPlayer::setState(int state)
+void MediaPlayer::setState(int state)
 {
     const int old = m_state;
     if (old == state)
@@ -237,7 +225,7 @@ void FakeMediaPlayer::open(const QString &path)
 {
     calls.append(QStringLiteral("open ") + path);
     openedFile = path;
-    if (m_state != Stopped && m_state != NoFile)
+    if (playState() != Stopped && playState() != NoFile)
         setState(Stopped);
     setState(Playing);
 }
@@ -245,21 +233,21 @@ void FakeMediaPlayer::open(const QString &path)
 void FakeMediaPlayer::play()
 {
     calls.append(QStringLiteral("play"));
-    if (m_state != NoFile)
+    if (playState() != NoFile)
         setState(Playing);
 }
 
 void FakeMediaPlayer::pause()
 {
     calls.append(QStringLiteral("pause"));
-    if (m_state == Playing)
+    if (playState() == Playing)
         setState(Paused);
 }
 
 void FakeMediaPlayer::stop()
 {
     calls.append(QStringLiteral("stop"));
-    if (m_state != NoFile)
+    if (playState() != NoFile)
         setState(Stopped);
 }
 

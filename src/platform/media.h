@@ -25,7 +25,7 @@ public:
     using QObject::QObject;
     ~MediaPlayer() override = default;
 
-    virtual int playState() const = 0;
+    int playState() const { return m_state; }
     // Opens the file and starts playing it.
     virtual void open(const QString &path) = 0;
     virtual void play() = 0;
@@ -36,6 +36,13 @@ public:
 
 signals:
     void playStateChanged(int oldState, int newState);
+
+protected:
+    // Sets the state and reports the change (no report when unchanged).
+    void setState(int state);
+
+private:
+    int m_state = NoFile;
 };
 
 // The player the program uses (the system's, unless a test installed a
@@ -51,7 +58,6 @@ public:
     explicit FakeMediaPlayer(QObject *parent = nullptr, bool sound = true)
         : MediaPlayer(parent), m_sound(sound) {}
 
-    int playState() const override { return m_state; }
     void open(const QString &path) override;
     void play() override;
     void pause() override;
@@ -63,12 +69,11 @@ public:
     QString openedFile;
     void setSoundAvailable(bool sound) { m_sound = sound; }
     // Sets the state and reports the change (no report when unchanged).
-    void setState(int state);
+    using MediaPlayer::setState;
     // The open track plays to its end: Playing -> Stopped.
     void finishTrack() { setState(Stopped); }
 
 private:
-    int m_state = NoFile;
     bool m_sound = true;
 };
 
