@@ -136,7 +136,7 @@ void BM_FolderClickVsShell(benchmark::State &state)
         const Folder &f = s.folders[next++ % s.folders.size()];
         const auto t0 = std::chrono::steady_clock::now();
         clickFolder(rs, f.code);
-        samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        samples.push_back(bench::secondsSince(t0));
         photos += rs.recordCount();
     }
     const int rounds = 8;

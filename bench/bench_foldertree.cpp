@@ -77,7 +77,7 @@ void BM_LoadFolderTreeVsShell(benchmark::State &state)
         tree.clear();
         const auto t0 = std::chrono::steady_clock::now();
         LoadFolderTree(tree);
-        samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        samples.push_back(bench::secondsSince(t0));
         benchmark::DoNotOptimize(tree.count());
     }
     constexpr int rounds = 20;

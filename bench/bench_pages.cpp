@@ -37,11 +37,6 @@
 
 namespace {
 
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 // ---------------------------------------------------------------------------
 // List report over 100,000 photos
 
@@ -90,7 +85,7 @@ void BM_ListReport100k(benchmark::State &state)
         dlg.FolderPath = [] { return QStringLiteral("Photos"); };
         const auto t0 = std::chrono::steady_clock::now();
         dlg.exec();
-        const double run = seconds(t0);
+        const double run = bench::secondsSince(t0);
         const publish::RunError e = dlg.LastError;
         if (e.failed()) {
             state.SkipWithError(qPrintable(e.text()));
@@ -117,7 +112,7 @@ void BM_ListReport100k(benchmark::State &state)
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
             f.write(bytes[i]);
         }
-        plainTotal += seconds(t1);
+        plainTotal += bench::secondsSince(t1);
         bench::removeFilesIn(plain);
         state.counters["pages"] = double(pages.size());
     }
@@ -216,7 +211,7 @@ void BM_WebGallery1000(benchmark::State &state)
         dlg.WebPath = s.web;
         const auto t0 = std::chrono::steady_clock::now();
         dlg.exec();
-        const double run = seconds(t0);
+        const double run = bench::secondsSince(t0);
         const publish::RunError e = dlg.LastError;
         if (e.failed()) {
             state.SkipWithError(qPrintable(e.text()));
@@ -234,7 +229,7 @@ void BM_WebGallery1000(benchmark::State &state)
             state.SkipWithError("cp failed");
             return;
         }
-        cpTotal += seconds(t1);
+        cpTotal += bench::secondsSince(t1);
         bench::removeFilesIn(s.cpTarget);
     }
     state.counters["max_gap_ms"] = maxGap;

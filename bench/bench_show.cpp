@@ -99,11 +99,6 @@ public:
 double g_showBest = std::numeric_limits<double>::infinity();
 double g_vipsBest = std::numeric_limits<double>::infinity();
 
-double secondsSince(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 void BM_ShowPictures(benchmark::State &state)
 {
     photos();
@@ -128,7 +123,7 @@ void BM_ShowPictures(benchmark::State &state)
         rules.ButtonClick(show::PlayForward);  // the first picture
         for (int i = 1; i < kPictures; ++i)
             rules.Tick();  // one picture per tick
-        g_showBest = std::min(g_showBest, secondsSince(start));
+        g_showBest = std::min(g_showBest, bench::secondsSince(start));
         state.PauseTiming();
         rules.ButtonClick(show::StopPlayButton);
         state.ResumeTiming();
@@ -164,7 +159,7 @@ void BM_Vipsthumbnail(benchmark::State &state)
             state.SkipWithError("vipsthumbnail failed");
             break;
         }
-        g_vipsBest = std::min(g_vipsBest, secondsSince(start));
+        g_vipsBest = std::min(g_vipsBest, bench::secondsSince(start));
     }
     if (QDir(p.out).entryList(QDir::Files).size() != kPictures)
         state.SkipWithError("vipsthumbnail did not scale every picture");

@@ -86,11 +86,6 @@ Setup &setup()
     return s;
 }
 
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 void BM_PlainCopy(benchmark::State &state)
 {
     Setup &s = setup();
@@ -124,7 +119,7 @@ void BM_StorePhotos(benchmark::State &state)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const StoreResult res = StorePhotos(r);
-        const double store = seconds(t0);
+        const double store = bench::secondsSince(t0);
         if (res.storedIds.size() != kFiles) {
             state.SkipWithError("not every file was stored");
             return;
@@ -134,7 +129,7 @@ void BM_StorePhotos(benchmark::State &state)
 
         const auto t1 = std::chrono::steady_clock::now();
         s.plainCopy();
-        copyTotal += seconds(t1);
+        copyTotal += bench::secondsSince(t1);
 
         s.clearCopies();
         s.clearStored();

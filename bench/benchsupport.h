@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 namespace benchmark { class State; }
 
 namespace bench {
@@ -32,6 +34,12 @@ struct GeneratedCatalogue {
 
     GeneratedCatalogue(int photos, int folders);
 };
+
+// The wall time in seconds since `from`, a std::chrono::steady_clock::now().
+inline double secondsSince(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
 
 // The size of a camera picture.
 inline const QSize kCameraSize(4000, 3000);
