@@ -108,13 +108,6 @@ double shellMs(const QString &sql, int repeat)
     return std::max(best - base, 0.0) / repeat;
 }
 
-QString sqlText(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 // The bare SQL of the pair: the first record that meets the condition, then
 // the first after the record found.
 QString pairSql(const QString &condition, qint64 first)
@@ -156,7 +149,7 @@ void runPair(benchmark::State &state, const QString &field, const QString &value
 void BM_FindTitleMiddle(benchmark::State &state)
 {
     runPair(state, QStringLiteral("Title"), QStringLiteral("photo 50000"),
-            QStringLiteral("Title LIKE ") + sqlText(QStringLiteral("%photo 50000%")), 20);
+            QStringLiteral("Title LIKE ") + bench::sqlText(QStringLiteral("%photo 50000%")), 20);
 }
 BENCHMARK(BM_FindTitleMiddle)->Unit(benchmark::kMillisecond);
 
@@ -164,7 +157,7 @@ BENCHMARK(BM_FindTitleMiddle)->Unit(benchmark::kMillisecond);
 void BM_FindTitleFarApart(benchmark::State &state)
 {
     runPair(state, QStringLiteral("Title"), QStringLiteral("photo 9999"),
-            QStringLiteral("Title LIKE ") + sqlText(QStringLiteral("%photo 9999%")), 20);
+            QStringLiteral("Title LIKE ") + bench::sqlText(QStringLiteral("%photo 9999%")), 20);
 }
 BENCHMARK(BM_FindTitleFarApart)->Unit(benchmark::kMillisecond);
 
@@ -174,7 +167,7 @@ void BM_FindDayNearEnd(benchmark::State &state)
     Setup &s = setup();
     const QString day = s.rs->rowAt(kPhotos - 10).value(QStringLiteral("CreateDate")).toString().left(10);
     runPair(state, QStringLiteral("CreateDate"), day,
-            QStringLiteral("substr(CreateDate, 1, 10) = ") + sqlText(day), 20);
+            QStringLiteral("substr(CreateDate, 1, 10) = ") + bench::sqlText(day), 20);
 }
 BENCHMARK(BM_FindDayNearEnd)->Unit(benchmark::kMillisecond);
 
