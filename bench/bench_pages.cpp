@@ -27,7 +27,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
@@ -222,10 +221,8 @@ void BM_WebGallery1000(benchmark::State &state)
         maxGap = qMax(maxGap, dlg.longestEventGapMs());
         publish::ClearWebFolder(s.web);
 
-        QProcess proc;
         const auto t1 = std::chrono::steady_clock::now();
-        proc.start(cp, s.files + QStringList{s.cpTarget});
-        if (!proc.waitForFinished(600000) || proc.exitCode() != 0) {
+        if (!bench::runToEnd(cp, s.files + QStringList{s.cpTarget})) {
             state.SkipWithError("cp failed");
             return;
         }

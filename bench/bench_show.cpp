@@ -19,7 +19,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -139,23 +138,16 @@ BENCHMARK(BM_ShowPictures)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 void BM_Vipsthumbnail(benchmark::State &state)
 {
     const QString vips = bench::vipsthumbnailOrSkip(state);
-    if (vips.isEmpty()) {
-        for (auto _ : state) {
-        }
+    if (vips.isEmpty())
         return;
-    }
     CameraPhotos &p = photos();
-    QStringList args{QStringLiteral("--size"), QStringLiteral("%1x%2").arg(kScreen.width()).arg(kScreen.height()),
-                     QStringLiteral("-o"), QDir(p.out).filePath(QStringLiteral("%s.ppm"))};
-    args += p.files;
+    const QStringList args = bench::vipsthumbnailArgs(kScreen, QDir(p.out).filePath(QStringLiteral("%s.ppm")), p.files);
     for (auto _ : state) {
         state.PauseTiming();
         bench::removeFilesIn(p.out);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        QProcess proc;
-        proc.start(vips, args);
-        if (!proc.waitForFinished(600000) || proc.exitCode() != 0) {
+        if (!bench::runToEnd(vips, args)) {
             state.SkipWithError("vipsthumbnail failed");
             break;
         }

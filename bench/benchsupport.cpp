@@ -142,12 +142,26 @@ QString sqlText(const QString &text)
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
+bool runToEnd(const QString &program, const QStringList &args)
+{
+    QProcess proc;
+    proc.start(program, args);
+    return proc.waitForFinished(600000) && proc.exitCode() == 0;
+}
+
 QString vipsthumbnailOrSkip(benchmark::State &state)
 {
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
     if (vips.isEmpty())
         state.SkipWithError("vipsthumbnail is not installed (scripts/bench-deps.sh installs it)");
     return vips;
+}
+
+QStringList vipsthumbnailArgs(QSize box, const QString &outPattern, const QStringList &files)
+{
+    return QStringList{QStringLiteral("--size"), QStringLiteral("%1x%2").arg(box.width()).arg(box.height()),
+                       QStringLiteral("-o"), outPattern}
+           + files;
 }
 
 }  // namespace bench

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -86,8 +87,16 @@ double shellSeconds(const QString &file, const QString &sql, int runs = 3);
 // An SQL text literal: the text in apostrophes, apostrophes doubled.
 QString sqlText(const QString &text);
 
+// Runs program with args and waits for its end.  Returns false when it
+// cannot start, runs longer than ten minutes or exits with an error.
+bool runToEnd(const QString &program, const QStringList &args);
+
 // The vipsthumbnail program, the anchor of the picture benchmarks.  When it
 // is missing, the benchmark is marked as skipped and "" comes back.
 QString vipsthumbnailOrSkip(benchmark::State &state);
+
+// The arguments of one vipsthumbnail call over all of files: each scaled to
+// fit in box and written where outPattern says ("%s" is its base name).
+QStringList vipsthumbnailArgs(QSize box, const QString &outPattern, const QStringList &files);
 
 }  // namespace bench
