@@ -147,13 +147,8 @@ struct GallerySetup : bench::GeneratedCatalogue {
         // selected photos' names, and a thumbnail for each.
         const QImage camera = bench::cameraPicture(3).scaled(1600, 1200);
         QList<QByteArray> encoded;
-        for (int k = 0; k < 4; ++k) {
-            const QString tmp = dir.filePath(QStringLiteral("pic%1.jpg").arg(k));
-            bench::saveCameraJpeg(camera, QRect(100 * k, 80 * k, 500, 400), k * 80, tmp);
-            QFile f(tmp);
-            f.open(QIODevice::ReadOnly);
-            encoded << f.readAll();
-        }
+        for (int k = 0; k < 4; ++k)
+            encoded << bench::cameraJpeg(camera, QRect(100 * k, 80 * k, 500, 400), k * 80);
         QImage thumb(169, 127, QImage::Format_RGB32);
         thumb.fill(Qt::darkCyan);
         // Every 10th record, from the back: selection order is not

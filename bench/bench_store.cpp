@@ -43,13 +43,8 @@ struct Setup : bench::GeneratedCatalogue {
         // A few different camera pictures, repeated under 300 names.
         const QImage base = bench::cameraPicture(7);
         QList<QByteArray> encoded;
-        for (int k = 0; k < 4; ++k) {
-            const QString tmp = dir.filePath(QStringLiteral("pic%1.jpg").arg(k));
-            bench::saveCameraJpeg(base, QRect(300 * k, 200 * k, 900, 700), k * 80, tmp);
-            QFile f(tmp);
-            f.open(QIODevice::ReadOnly);
-            encoded << f.readAll();
-        }
+        for (int k = 0; k < 4; ++k)
+            encoded << bench::cameraJpeg(base, QRect(300 * k, 200 * k, 900, 700), k * 80);
         for (int i = 0; i < kFiles; ++i) {
             const QString file = QDir(sources).filePath(QStringLiteral("DSC_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
             QFile f(file);

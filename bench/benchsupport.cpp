@@ -5,10 +5,12 @@
 #include "catalogue/globals.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -65,11 +67,22 @@ QImage cameraPicture(quint32 seed, QSize size)
     return base;
 }
 
-bool saveCameraJpeg(const QImage &base, const QRect &patch, int hue, const QString &file)
+QByteArray cameraJpeg(const QImage &base, const QRect &patch, int hue)
 {
     QImage pic = base;
     QPainter(&pic).fillRect(patch, QColor::fromHsv(hue, 200, 220));
-    return pic.save(file, "JPG", 90);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    pic.save(&buffer, "JPG", 90);
+    return jpeg;
+}
+
+bool saveCameraJpeg(const QImage &base, const QRect &patch, int hue, const QString &file)
+{
+    const QByteArray jpeg = cameraJpeg(base, patch, hue);
+    QFile f(file);
+    return !jpeg.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size();
 }
 
 void removeFilesIn(const QString &folder)

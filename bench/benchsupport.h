@@ -2,6 +2,7 @@
 // database, and camera-size pictures.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -50,8 +51,12 @@ inline const QSize kCameraSize(4000, 3000);
 // the noise.
 QImage cameraPicture(quint32 seed, QSize size = kCameraSize);
 
-// Saves base with the rectangle patch filled in a colour of the hue (0 to
-// 359) as a JPEG of quality 90.  Returns false when it cannot be written.
+// base with the rectangle patch filled in a colour of the hue (0 to 359),
+// encoded as a JPEG of quality 90.
+QByteArray cameraJpeg(const QImage &base, const QRect &patch, int hue);
+
+// Saves cameraJpeg(base, patch, hue) as file.  Returns false when it cannot
+// be written.
 bool saveCameraJpeg(const QImage &base, const QRect &patch, int hue, const QString &file);
 
 // Removes the files (not the sub-folders) of folder.
