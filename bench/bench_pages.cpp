@@ -36,6 +36,25 @@
 
 namespace {
 
+// Runs the dialog, its time added to total (and made the iteration's time)
+// and its longest time between two event passes kept in maxGap.  When the
+// run fails, the benchmark is marked as skipped and false comes back.
+bool timedRun(benchmark::State &state, frmProg &dlg, double &total, double &maxGap)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    dlg.exec();
+    const double run = bench::secondsSince(t0);
+    const publish::RunError e = dlg.LastError;
+    if (e.failed()) {
+        state.SkipWithError(qPrintable(e.text()));
+        return false;
+    }
+    state.SetIterationTime(run);
+    total += run;
+    maxGap = qMax(maxGap, dlg.longestEventGapMs());
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // List report over 100,000 photos
 
@@ -82,17 +101,8 @@ void BM_ListReport100k(benchmark::State &state)
         dlg.flag = 0;
         dlg.Records = &records;
         dlg.FolderPath = [] { return QStringLiteral("Photos"); };
-        const auto t0 = std::chrono::steady_clock::now();
-        dlg.exec();
-        const double run = bench::secondsSince(t0);
-        const publish::RunError e = dlg.LastError;
-        if (e.failed()) {
-            state.SkipWithError(qPrintable(e.text()));
+        if (!timedRun(state, dlg, runTotal, maxGap))
             return;
-        }
-        state.SetIterationTime(run);
-        runTotal += run;
-        maxGap = qMax(maxGap, dlg.longestEventGapMs());
 
         // The same bytes, written with a plain loop.
         QDir dir(s.out);
@@ -203,17 +213,8 @@ void BM_WebGallery1000(benchmark::State &state)
         dlg.Title = QStringLiteral("Bench");
         dlg.Records = &records;
         dlg.WebPath = s.web;
-        const auto t0 = std::chrono::steady_clock::now();
-        dlg.exec();
-        const double run = bench::secondsSince(t0);
-        const publish::RunError e = dlg.LastError;
-        if (e.failed()) {
-            state.SkipWithError(qPrintable(e.text()));
+        if (!timedRun(state, dlg, runTotal, maxGap))
             return;
-        }
-        state.SetIterationTime(run);
-        runTotal += run;
-        maxGap = qMax(maxGap, dlg.longestEventGapMs());
         publish::ClearWebFolder(s.web);
 
         const auto t1 = std::chrono::steady_clock::now();
