@@ -18,7 +18,6 @@
 #include "platform/db.h"
 #include "platform/recordset.h"
 
-#include <QDir>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
@@ -103,7 +102,7 @@ QString shellScript(const Setup &s, int rounds, bool sameCache)
 {
     QString sql = QStringLiteral("ATTACH %1 AS cat;\nPRAGMA main.synchronous = OFF;\nPRAGMA main.journal_mode = MEMORY;\n"
                                  "CREATE TEMP VIEW qryPhotos AS %2;\n")
-                      .arg(bench::sqlText(QDir(s.folder).filePath(QStringLiteral("Photos.mdb"))), catalogue::qryPhotosSql());
+                      .arg(bench::sqlText(s.catalogueFile), catalogue::qryPhotosSql());
     if (sameCache)
         sql += QStringLiteral("PRAGMA cat.cache_size = -32768;\n");
     for (int r = 0; r < rounds; ++r) {

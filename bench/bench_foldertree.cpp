@@ -87,7 +87,7 @@ void BM_LoadFolderTreeVsShell(benchmark::State &state)
         for (int level = 1; level <= 10; ++level)
             sql += QStringLiteral("SELECT IDNo, FolderName FROM tblLevel%1 ORDER BY FolderName COLLATE NOCASE;\n")
                        .arg(level);
-    const double shell = bench::shellSeconds(QDir(c->folder).filePath(QStringLiteral("Photos.mdb")), sql);
+    const double shell = bench::shellSeconds(c->catalogueFile, sql);
     if (shell < 0) {
         state.SkipWithError("the sqlite3 shell is missing (scripts/bench-deps.sh)");
         return;

@@ -15,7 +15,6 @@
 #include "platform/db.h"
 #include "platform/recordset.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -44,7 +43,6 @@ struct Setup {
         rs = std::make_unique<db::RecordSet>(catalogue::openWorkDb());
         rs->setSource(QStringLiteral("SELECT tblPhotos.* FROM tblPhotos"));
     }
-    QString catalogueFile() const { return QDir(cat.folder).filePath(QStringLiteral("Photos.mdb")); }
 };
 
 Setup &setup()
@@ -98,8 +96,8 @@ double shellMs(const QString &sql, int repeat)
     e.close();
     double best = 1e300, base = 1e300;
     for (int i = 0; i < 5; ++i) {
-        const double ms = shellRunMs(shell, s.catalogueFile(), scriptFile);
-        const double b = shellRunMs(shell, s.catalogueFile(), emptyFile);
+        const double ms = shellRunMs(shell, s.cat.catalogueFile, scriptFile);
+        const double b = shellRunMs(shell, s.cat.catalogueFile, emptyFile);
         if (ms < 0 || b < 0)
             return -1;
         best = std::min(best, ms);

@@ -43,7 +43,9 @@ int runBenchmarks(int argc, char **argv, AppKind kind)
 }
 
 GeneratedCatalogue::GeneratedCatalogue(int photos, int folders)
-    : folder(dir.filePath(QStringLiteral("Database"))), workFile(dir.filePath(QStringLiteral("TmpPhotos.mdb")))
+    : folder(dir.filePath(QStringLiteral("Database"))),
+      catalogueFile(QDir(folder).filePath(QStringLiteral("Photos.mdb"))),
+      workFile(dir.filePath(QStringLiteral("TmpPhotos.mdb")))
 {
     ok = makeCatalogue(folder, photos, folders, &message) && makeWorkDatabase(folder, workFile, &message);
     if (!ok)

@@ -29,8 +29,9 @@ int runBenchmarks(int argc, char **argv, AppKind kind);
 // says why (also printed as a warning).
 struct GeneratedCatalogue {
     QTemporaryDir dir;
-    QString folder;    // <dir>/Database
-    QString workFile;  // <dir>/TmpPhotos.mdb
+    QString folder;         // <dir>/Database
+    QString catalogueFile;  // <folder>/Photos.mdb
+    QString workFile;       // <dir>/TmpPhotos.mdb
     QString message;
     bool ok = false;
 
