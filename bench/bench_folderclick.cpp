@@ -18,7 +18,6 @@
 #include "platform/db.h"
 #include "platform/recordset.h"
 
-#include <QDir>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
@@ -103,7 +102,7 @@ QString shellScript(const Setup &s, int rounds, bool sameCache)
 {
     QString sql = QStringLiteral("ATTACH %1 AS cat;\nPRAGMA main.synchronous = OFF;\nPRAGMA main.journal_mode = MEMORY;\n"
                                  "CREATE TEMP VIEW qryPhotos AS %2;\n")
-                      .arg(bench::sqlText(QDir(s.folder).filePath(QStringLiteral("Photos.mdb"))), catalogue::qryPhotosSql());
+                      .arg(bench::sqlText(s.catalogueFile), catalogue::qryPhotosSql());
     if (sameCache)
         sql += QStringLiteral("PRAGMA cat.cache_size = -32768;\n");
     for (int r = 0; r < rounds; ++r) {
@@ -136,7 +135,7 @@ void BM_FolderClickVsShell(benchmark::State &state)
         const Folder &f = s.folders[next++ % s.folders.size()];
         const auto t0 = std::chrono::steady_clock::now();
         clickFolder(rs, f.code);
-        samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        samples.push_back(bench::secondsSince(t0));
         photos += rs.recordCount();
     }
     const int rounds = 8;

@@ -175,11 +175,6 @@ void statementPaste(db::Database &d, FolderTree &tree, FolderTree::Node target, 
 
 // ---- the runs
 
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 enum class Command { Delete, CutPaste, CopyPaste };
 
 void runCommand(benchmark::State &state, Command command)
@@ -208,7 +203,7 @@ void runCommand(benchmark::State &state, Command command)
             case Command::CutPaste: PasteFolder(d, tree, target, node, true); break;
             case Command::CopyPaste: PasteFolder(d, tree, target, node, false); break;
             }
-            const double t = seconds(t0);
+            const double t = bench::secondsSince(t0);
             state.SetIterationTime(t);
             ours += t;
         }
@@ -225,7 +220,7 @@ void runCommand(benchmark::State &state, Command command)
             case Command::CutPaste: statementPaste(d, tree, target, node, true); break;
             case Command::CopyPaste: statementPaste(d, tree, target, node, false); break;
             }
-            anchor += seconds(t0);
+            anchor += bench::secondsSince(t0);
         }
     }
     state.counters["statements_ms"] = 1000 * anchor / double(state.iterations());

@@ -23,27 +23,30 @@
 
 namespace {
 
-// One generated catalogue (with its work database) per size, kept for the run.
-bench::GeneratedCatalogue &catalogueWith(int folders)
+// One generated catalogue (with its work database) per size, kept for the
+// run.  When it cannot be made, the benchmark is marked as skipped and
+// nullptr comes back.
+bench::GeneratedCatalogue *catalogueWith(benchmark::State &state, int folders)
 {
     static std::map<int, std::unique_ptr<bench::GeneratedCatalogue>> made;
     auto &c = made[folders];
     if (!c)
         c = std::make_unique<bench::GeneratedCatalogue>(1000, folders);
+    if (!c->ok) {
+        state.SkipWithError(c->message.toUtf8().constData());
+        return nullptr;
+    }
     // The work database of this size is the current one.
     gTmpDb = c->workFile;
-    return *c;
+    return c.get();
 }
 
 // LoadFolderTree as the main window runs it: work database opened, every
 // level read, nodes added, root selected.
 void BM_LoadFolderTree(benchmark::State &state)
 {
-    bench::GeneratedCatalogue &c = catalogueWith(int(state.range(0)));
-    if (!c.ok) {
-        state.SkipWithError(c.message.toUtf8().constData());
+    if (!catalogueWith(state, int(state.range(0))))
         return;
-    }
     QTreeWidget view;
     FolderTree tree(&view);
     for (auto _ : state) {
@@ -63,11 +66,9 @@ BENCHMARK(BM_LoadFolderTree)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)
 void BM_LoadFolderTreeVsShell(benchmark::State &state)
 {
     const bench::PinnedToOneCpu pinned;
-    bench::GeneratedCatalogue &c = catalogueWith(5000);
-    if (!c.ok) {
-        state.SkipWithError(c.message.toUtf8().constData());
+    const bench::GeneratedCatalogue *c = catalogueWith(state, 5000);
+    if (!c)
         return;
-    }
     QTreeWidget view;
     FolderTree tree(&view);
     std::vector<double> samples;
@@ -77,7 +78,7 @@ void BM_LoadFolderTreeVsShell(benchmark::State &state)
         tree.clear();
         const auto t0 = std::chrono::steady_clock::now();
         LoadFolderTree(tree);
-        samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        samples.push_back(bench::secondsSince(t0));
         benchmark::DoNotOptimize(tree.count());
     }
     constexpr int rounds = 20;
@@ -86,7 +87,7 @@ void BM_LoadFolderTreeVsShell(benchmark::State &state)
         for (int level = 1; level <= 10; ++level)
             sql += QStringLiteral("SELECT IDNo, FolderName FROM tblLevel%1 ORDER BY FolderName COLLATE NOCASE;\n")
                        .arg(level);
-    const double shell = bench::shellSeconds(QDir(c.folder).filePath(QStringLiteral("Photos.mdb")), sql);
+    const double shell = bench::shellSeconds(c->catalogueFile, sql);
     if (shell < 0) {
         state.SkipWithError("the sqlite3 shell is missing (scripts/bench-deps.sh)");
         return;
@@ -105,11 +106,8 @@ BENCHMARK(BM_LoadFolderTreeVsShell)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 // tree runs them (in table order: the tree sorts), every row read into texts.
 void BM_FolderTreeQueriesOnly(benchmark::State &state)
 {
-    bench::GeneratedCatalogue &c = catalogueWith(5000);
-    if (!c.ok) {
-        state.SkipWithError(c.message.toUtf8().constData());
+    if (!catalogueWith(state, 5000))
         return;
-    }
     db::Database d = catalogue::openWorkDb();
     qint64 rows = 0;
     for (auto _ : state) {
@@ -131,11 +129,8 @@ BENCHMARK(BM_FolderTreeQueriesOnly)->Unit(benchmark::kMillisecond);
 // expanded afterwards.
 void BM_LoadFolderTreeShownExpanded(benchmark::State &state)
 {
-    bench::GeneratedCatalogue &c = catalogueWith(int(state.range(0)));
-    if (!c.ok) {
-        state.SkipWithError(c.message.toUtf8().constData());
+    if (!catalogueWith(state, int(state.range(0))))
         return;
-    }
     QTreeWidget view;
     view.resize(300, 600);
     view.show();
@@ -153,11 +148,8 @@ BENCHMARK(BM_LoadFolderTreeShownExpanded)->Arg(5000)->Unit(benchmark::kMilliseco
 // Index look-ups after a removal (the collection closes the gap lazily).
 void BM_IndexAfterRemove(benchmark::State &state)
 {
-    bench::GeneratedCatalogue &c = catalogueWith(5000);
-    if (!c.ok) {
-        state.SkipWithError(c.message.toUtf8().constData());
+    if (!catalogueWith(state, 5000))
         return;
-    }
     QTreeWidget view;
     FolderTree tree(&view);
     LoadFolderTree(tree);

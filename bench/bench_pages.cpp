@@ -27,7 +27,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
@@ -37,9 +36,23 @@
 
 namespace {
 
-double seconds(std::chrono::steady_clock::time_point from)
+// Runs the dialog, its time added to total (and made the iteration's time)
+// and its longest time between two event passes kept in maxGap.  When the
+// run fails, the benchmark is marked as skipped and false comes back.
+bool timedRun(benchmark::State &state, frmProg &dlg, double &total, double &maxGap)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    const auto t0 = std::chrono::steady_clock::now();
+    dlg.exec();
+    const double run = bench::secondsSince(t0);
+    const publish::RunError e = dlg.LastError;
+    if (e.failed()) {
+        state.SkipWithError(qPrintable(e.text()));
+        return false;
+    }
+    state.SetIterationTime(run);
+    total += run;
+    maxGap = qMax(maxGap, dlg.longestEventGapMs());
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -88,17 +101,8 @@ void BM_ListReport100k(benchmark::State &state)
         dlg.flag = 0;
         dlg.Records = &records;
         dlg.FolderPath = [] { return QStringLiteral("Photos"); };
-        const auto t0 = std::chrono::steady_clock::now();
-        dlg.exec();
-        const double run = seconds(t0);
-        const publish::RunError e = dlg.LastError;
-        if (e.failed()) {
-            state.SkipWithError(qPrintable(e.text()));
+        if (!timedRun(state, dlg, runTotal, maxGap))
             return;
-        }
-        state.SetIterationTime(run);
-        runTotal += run;
-        maxGap = qMax(maxGap, dlg.longestEventGapMs());
 
         // The same bytes, written with a plain loop.
         QDir dir(s.out);
@@ -117,7 +121,7 @@ void BM_ListReport100k(benchmark::State &state)
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
             f.write(bytes[i]);
         }
-        plainTotal += seconds(t1);
+        plainTotal += bench::secondsSince(t1);
         bench::removeFilesIn(plain);
         state.counters["pages"] = double(pages.size());
     }
@@ -153,13 +157,8 @@ struct GallerySetup : bench::GeneratedCatalogue {
         // selected photos' names, and a thumbnail for each.
         const QImage camera = bench::cameraPicture(3).scaled(1600, 1200);
         QList<QByteArray> encoded;
-        for (int k = 0; k < 4; ++k) {
-            const QString tmp = dir.filePath(QStringLiteral("pic%1.jpg").arg(k));
-            bench::saveCameraJpeg(camera, QRect(100 * k, 80 * k, 500, 400), k * 80, tmp);
-            QFile f(tmp);
-            f.open(QIODevice::ReadOnly);
-            encoded << f.readAll();
-        }
+        for (int k = 0; k < 4; ++k)
+            encoded << bench::cameraJpeg(camera, QRect(100 * k, 80 * k, 500, 400), k * 80);
         QImage thumb(169, 127, QImage::Format_RGB32);
         thumb.fill(Qt::darkCyan);
         // Every 10th record, from the back: selection order is not
@@ -214,27 +213,16 @@ void BM_WebGallery1000(benchmark::State &state)
         dlg.Title = QStringLiteral("Bench");
         dlg.Records = &records;
         dlg.WebPath = s.web;
-        const auto t0 = std::chrono::steady_clock::now();
-        dlg.exec();
-        const double run = seconds(t0);
-        const publish::RunError e = dlg.LastError;
-        if (e.failed()) {
-            state.SkipWithError(qPrintable(e.text()));
+        if (!timedRun(state, dlg, runTotal, maxGap))
             return;
-        }
-        state.SetIterationTime(run);
-        runTotal += run;
-        maxGap = qMax(maxGap, dlg.longestEventGapMs());
         publish::ClearWebFolder(s.web);
 
-        QProcess proc;
         const auto t1 = std::chrono::steady_clock::now();
-        proc.start(cp, s.files + QStringList{s.cpTarget});
-        if (!proc.waitForFinished(600000) || proc.exitCode() != 0) {
+        if (!bench::runToEnd(cp, s.files + QStringList{s.cpTarget})) {
             state.SkipWithError("cp failed");
             return;
         }
-        cpTotal += seconds(t1);
+        cpTotal += bench::secondsSince(t1);
         bench::removeFilesIn(s.cpTarget);
     }
     state.counters["max_gap_ms"] = maxGap;

@@ -115,11 +115,6 @@ Setup &setup()
     return s;
 }
 
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 // The command's time against its anchor's, and the photos it handled.
 void report(benchmark::State &state, double ours, double base)
 {
@@ -146,13 +141,13 @@ void compare(benchmark::State &state, const std::function<void()> &command, cons
         s.restore();
         auto t0 = std::chrono::steady_clock::now();
         command();
-        const double t = seconds(t0);
+        const double t = bench::secondsSince(t0);
         state.SetIterationTime(t);
         ours += t;
         s.restore();
         t0 = std::chrono::steady_clock::now();
         anchor();
-        base += seconds(t0);
+        base += bench::secondsSince(t0);
     }
     s.restore();
     report(state, ours, base);
@@ -271,14 +266,14 @@ void windowCompare(benchmark::State &state, const std::function<void(frmMain &)>
         box.answer(vb::Yes);
         auto t0 = std::chrono::steady_clock::now();
         command(w);
-        const double t = seconds(t0);
+        const double t = bench::secondsSince(t0);
         state.SetIterationTime(t);
         ours += t;
         // The anchor: a folder click that loads the folder shown afterwards.
         click(w, shownAfter == QStringLiteral("B") ? QStringLiteral("A/A1") : QStringLiteral("B"));
         t0 = std::chrono::steady_clock::now();
         click(w, shownAfter);
-        base += seconds(t0);
+        base += bench::secondsSince(t0);
     }
     s.restore();
     report(state, ours, base);

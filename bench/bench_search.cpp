@@ -15,7 +15,6 @@
 #include "platform/db.h"
 #include "platform/recordset.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -44,7 +43,6 @@ struct Setup {
         rs = std::make_unique<db::RecordSet>(catalogue::openWorkDb());
         rs->setSource(QStringLiteral("SELECT tblPhotos.* FROM tblPhotos"));
     }
-    QString catalogueFile() const { return QDir(cat.folder).filePath(QStringLiteral("Photos.mdb")); }
 };
 
 Setup &setup()
@@ -98,21 +96,14 @@ double shellMs(const QString &sql, int repeat)
     e.close();
     double best = 1e300, base = 1e300;
     for (int i = 0; i < 5; ++i) {
-        const double ms = shellRunMs(shell, s.catalogueFile(), scriptFile);
-        const double b = shellRunMs(shell, s.catalogueFile(), emptyFile);
+        const double ms = shellRunMs(shell, s.cat.catalogueFile, scriptFile);
+        const double b = shellRunMs(shell, s.cat.catalogueFile, emptyFile);
         if (ms < 0 || b < 0)
             return -1;
         best = std::min(best, ms);
         base = std::min(base, b);
     }
     return std::max(best - base, 0.0) / repeat;
-}
-
-QString sqlText(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
 // The bare SQL of the pair: the first record that meets the condition, then
@@ -156,7 +147,7 @@ void runPair(benchmark::State &state, const QString &field, const QString &value
 void BM_FindTitleMiddle(benchmark::State &state)
 {
     runPair(state, QStringLiteral("Title"), QStringLiteral("photo 50000"),
-            QStringLiteral("Title LIKE ") + sqlText(QStringLiteral("%photo 50000%")), 20);
+            QStringLiteral("Title LIKE ") + bench::sqlText(QStringLiteral("%photo 50000%")), 20);
 }
 BENCHMARK(BM_FindTitleMiddle)->Unit(benchmark::kMillisecond);
 
@@ -164,7 +155,7 @@ BENCHMARK(BM_FindTitleMiddle)->Unit(benchmark::kMillisecond);
 void BM_FindTitleFarApart(benchmark::State &state)
 {
     runPair(state, QStringLiteral("Title"), QStringLiteral("photo 9999"),
-            QStringLiteral("Title LIKE ") + sqlText(QStringLiteral("%photo 9999%")), 20);
+            QStringLiteral("Title LIKE ") + bench::sqlText(QStringLiteral("%photo 9999%")), 20);
 }
 BENCHMARK(BM_FindTitleFarApart)->Unit(benchmark::kMillisecond);
 
@@ -174,7 +165,7 @@ void BM_FindDayNearEnd(benchmark::State &state)
     Setup &s = setup();
     const QString day = s.rs->rowAt(kPhotos - 10).value(QStringLiteral("CreateDate")).toString().left(10);
     runPair(state, QStringLiteral("CreateDate"), day,
-            QStringLiteral("substr(CreateDate, 1, 10) = ") + sqlText(day), 20);
+            QStringLiteral("substr(CreateDate, 1, 10) = ") + bench::sqlText(day), 20);
 }
 BENCHMARK(BM_FindDayNearEnd)->Unit(benchmark::kMillisecond);
 

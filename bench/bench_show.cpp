@@ -19,7 +19,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -99,11 +98,6 @@ public:
 double g_showBest = std::numeric_limits<double>::infinity();
 double g_vipsBest = std::numeric_limits<double>::infinity();
 
-double secondsSince(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 void BM_ShowPictures(benchmark::State &state)
 {
     photos();
@@ -128,7 +122,7 @@ void BM_ShowPictures(benchmark::State &state)
         rules.ButtonClick(show::PlayForward);  // the first picture
         for (int i = 1; i < kPictures; ++i)
             rules.Tick();  // one picture per tick
-        g_showBest = std::min(g_showBest, secondsSince(start));
+        g_showBest = std::min(g_showBest, bench::secondsSince(start));
         state.PauseTiming();
         rules.ButtonClick(show::StopPlayButton);
         state.ResumeTiming();
@@ -144,27 +138,20 @@ BENCHMARK(BM_ShowPictures)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 void BM_Vipsthumbnail(benchmark::State &state)
 {
     const QString vips = bench::vipsthumbnailOrSkip(state);
-    if (vips.isEmpty()) {
-        for (auto _ : state) {
-        }
+    if (vips.isEmpty())
         return;
-    }
     CameraPhotos &p = photos();
-    QStringList args{QStringLiteral("--size"), QStringLiteral("%1x%2").arg(kScreen.width()).arg(kScreen.height()),
-                     QStringLiteral("-o"), QDir(p.out).filePath(QStringLiteral("%s.ppm"))};
-    args += p.files;
+    const QStringList args = bench::vipsthumbnailArgs(kScreen, QDir(p.out).filePath(QStringLiteral("%s.ppm")), p.files);
     for (auto _ : state) {
         state.PauseTiming();
         bench::removeFilesIn(p.out);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        QProcess proc;
-        proc.start(vips, args);
-        if (!proc.waitForFinished(600000) || proc.exitCode() != 0) {
+        if (!bench::runToEnd(vips, args)) {
             state.SkipWithError("vipsthumbnail failed");
             break;
         }
-        g_vipsBest = std::min(g_vipsBest, secondsSince(start));
+        g_vipsBest = std::min(g_vipsBest, bench::secondsSince(start));
     }
     if (QDir(p.out).entryList(QDir::Files).size() != kPictures)
         state.SkipWithError("vipsthumbnail did not scale every picture");

@@ -43,13 +43,8 @@ struct Setup : bench::GeneratedCatalogue {
         // A few different camera pictures, repeated under 300 names.
         const QImage base = bench::cameraPicture(7);
         QList<QByteArray> encoded;
-        for (int k = 0; k < 4; ++k) {
-            const QString tmp = dir.filePath(QStringLiteral("pic%1.jpg").arg(k));
-            bench::saveCameraJpeg(base, QRect(300 * k, 200 * k, 900, 700), k * 80, tmp);
-            QFile f(tmp);
-            f.open(QIODevice::ReadOnly);
-            encoded << f.readAll();
-        }
+        for (int k = 0; k < 4; ++k)
+            encoded << bench::cameraJpeg(base, QRect(300 * k, 200 * k, 900, 700), k * 80);
         for (int i = 0; i < kFiles; ++i) {
             const QString file = QDir(sources).filePath(QStringLiteral("DSC_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
             QFile f(file);
@@ -86,11 +81,6 @@ Setup &setup()
     return s;
 }
 
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 void BM_PlainCopy(benchmark::State &state)
 {
     Setup &s = setup();
@@ -124,7 +114,7 @@ void BM_StorePhotos(benchmark::State &state)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const StoreResult res = StorePhotos(r);
-        const double store = seconds(t0);
+        const double store = bench::secondsSince(t0);
         if (res.storedIds.size() != kFiles) {
             state.SkipWithError("not every file was stored");
             return;
@@ -134,7 +124,7 @@ void BM_StorePhotos(benchmark::State &state)
 
         const auto t1 = std::chrono::steady_clock::now();
         s.plainCopy();
-        copyTotal += seconds(t1);
+        copyTotal += bench::secondsSince(t1);
 
         s.clearCopies();
         s.clearStored();

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -71,22 +70,16 @@ BENCHMARK(BM_MakeThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 void BM_Vipsthumbnail(benchmark::State &state)
 {
     const QString vips = bench::vipsthumbnailOrSkip(state);
-    if (vips.isEmpty()) {
-        for (auto _ : state) {
-        }
+    if (vips.isEmpty())
         return;
-    }
     CameraPictures &p = pictures();
-    QStringList args{QStringLiteral("--size"), QStringLiteral("169x129"), QStringLiteral("-o"),
-                     QDir(p.thumbs).filePath(QStringLiteral("%st.ppm"))};
-    args += p.files;
+    const QStringList args
+        = bench::vipsthumbnailArgs(QSize(169, 129), QDir(p.thumbs).filePath(QStringLiteral("%st.ppm")), p.files);
     for (auto _ : state) {
         state.PauseTiming();
         p.clearThumbs();
         state.ResumeTiming();
-        QProcess proc;
-        proc.start(vips, args);
-        if (!proc.waitForFinished(600000) || proc.exitCode() != 0) {
+        if (!bench::runToEnd(vips, args)) {
             state.SkipWithError("vipsthumbnail failed");
             break;
         }

@@ -20,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -275,10 +274,11 @@ void BM_FirstDrawVsVipsthumbnail(benchmark::State &state)
     bench::useImageFolders(camera.images, camera.thumbs);
     const QString vipsOut = setup().dir.filePath(QStringLiteral("VipsOut"));
     QDir().mkpath(vipsOut);
-    QStringList args{QStringLiteral("--size"), QStringLiteral("169x127"), QStringLiteral("-o"),
-                     QDir(vipsOut).filePath(QStringLiteral("%st.ppm"))};
+    QStringList pictures;
     for (qint64 id : camera.ids)
-        args << ImageFilePath(id, QStringLiteral("jpg"));
+        pictures << ImageFilePath(id, QStringLiteral("jpg"));
+    const QStringList args
+        = bench::vipsthumbnailArgs(kThumbSize, QDir(vipsOut).filePath(QStringLiteral("%st.ppm")), pictures);
     double pageSeconds = 0, vipsSeconds = 0;
     for (auto _ : state) {
         camera.clearThumbs();
@@ -290,10 +290,8 @@ void BM_FirstDrawVsVipsthumbnail(benchmark::State &state)
         pageSeconds += page;
 
         bench::removeFilesIn(vipsOut);
-        QProcess proc;
         t.restart();
-        proc.start(vips, args);
-        if (!proc.waitForFinished(600000) || proc.exitCode() != 0) {
+        if (!bench::runToEnd(vips, args)) {
             state.SkipWithError("vipsthumbnail failed");
             break;
         }

@@ -5,10 +5,12 @@
 #include "catalogue/globals.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -41,7 +43,9 @@ int runBenchmarks(int argc, char **argv, AppKind kind)
 }
 
 GeneratedCatalogue::GeneratedCatalogue(int photos, int folders)
-    : folder(dir.filePath(QStringLiteral("Database"))), workFile(dir.filePath(QStringLiteral("TmpPhotos.mdb")))
+    : folder(dir.filePath(QStringLiteral("Database"))),
+      catalogueFile(QDir(folder).filePath(QStringLiteral("Photos.mdb"))),
+      workFile(dir.filePath(QStringLiteral("TmpPhotos.mdb")))
 {
     ok = makeCatalogue(folder, photos, folders, &message) && makeWorkDatabase(folder, workFile, &message);
     if (!ok)
@@ -65,11 +69,22 @@ QImage cameraPicture(quint32 seed, QSize size)
     return base;
 }
 
-bool saveCameraJpeg(const QImage &base, const QRect &patch, int hue, const QString &file)
+QByteArray cameraJpeg(const QImage &base, const QRect &patch, int hue)
 {
     QImage pic = base;
     QPainter(&pic).fillRect(patch, QColor::fromHsv(hue, 200, 220));
-    return pic.save(file, "JPG", 90);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    pic.save(&buffer, "JPG", 90);
+    return jpeg;
+}
+
+bool saveCameraJpeg(const QImage &base, const QRect &patch, int hue, const QString &file)
+{
+    const QByteArray jpeg = cameraJpeg(base, patch, hue);
+    QFile f(file);
+    return !jpeg.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size();
 }
 
 void removeFilesIn(const QString &folder)
@@ -142,12 +157,26 @@ QString sqlText(const QString &text)
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
+bool runToEnd(const QString &program, const QStringList &args)
+{
+    QProcess proc;
+    proc.start(program, args);
+    return proc.waitForFinished(600000) && proc.exitCode() == 0;
+}
+
 QString vipsthumbnailOrSkip(benchmark::State &state)
 {
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
     if (vips.isEmpty())
         state.SkipWithError("vipsthumbnail is not installed (scripts/bench-deps.sh installs it)");
     return vips;
+}
+
+QStringList vipsthumbnailArgs(QSize box, const QString &outPattern, const QStringList &files)
+{
+    return QStringList{QStringLiteral("--size"), QStringLiteral("%1x%2").arg(box.width()).arg(box.height()),
+                       QStringLiteral("-o"), outPattern}
+           + files;
 }
 
 }  // namespace bench

@@ -2,11 +2,15 @@
 // database, and camera-size pictures.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <chrono>
 
 namespace benchmark { class State; }
 
@@ -25,13 +29,20 @@ int runBenchmarks(int argc, char **argv, AppKind kind);
 // says why (also printed as a warning).
 struct GeneratedCatalogue {
     QTemporaryDir dir;
-    QString folder;    // <dir>/Database
-    QString workFile;  // <dir>/TmpPhotos.mdb
+    QString folder;         // <dir>/Database
+    QString catalogueFile;  // <folder>/Photos.mdb
+    QString workFile;       // <dir>/TmpPhotos.mdb
     QString message;
     bool ok = false;
 
     GeneratedCatalogue(int photos, int folders);
 };
+
+// The wall time in seconds since `from`, a std::chrono::steady_clock::now().
+inline double secondsSince(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
 
 // The size of a camera picture.
 inline const QSize kCameraSize(4000, 3000);
@@ -41,8 +52,12 @@ inline const QSize kCameraSize(4000, 3000);
 // the noise.
 QImage cameraPicture(quint32 seed, QSize size = kCameraSize);
 
-// Saves base with the rectangle patch filled in a colour of the hue (0 to
-// 359) as a JPEG of quality 90.  Returns false when it cannot be written.
+// base with the rectangle patch filled in a colour of the hue (0 to 359),
+// encoded as a JPEG of quality 90.
+QByteArray cameraJpeg(const QImage &base, const QRect &patch, int hue);
+
+// Saves cameraJpeg(base, patch, hue) as file.  Returns false when it cannot
+// be written.
 bool saveCameraJpeg(const QImage &base, const QRect &patch, int hue, const QString &file);
 
 // Removes the files (not the sub-folders) of folder.
@@ -78,8 +93,16 @@ double shellSeconds(const QString &file, const QString &sql, int runs = 3);
 // An SQL text literal: the text in apostrophes, apostrophes doubled.
 QString sqlText(const QString &text);
 
+// Runs program with args and waits for its end.  Returns false when it
+// cannot start, runs longer than ten minutes or exits with an error.
+bool runToEnd(const QString &program, const QStringList &args);
+
 // The vipsthumbnail program, the anchor of the picture benchmarks.  When it
 // is missing, the benchmark is marked as skipped and "" comes back.
 QString vipsthumbnailOrSkip(benchmark::State &state);
+
+// The arguments of one vipsthumbnail call over all of files: each scaled to
+// fit in box and written where outPattern says ("%s" is its base name).
+QStringList vipsthumbnailArgs(QSize box, const QString &outPattern, const QStringList &files);
 
 }  // namespace bench

@@ -9,7 +9,6 @@ scripts/build.sh -DORL_BUILD_BENCH=ON
 . scripts/env.sh
 status=0
 for b in build/bench/bench_*; do
-  case "$b" in *_autogen) continue ;; esac
   [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   QT_QPA_PLATFORM=offscreen "$b" "$@" || status=1
