@@ -272,6 +272,8 @@ public:
     static QString FileTypeHelpText();
 
     // Commands shared by several menus and buttons.
+    // The "Error Code: <n> <description>" box of a failed command.
+    static void ShowErrorCode(int code, const QString &description);
     void GetPhotos();
     void EmailPhotos();
     // The copy-to-disk dialog, made on first use and kept for the run.

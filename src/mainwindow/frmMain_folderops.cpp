@@ -17,15 +17,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-namespace {
-
-void showDbError(const db::Error &e)
-{
-    MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
-}
-
-}  // namespace
-
 void frmMain::connectFolderCommands()
 {
     connect(folderTree, &FolderTree::afterLabelEdit, this,
@@ -72,7 +63,7 @@ void frmMain::FolderAdd_Click()
             return;
         t.commit();
     } catch (const db::Error &e) {
-        showDbError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     FolderTree &tree = *folderTree;
@@ -110,7 +101,7 @@ void frmMain::FolderDel_Click()
         db::Database d = catalogue::openWorkDb();
         DeleteFolder(d, tree, node);
     } catch (const db::Error &e) {
-        showDbError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     tree.select(parent);
@@ -184,7 +175,7 @@ void frmMain::FolderPaste_Click()
         db::Database d = catalogue::openWorkDb();
         r = PasteFolder(d, tree, target, source, cut);
     } catch (const db::Error &e) {
-        showDbError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     if (r.refused != FolderLimit::None) {
@@ -240,7 +231,7 @@ void frmMain::tvTreeView_AfterLabelEdit(FolderTree::Node node, int &Cancel, QStr
                   {NewString, tree.tag(node)});
     } catch (const db::Error &e) {
         Cancel = 1;
-        showDbError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     tree.setText(node, NewString);

@@ -25,11 +25,6 @@ using namespace mainwin;
 
 namespace {
 
-void showError(const db::Error &e)
-{
-    MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
-}
-
 bool confirmed(const QString &question)
 {
     return MsgBox(question, vb::YesNo | vb::Question | vb::DefaultButton2, kDeleteRecordTitle) == vb::Yes;
@@ -110,7 +105,7 @@ void frmMain::RecordCopyOrCut(bool cut)
         db::Database work = catalogue::openWorkDb();
         FillRecordClipboard(work, LinkCode(folderTree->tag(node)), ids);
     } catch (const db::Error &e) {
-        showError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     // Without a selected row the clipboard is now empty and nothing else
@@ -185,7 +180,7 @@ void frmMain::RecordPaste_Click()
         PasteRecordClipboard(work, PlanRecordPaste(cut, t));
     } catch (const db::Error &e) {
         // Nothing was written: the clipboard stays as it was.
-        showError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     SetRecordCutLook(false);
@@ -210,7 +205,7 @@ void frmMain::RecordDel_Click()
         db::Database work = catalogue::openWorkDb();
         deleted = DeletePhotoRows(work, ids);
     } catch (const db::Error &e) {
-        showError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     DeletePhotoFiles(deleted);
@@ -233,7 +228,7 @@ void frmMain::RecordRmv_Click()
         db::Database work = catalogue::openWorkDb();
         RemovePhotosFromFolder(work, folderTree->tag(node), parentCode, ids);
     } catch (const db::Error &e) {
-        showError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     RefreshAfterRecordChange();
@@ -245,7 +240,7 @@ bool frmMain::DeletePhotoRecord(qint64 PhotoID, const QString &ImageType)
         db::Database work = catalogue::openWorkDb();
         DeletePhotoRows(work, {PhotoID});
     } catch (const db::Error &e) {
-        showError(e);
+        ShowErrorCode(e.code(), e.message());
         return false;
     }
     DeletePhotoFiles({{PhotoID, ImageType}});
@@ -263,7 +258,7 @@ bool frmMain::RemovePhotoFromFolder(qint64 PhotoID)
         db::Database work = catalogue::openWorkDb();
         RemovePhotosFromFolder(work, folderTree->tag(node), parentCode, {PhotoID});
     } catch (const db::Error &e) {
-        showError(e);
+        ShowErrorCode(e.code(), e.message());
         return false;
     }
     return true;
