@@ -371,6 +371,8 @@ private:
     void connectFolderCommands();
     mainwin::FolderMenuEnables folderMenuState() const;
     void dropGoneClipboards();
+    // Ends a pending folder cut: its marks back to normal, Undo Cut hidden.
+    void EndFolderCut();
     // Whether the last RefreshRecordSource kept the previous records
     // because the new ones could not be loaded.
     bool m_recordSourceFailed = false;

@@ -35,16 +35,22 @@ void frmMain::dropGoneClipboards()
 {
     // A folder that was deleted or moved is gone from the tree with its
     // serial: a pending entry for it is dropped (its marks went with it).
-    if (CutFolderIndex != 0 && !folderTree->nodeBySerial(CutFolderIndex)) {
-        CutFolderIndex = 0;
-        FolderUndoCut->setVisible(false);
-        FolderSep->setVisible(false);
-    }
+    if (CutFolderIndex != 0 && !folderTree->nodeBySerial(CutFolderIndex))
+        EndFolderCut();
     if (CopyFolderIndex != 0 && !folderTree->nodeBySerial(CopyFolderIndex))
         CopyFolderIndex = 0;
     if ((RecordCutIndex != 0 && !folderTree->nodeBySerial(RecordCutIndex))
         || (RecordCopyIndex != 0 && !folderTree->nodeBySerial(RecordCopyIndex)))
         ClearRecordClipboard();
+}
+
+void frmMain::EndFolderCut()
+{
+    // A folder that is gone took its marks with it.
+    SetSubtreeForeColor(*folderTree, folderTree->nodeBySerial(CutFolderIndex), kNormalColour);
+    CutFolderIndex = 0;
+    FolderUndoCut->setVisible(false);
+    FolderSep->setVisible(false);
 }
 
 void frmMain::FolderAdd_Click()
@@ -132,12 +138,8 @@ void frmMain::FolderCopy_Click()
     const FolderTree::Node s = tree.selected();
     if (!s || !folderMenuState().renDelCutCopy)
         return;
-    if (CutFolderIndex > 0) {
-        SetSubtreeForeColor(tree, tree.nodeBySerial(CutFolderIndex), kNormalColour);
-        CutFolderIndex = 0;
-        FolderUndoCut->setVisible(false);
-        FolderSep->setVisible(false);
-    }
+    if (CutFolderIndex > 0)
+        EndFolderCut();
     CopyFolderIndex = tree.serial(s);
     FolderPaste->setEnabled(true);
 }
@@ -146,10 +148,7 @@ void frmMain::FolderUndoCut_Click()
 {
     if (CutFolderIndex == 0)
         return;
-    SetSubtreeForeColor(*folderTree, folderTree->nodeBySerial(CutFolderIndex), kNormalColour);
-    CutFolderIndex = 0;
-    FolderUndoCut->setVisible(false);
-    FolderSep->setVisible(false);
+    EndFolderCut();
     UpdateFolderMenu();
 }
 
