@@ -52,7 +52,7 @@ class frmWeb;
 namespace db { class RecordSet; }
 namespace db { struct Bookmark; }
 namespace media { class MediaPlayer; }
-namespace publish { struct PictureRef; }
+namespace publish { struct PictureRef; class PhotoRecords; }
 class frmGet;
 namespace mainwin { class DataGrid; class AddNewPanel; }
 
@@ -406,7 +406,9 @@ private:
 
     // Web pages and reports.
     void runReport(int flag);
-    void tellRunError();
+    // Writes the records' pages in the progress dialog set up by the
+    // caller, tells a failure and opens page 1 from pagesFolder.
+    void runProgress(const publish::PhotoRecords &records, const QString &pagesFolder, int gallery);
     frmWeb *m_frmWeb = nullptr;
     frmProg *m_frmProg = nullptr;
 };
