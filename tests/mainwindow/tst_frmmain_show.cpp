@@ -1,9 +1,8 @@
-// The main window's Image Play tab: the show toolbar after the load, the
-// slider's maximum from the record source, a show on the tab with pictures
-// decoded at the size they are shown, leaving the tab, the slider seek by
-// mouse, the hand-over to the full-screen window and back, and the music
-// player's play-state changes reaching the window.  (The music state after
-// the load is tst_frmmain's.)
+// The main window's Image Play tab: the show toolbar and the music state
+// after the load, the slider's maximum from the record source, a show on the
+// tab with pictures decoded at the size they are shown, leaving the tab, the
+// slider seek by mouse, the hand-over to the full-screen window and back, and
+// the music player's play-state changes reaching the window.
 #include "mainwindow/frmMain.h"
 
 #include "catalogue/globals.h"
@@ -100,11 +99,17 @@ private slots:
         QTest::newRow("sound output") << true;
         QTest::newRow("no sound output") << false;
     }
+    // The music state comes from the window's player.
     void afterLoad()
     {
         QFETCH(bool, sound);
         g_sound = sound;
+        gMusicOn = !sound;
         frmMain w;
+        QCOMPARE(gMusicOn, sound);
+        QCOMPARE(w.MusicPlay->isChecked(), sound);
+        QCOMPARE(w.MusicPlay->isEnabled(), sound);
+        QVERIFY(w.MusicSetup->isEnabled());
         QCOMPARE(w.tbarShow->parentWidget(), static_cast<QWidget *>(w.TabPannel[3]));
         QStringList on;
         for (int b : {4, 5, 6, 8, 9, 10, 12, 13, 15, 17, 19})
