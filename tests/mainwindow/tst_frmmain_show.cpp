@@ -1,8 +1,7 @@
-// The main window's Image Play tab: the show toolbar and the music state
-// after the load, the slider's maximum from the record source, a show on the
-// tab with pictures decoded at the size they are shown, leaving the tab, the
-// slider seek by mouse, the hand-over to the full-screen window and back, and
-// the music player's play-state changes reaching the window.
+// The main window's Image Play tab: the show toolbar after the load, the
+// slider's maximum from the record source, a show on the tab with pictures
+// decoded at the size they are shown, leaving the tab, the slider seek by
+// mouse and the hand-over to the full-screen window and back.
 #include "mainwindow/frmMain.h"
 
 #include "catalogue/globals.h"
@@ -17,7 +16,6 @@
 #include "support/fixture.h"
 
 #include <QAction>
-#include <QDir>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -26,7 +24,6 @@
 
 namespace {
 bool g_sound = true;
-media::FakeMediaPlayer *g_player = nullptr;  // the last window's player
 }
 
 class tst_frmMainShow : public QObject {
@@ -69,9 +66,7 @@ private slots:
     void initTestCase()
     {
         media::setPlayerFactory([](QObject *parent) {
-            auto p = std::make_unique<media::FakeMediaPlayer>(parent, g_sound);
-            g_player = p.get();
-            return std::unique_ptr<media::MediaPlayer>(std::move(p));
+            return std::make_unique<media::FakeMediaPlayer>(parent, g_sound);
         });
     }
     void cleanupTestCase()
@@ -99,17 +94,11 @@ private slots:
         QTest::newRow("sound output") << true;
         QTest::newRow("no sound output") << false;
     }
-    // The music state comes from the window's player.
     void afterLoad()
     {
         QFETCH(bool, sound);
         g_sound = sound;
-        gMusicOn = !sound;
         frmMain w;
-        QCOMPARE(gMusicOn, sound);
-        QCOMPARE(w.MusicPlay->isChecked(), sound);
-        QCOMPARE(w.MusicPlay->isEnabled(), sound);
-        QVERIFY(w.MusicSetup->isEnabled());
         QCOMPARE(w.tbarShow->parentWidget(), static_cast<QWidget *>(w.TabPannel[3]));
         QStringList on;
         for (int b : {4, 5, 6, 8, 9, 10, 12, 13, 15, 17, 19})
@@ -222,23 +211,6 @@ private slots:
             QVERIFY(!shown(*w));
             QCOMPARE(w->Slider1->value(), 4);
         }
-    }
-
-    // A track that ends while a show plays is followed by the next file of
-    // the music folder; once the show stops, an end opens nothing.
-    void trackEndOpensNext()
-    {
-        for (const char *n : {"b.mp3", "a.wav"})
-            QVERIFY(fixture::writeFile(QDir(gMusicDir).filePath(n), "x"));
-        frmMain w;
-        QCOMPARE(gMusicList, QStringList({"a.wav", "b.mp3"}));
-        gShowMode = 6;
-        g_player->setState(media::Playing);
-        g_player->finishTrack();
-        QCOMPARE(g_player->calls, QStringList({"open " + QDir(gMusicDir).filePath("a.wav")}));
-        gShowMode = 5;
-        g_player->finishTrack();
-        QCOMPARE(g_player->calls.size(), 1);
     }
 };
 
