@@ -285,7 +285,7 @@ void frmMain::Form_Load()
     try {
         LoadFolderTree(*folderTree);
     } catch (const db::Error &e) {
-        MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
+        ShowErrorCode(e.code(), e.message());
         if (!folderTree->root())
             folderTree->select(folderTree->add(nullptr, QStringLiteral("Photos")));
         folderTree->select(folderTree->root());
@@ -319,6 +319,11 @@ void frmMain::Form_Load()
     // 15. The music list: the music folder's files.
     RefreshMusicList();
     gMusicIndex = 0;
+}
+
+void frmMain::ShowErrorCode(int code, const QString &description)
+{
+    MsgBox(errorCodeText(code, description), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
 }
 
 bool frmMain::MediaSoundAvailable() const { return Media->soundAvailable(); }

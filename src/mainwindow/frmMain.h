@@ -52,7 +52,7 @@ class frmWeb;
 namespace db { class RecordSet; }
 namespace db { struct Bookmark; }
 namespace media { class MediaPlayer; }
-namespace publish { struct PictureRef; }
+namespace publish { struct PictureRef; class PhotoRecords; }
 class frmGet;
 namespace mainwin { class DataGrid; class AddNewPanel; }
 
@@ -272,6 +272,8 @@ public:
     static QString FileTypeHelpText();
 
     // Commands shared by several menus and buttons.
+    // The "Error Code: <n> <description>" box of a failed command.
+    static void ShowErrorCode(int code, const QString &description);
     void GetPhotos();
     void EmailPhotos();
     // The copy-to-disk dialog, made on first use and kept for the run.
@@ -369,6 +371,8 @@ private:
     void connectFolderCommands();
     mainwin::FolderMenuEnables folderMenuState() const;
     void dropGoneClipboards();
+    // Ends a pending folder cut: its marks back to normal, Undo Cut hidden.
+    void EndFolderCut();
     // Whether the last RefreshRecordSource kept the previous records
     // because the new ones could not be loaded.
     bool m_recordSourceFailed = false;
@@ -402,7 +406,9 @@ private:
 
     // Web pages and reports.
     void runReport(int flag);
-    void tellRunError();
+    // Writes the records' pages in the progress dialog set up by the
+    // caller, tells a failure and opens page 1 from pagesFolder.
+    void runProgress(const publish::PhotoRecords &records, const QString &pagesFolder, int gallery);
     frmWeb *m_frmWeb = nullptr;
     frmProg *m_frmProg = nullptr;
 };

@@ -17,15 +17,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-namespace {
-
-void showDbError(const db::Error &e)
-{
-    MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
-}
-
-}  // namespace
-
 void frmMain::connectFolderCommands()
 {
     connect(folderTree, &FolderTree::afterLabelEdit, this,
@@ -44,16 +35,22 @@ void frmMain::dropGoneClipboards()
 {
     // A folder that was deleted or moved is gone from the tree with its
     // serial: a pending entry for it is dropped (its marks went with it).
-    if (CutFolderIndex != 0 && !folderTree->nodeBySerial(CutFolderIndex)) {
-        CutFolderIndex = 0;
-        FolderUndoCut->setVisible(false);
-        FolderSep->setVisible(false);
-    }
+    if (CutFolderIndex != 0 && !folderTree->nodeBySerial(CutFolderIndex))
+        EndFolderCut();
     if (CopyFolderIndex != 0 && !folderTree->nodeBySerial(CopyFolderIndex))
         CopyFolderIndex = 0;
     if ((RecordCutIndex != 0 && !folderTree->nodeBySerial(RecordCutIndex))
         || (RecordCopyIndex != 0 && !folderTree->nodeBySerial(RecordCopyIndex)))
         ClearRecordClipboard();
+}
+
+void frmMain::EndFolderCut()
+{
+    // A folder that is gone took its marks with it.
+    SetSubtreeForeColor(*folderTree, folderTree->nodeBySerial(CutFolderIndex), kNormalColour);
+    CutFolderIndex = 0;
+    FolderUndoCut->setVisible(false);
+    FolderSep->setVisible(false);
 }
 
 void frmMain::FolderAdd_Click()
@@ -72,7 +69,7 @@ void frmMain::FolderAdd_Click()
             return;
         t.commit();
     } catch (const db::Error &e) {
-        showDbError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     FolderTree &tree = *folderTree;
@@ -110,7 +107,7 @@ void frmMain::FolderDel_Click()
         db::Database d = catalogue::openWorkDb();
         DeleteFolder(d, tree, node);
     } catch (const db::Error &e) {
-        showDbError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     tree.select(parent);
@@ -141,12 +138,8 @@ void frmMain::FolderCopy_Click()
     const FolderTree::Node s = tree.selected();
     if (!s || !folderMenuState().renDelCutCopy)
         return;
-    if (CutFolderIndex > 0) {
-        SetSubtreeForeColor(tree, tree.nodeBySerial(CutFolderIndex), kNormalColour);
-        CutFolderIndex = 0;
-        FolderUndoCut->setVisible(false);
-        FolderSep->setVisible(false);
-    }
+    if (CutFolderIndex > 0)
+        EndFolderCut();
     CopyFolderIndex = tree.serial(s);
     FolderPaste->setEnabled(true);
 }
@@ -155,10 +148,7 @@ void frmMain::FolderUndoCut_Click()
 {
     if (CutFolderIndex == 0)
         return;
-    SetSubtreeForeColor(*folderTree, folderTree->nodeBySerial(CutFolderIndex), kNormalColour);
-    CutFolderIndex = 0;
-    FolderUndoCut->setVisible(false);
-    FolderSep->setVisible(false);
+    EndFolderCut();
     UpdateFolderMenu();
 }
 
@@ -184,7 +174,7 @@ void frmMain::FolderPaste_Click()
         db::Database d = catalogue::openWorkDb();
         r = PasteFolder(d, tree, target, source, cut);
     } catch (const db::Error &e) {
-        showDbError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     if (r.refused != FolderLimit::None) {
@@ -240,7 +230,7 @@ void frmMain::tvTreeView_AfterLabelEdit(FolderTree::Node node, int &Cancel, QStr
                   {NewString, tree.tag(node)});
     } catch (const db::Error &e) {
         Cancel = 1;
-        showDbError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     tree.setText(node, NewString);

@@ -41,11 +41,20 @@ QString frmMain::SelectedFolderPath() const
     return names.join(QLatin1Char('\\'));
 }
 
-void frmMain::tellRunError()
+void frmMain::runProgress(const publish::PhotoRecords &records, const QString &pagesFolder, int gallery)
 {
-    const publish::RunError &e = progDialog()->LastError;
+    frmProg *prog = progDialog();
+    prog->Records = &records;
+    prog->CreateThumbnail = [this](qint64 id, const QString &type) { CreateThumbnail(id, type); };
+    {
+        BusyScope busy;
+        ExecModal(*prog);
+    }
+    prog->Records = nullptr;
+    const publish::RunError &e = prog->LastError;
     if (e.failed())
         MsgBox(e.text(), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
+    OpenWebReport(pagesFolder, gallery);
 }
 
 void frmMain::WebBttn_Click()
@@ -64,17 +73,9 @@ void frmMain::WebBttn_Click()
     prog->Web = true;
     prog->Title = web->Title;
     prog->flag = web->webOption;
-    const publish::SelectionRecords records(*Recordset, dataGrid->selection().items());
-    prog->Records = &records;
     prog->WebPath = web->WebPath;
-    prog->CreateThumbnail = [this](qint64 id, const QString &type) { CreateThumbnail(id, type); };
-    {
-        BusyScope busy;
-        ExecModal(*prog);
-    }
-    prog->Records = nullptr;
-    tellRunError();
-    OpenWebReport(web->WebPath + QLatin1Char('/'), web->webOption);
+    runProgress(publish::SelectionRecords(*Recordset, dataGrid->selection().items()),
+                web->WebPath + QLatin1Char('/'), web->webOption);
 }
 
 void frmMain::ReportList_Click() { runReport(0); }
@@ -88,17 +89,8 @@ void frmMain::runReport(int flag)
     frmProg *prog = progDialog();
     prog->Web = false;
     prog->flag = flag;
-    const publish::RecordSetRecords records(*Recordset);
-    prog->Records = &records;
     prog->FolderPath = [this] { return SelectedFolderPath(); };
-    prog->CreateThumbnail = [this](qint64 id, const QString &type) { CreateThumbnail(id, type); };
-    {
-        BusyScope busy;
-        ExecModal(*prog);
-    }
-    prog->Records = nullptr;
-    tellRunError();
-    OpenWebReport(gTempDir, flag);
+    runProgress(publish::RecordSetRecords(*Recordset), gTempDir, flag);
 }
 
 void frmMain::OpenWebReport(const QString &folder, int gallery)

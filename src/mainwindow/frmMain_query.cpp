@@ -42,7 +42,7 @@ void frmMain::RefreshRecordSource()
         // locked work database): the previous record set stays.
         actFolderChange.reset();
         m_recordSourceFailed = true;
-        MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
+        ShowErrorCode(e.code(), e.message());
         return;
     }
 
@@ -58,7 +58,7 @@ void frmMain::RefreshRecordSource()
     } catch (const db::Error &e) {
         actFolderChange.reset();  // rolls ActFolder back
         m_recordSourceFailed = true;
-        MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
+        ShowErrorCode(e.code(), e.message());
     }
     if (!Recordset->eof()) {
         Recordset->moveLast();

@@ -25,14 +25,35 @@ using namespace mainwin;
 
 namespace {
 
-void showError(const db::Error &e)
-{
-    MsgBox(errorCodeText(e.code(), e.message()), vb::OKOnly | vb::Critical, QStringLiteral("Error"));
-}
-
 bool confirmed(const QString &question)
 {
     return MsgBox(question, vb::YesNo | vb::Question | vb::DefaultButton2, kDeleteRecordTitle) == vb::Yes;
+}
+
+// The photo numbers of the bookmarks whose records are still in the set.
+QList<qint64> liveKeys(const db::RecordSet &rs, const QList<db::Bookmark> &marks)
+{
+    QList<qint64> ids;
+    for (const db::Bookmark &b : marks)
+        if (rs.isValidBookmark(b))
+            ids.append(b.key);
+    return ids;
+}
+
+// Removes the photos from the folder node (not the root); false after the
+// "Error" message when the catalogue was not changed.
+bool removeFromFolder(const FolderTree &tree, FolderTree::Node node, const QList<qint64> &ids)
+{
+    const FolderTree::Node parent = tree.parent(node);
+    const QString parentCode = !parent || tree.index(parent) == 1 ? QString() : tree.tag(parent);
+    try {
+        db::Database work = catalogue::openWorkDb();
+        RemovePhotosFromFolder(work, tree.tag(node), parentCode, ids);
+    } catch (const db::Error &e) {
+        frmMain::ShowErrorCode(e.code(), e.message());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -59,14 +80,7 @@ QList<db::Bookmark> frmMain::TargetBookmarks() const
     return TargetRecords(dataGrid->selection(), *Recordset, SSTab1->currentIndex() == 1);
 }
 
-QList<qint64> frmMain::TargetPhotoIDs() const
-{
-    QList<qint64> ids;
-    for (const db::Bookmark &b : TargetBookmarks())
-        if (Recordset->positionOf(b) >= 0)
-            ids.append(b.key);
-    return ids;
-}
+QList<qint64> frmMain::TargetPhotoIDs() const { return liveKeys(*Recordset, TargetBookmarks()); }
 
 void frmMain::RefreshAfterRecordChange()
 {
@@ -102,15 +116,12 @@ void frmMain::RecordCopyOrCut(bool cut)
         return;
     // The selected rows' photos, read from their bookmarks: the current
     // record stays where it is.
-    QList<qint64> ids;
-    for (const db::Bookmark &b : dataGrid->selection().items())
-        if (Recordset->positionOf(b) >= 0)
-            ids.append(b.key);
+    const QList<qint64> ids = liveKeys(*Recordset, dataGrid->selection().items());
     try {
         db::Database work = catalogue::openWorkDb();
         FillRecordClipboard(work, LinkCode(folderTree->tag(node)), ids);
     } catch (const db::Error &e) {
-        showError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     // Without a selected row the clipboard is now empty and nothing else
@@ -185,7 +196,7 @@ void frmMain::RecordPaste_Click()
         PasteRecordClipboard(work, PlanRecordPaste(cut, t));
     } catch (const db::Error &e) {
         // Nothing was written: the clipboard stays as it was.
-        showError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     SetRecordCutLook(false);
@@ -210,7 +221,7 @@ void frmMain::RecordDel_Click()
         db::Database work = catalogue::openWorkDb();
         deleted = DeletePhotoRows(work, ids);
     } catch (const db::Error &e) {
-        showError(e);
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     DeletePhotoFiles(deleted);
@@ -227,16 +238,8 @@ void frmMain::RecordRmv_Click()
         return;
     if (!confirmed(RemoveRecordQuestion()))
         return;
-    const FolderTree::Node parent = folderTree->parent(node);
-    const QString parentCode = !parent || folderTree->index(parent) == 1 ? QString() : folderTree->tag(parent);
-    try {
-        db::Database work = catalogue::openWorkDb();
-        RemovePhotosFromFolder(work, folderTree->tag(node), parentCode, ids);
-    } catch (const db::Error &e) {
-        showError(e);
-        return;
-    }
-    RefreshAfterRecordChange();
+    if (removeFromFolder(*folderTree, node, ids))
+        RefreshAfterRecordChange();
 }
 
 bool frmMain::DeletePhotoRecord(qint64 PhotoID, const QString &ImageType)
@@ -245,7 +248,7 @@ bool frmMain::DeletePhotoRecord(qint64 PhotoID, const QString &ImageType)
         db::Database work = catalogue::openWorkDb();
         DeletePhotoRows(work, {PhotoID});
     } catch (const db::Error &e) {
-        showError(e);
+        ShowErrorCode(e.code(), e.message());
         return false;
     }
     DeletePhotoFiles({{PhotoID, ImageType}});
@@ -257,14 +260,5 @@ bool frmMain::RemovePhotoFromFolder(qint64 PhotoID)
     const FolderTree::Node node = folderTree->selected();
     if (!node || folderTree->index(node) == 1)
         return false;
-    const FolderTree::Node parent = folderTree->parent(node);
-    const QString parentCode = !parent || folderTree->index(parent) == 1 ? QString() : folderTree->tag(parent);
-    try {
-        db::Database work = catalogue::openWorkDb();
-        RemovePhotosFromFolder(work, folderTree->tag(node), parentCode, {PhotoID});
-    } catch (const db::Error &e) {
-        showError(e);
-        return false;
-    }
-    return true;
+    return removeFromFolder(*folderTree, node, {PhotoID});
 }

@@ -27,11 +27,6 @@ namespace {
 // is missing.
 constexpr int kFileNotFound = 53;
 
-void showError(int code, const QString &description)
-{
-    MsgBox(errorCodeText(code, description), vb::Critical | vb::OKOnly, QStringLiteral("Error"));
-}
-
 }  // namespace
 
 QList<publish::PictureRef> frmMain::TargetPictures(bool *fromSelection) const
@@ -66,7 +61,7 @@ void frmMain::EmailPhotos()
             MsgBox(publish::EmailLimitText(), vb::Information | vb::OKOnly, QStringLiteral("Information"));
         if (!plan.missingFiles.isEmpty()) {
             hourglass.reset();
-            showError(kFileNotFound,
+            ShowErrorCode(kFileNotFound,
                       QStringLiteral("File not found: ") + plan.missingFiles.join(QStringLiteral(", ")));
             return;
         }
@@ -74,11 +69,11 @@ void frmMain::EmailPhotos()
             return;
         sent = SendMail(plan.mail);
     } catch (const db::Error &e) {
-        showError(e.code(), e.message());
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     if (!sent.ok)
-        showError(sent.code, sent.description);
+        ShowErrorCode(sent.code, sent.description);
 }
 
 void frmMain::GetPhotos()
@@ -89,7 +84,7 @@ void frmMain::GetPhotos()
     try {
         refs = TargetPictures(nullptr);
     } catch (const db::Error &e) {
-        showError(e.code(), e.message());
+        ShowErrorCode(e.code(), e.message());
         return;
     }
     if (!GetDialog)

@@ -27,10 +27,9 @@ QFrame *captionPanel(QWidget *parent, const QString &caption, int left, int top)
 
 QPushButton *button(QWidget *parent, const QString &caption, int left)
 {
-    // No button is the default: Enter in the value box finds nothing.
-    QPushButton *b = twButton(parent, caption, left, 1680, 972, 372);
-    b->setDefault(false);
-    return b;
+    // No button is the default (twButton's take no Enter): Enter in the
+    // value box finds nothing.
+    return twButton(parent, caption, left, 1680, 972, 372);
 }
 
 }  // namespace

@@ -183,9 +183,9 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
         qint64 id = max.isValid() ? max.toLongLong() + 1 : 1;
         result.firstId = id;
         for (const Item &item : items) {
+            const QString date = db::toDbDate(item.modified);
             d.exec(QStringLiteral("SAVEPOINT store_one"));
             try {
-                const QString date = db::toDbDate(item.modified);
                 addPhoto.reset();
                 addPhoto.bindAll({id, item.imageType, title, description, madeBy, date, date});
                 addPhoto.run();
@@ -198,8 +198,7 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
                 d.exec(QStringLiteral("ROLLBACK TO store_one; RELEASE store_one"));
                 continue;
             }
-            entries.append({id, item.imageType, item.picture, item.part, title, description, madeBy,
-                            db::toDbDate(item.modified), db::toDbDate(item.modified)});
+            entries.append({id, item.imageType, item.picture, item.part, title, description, madeBy, date, date});
             stored.append(&item);
             ++id;
         }
