@@ -25,13 +25,6 @@ db::Error typeMismatch()
     return db::Error(kErrTypeMismatch, QStringLiteral("Data type mismatch in criteria expression."));
 }
 
-QString quotedName(const QString &name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 // A typed number: whole numbers exactly, others as a double.  False when the
 // text is not a number.
 bool readNumber(const QString &typed, bool &integral, qint64 &whole, double &number)
@@ -242,9 +235,9 @@ int findFrom(db::RecordSet &rs, int start, const Criterion &c, ReadPath path)
         return inSql || valueMatches(c, fast, sqlite3_column_value(st.handle(), 1));
     };
 
-    const QString base = quotedName(rs.options().baseTable);
-    const QString keyCol = quotedName(rs.options().keyColumn);
-    const QString col = quotedName(c.field);
+    const QString base = db::quotedName(rs.options().baseTable);
+    const QString keyCol = db::quotedName(rs.options().keyColumn);
+    const QString col = db::quotedName(c.field);
     const QString select = QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(keyCol, col, base);
     const QString filter =
         inSql ? QStringLiteral(" AND %1(%2)").arg(QLatin1String(kMatchFunction), col) : QString();
@@ -289,13 +282,9 @@ int findFrom(db::RecordSet &rs, int start, const Criterion &c, ReadPath path)
             }
             scan.reset();
         } else {
-            if (!byKey.handle()) {
-                QStringList marks;
-                for (int m = 0; m < kChunk; ++m)
-                    marks << QStringLiteral("?");
-                byKey = rs.connection().prepare(select + keyCol + QStringLiteral(" IN (")
-                                                + marks.join(QLatin1Char(',')) + QLatin1Char(')') + filter);
-            }
+            if (!byKey.handle())
+                byKey = rs.connection().prepare(
+                    select + keyCol + QStringLiteral(" IN (%1)").arg(db::placeholders(kChunk)) + filter);
             for (int a = i; a < j; a += kChunk) {
                 const int b = std::min(j, a + kChunk);
                 std::vector<qint64> keys;
@@ -339,8 +328,8 @@ int findKey(db::RecordSet &rs, int start, const Criterion &c)
     if (p < start)
         return -1;
     const QVariant exists = rs.connection().scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                                                       .arg(quotedName(rs.options().baseTable),
-                                                            quotedName(rs.options().keyColumn)),
+                                                       .arg(db::quotedName(rs.options().baseTable),
+                                                            db::quotedName(rs.options().keyColumn)),
                                                    {c.whole});
     return exists.isValid() ? p : -1;
 }

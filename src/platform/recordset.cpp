@@ -16,16 +16,24 @@ struct Fields {
 };
 }  // namespace detail
 
-namespace {
-
-std::atomic<quint64> gLoadSerial{0};
-
-QString quoted(const QString &name)
+QString quotedName(const QString &name)
 {
     QString n = name;
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
+
+QString placeholders(int n)
+{
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1String(", "));
+}
+
+namespace {
+
+std::atomic<quint64> gLoadSerial{0};
 
 // Resets a statement (releasing its read lock) on every way out.
 struct ResetOnExit {
@@ -39,15 +47,6 @@ QString withoutTrailingSemicolons(QString sql)
     while (sql.endsWith(QLatin1Char(';')))
         sql = sql.left(sql.size() - 1).trimmed();
     return sql;
-}
-
-// "?, ?, ..." with n marks.
-QString placeholders(int n)
-{
-    QStringList marks;
-    for (int i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QLatin1String(", "));
 }
 
 // The values of the statement's current row, first cols columns.
@@ -155,7 +154,7 @@ void RecordSet::loadKeys(const QString &sql, const QVariantList &params)
         }
         if (f->keyIndex < 0)
             throw Error(-1, QStringLiteral("The record source has no field '%1'.").arg(m_opt.keyColumn));
-        const QString key = quoted(f->names.at(f->keyIndex));
+        const QString key = quotedName(f->names.at(f->keyIndex));
 
         // The keys, ascending.
         Statement st = m_db.prepare(QStringLiteral("SELECT %1 FROM (%2\n) ORDER BY 1").arg(key, sql));
@@ -177,9 +176,9 @@ void RecordSet::loadKeys(const QString &sql, const QVariantList &params)
         // Row readers on the base table.
         QStringList cols;
         for (const QString &c : f->names)
-            cols << quoted(c);
+            cols << quotedName(c);
         const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ").arg(cols.join(QLatin1String(", ")),
-                                                                                quoted(m_opt.baseTable), key);
+                                                                                quotedName(m_opt.baseTable), key);
         fetchChunk = m_db.prepare(select + QStringLiteral("IN (%1)").arg(placeholders(m_opt.chunkSize)));
         fetchOne = m_db.prepare(select + QStringLiteral("= ?"));
 
@@ -524,13 +523,13 @@ void RecordSet::setValue(int i, const QVariant &v)
 void RecordSet::update()
 {
     requireEditing();
-    const QString table = quoted(m_opt.baseTable);
-    const QString keyCol = quoted(m_fields->names.at(m_fields->keyIndex));
+    const QString table = quotedName(m_opt.baseTable);
+    const QString keyCol = quotedName(m_fields->names.at(m_fields->keyIndex));
     QStringList cols;
     QVariantList values;
     for (int i = 0; i < fieldCount(); ++i) {
         if (m_changed[size_t(i)]) {
-            cols << quoted(m_fields->names.at(i));
+            cols << quotedName(m_fields->names.at(i));
             values << m_buffer.m_values.at(i);
         }
     }
@@ -596,7 +595,7 @@ void RecordSet::deleteRecord()
     dropEdit();
     const qint64 key = m_keys[size_t(m_pos)];
     const int n = m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                   .arg(quoted(m_opt.baseTable), quoted(m_fields->names.at(m_fields->keyIndex))),
+                                   .arg(quotedName(m_opt.baseTable), quotedName(m_fields->names.at(m_fields->keyIndex))),
                                {key});
     if (n == 0)
         throw recordIsDeleted();

@@ -85,6 +85,11 @@ inline size_t qHash(const Bookmark &b, size_t seed = 0) noexcept
     return qHashMulti(seed, b.key, b.load);
 }
 
+// SQL text of a name (table, column): in double quotes, quotes in it doubled.
+QString quotedName(const QString &name);
+// "?, ?, ..." with n marks.
+QString placeholders(int n);
+
 class RecordSet : public QObject {
     Q_OBJECT
 
