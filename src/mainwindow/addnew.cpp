@@ -5,6 +5,7 @@
 #include "mainwindow/entertab.h"
 #include "mainwindow/storephotos.h"
 #include "platform/cursor.h"
+#include "platform/dialogparts.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
 #include "platform/picture.h"
@@ -365,9 +366,7 @@ void AddNewPanel::buildControls(QWidget *panel)
     nMadeBy->setMaxLength(kMadeByMax);
     nMadeBy->setGeometry(twRect(1560, 2760, 5175, 315));
 
-    QWidget::setTabOrder(nTitle, nDescription);
-    QWidget::setTabOrder(nDescription, newSaveBttn);
-    QWidget::setTabOrder(newSaveBttn, newCancelBttn);
+    setTabChain({nTitle, nDescription, newSaveBttn, newCancelBttn});
     for (QWidget *box : std::array<QWidget *, 3>{nTitle, nDescription, nMadeBy}) {
         m_enterAsTab->watch(box);
         m_selectAll->watch(box);

@@ -7,6 +7,7 @@
 #include "mainwindow/photomodel.h"
 #include "mainwindow/thumbnails.h"
 #include "platform/db.h"
+#include "platform/dialogparts.h"
 #include "platform/msgbox.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
@@ -203,10 +204,7 @@ FormView::FormView(db::RecordSet *recordSet, int *imageBufferIndex, QWidget *par
         m_enterAsTab->watch(w);
         m_selectAll->watch(w);
     }
-    setTabOrder(eTitle, eMadeBy);
-    setTabOrder(eMadeBy, eDescription);
-    setTabOrder(eDescription, SaveBttn);
-    setTabOrder(SaveBttn, UndoBttn);
+    setTabChain({eTitle, eMadeBy, eDescription, SaveBttn, UndoBttn});
 
     // The picture panel lies over eImageFile.
     FormImagePannel->raise();

@@ -76,10 +76,8 @@ frmQry::frmQry(QueryCriteria &criteria, QWidget *parent) : QDialog(parent), m_cr
         qCmpDate[i]->hide();
     }
 
-    QWidget *order[] = {qImage, qTitle, qCrtDate[0], DateBttn[0], DateBttn[1], qCrtDate[1],
-                        qMadeBy, qDescription, OkBttn, CancelBttn, ClearBttn};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    setTabChain({qImage, qTitle, qCrtDate[0], DateBttn[0], DateBttn[1], qCrtDate[1], qMadeBy, qDescription, OkBttn,
+                 CancelBttn, ClearBttn});
 
     auto *enterAsTab = new EnterAsTab(this);
     for (QLineEdit *e : {qImage, qTitle, qCrtDate[0], qCrtDate[1], qMadeBy, qDescription})

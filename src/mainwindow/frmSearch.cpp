@@ -51,10 +51,7 @@ frmSearch::frmSearch(QString &fldName, QString &matchVal, const QStringList &fie
     FindBttn = button(this, QStringLiteral("&Find..."), 120);
     CancelBttn = button(this, QStringLiteral("&Cancel"), 2640);
     NextBttn = button(this, QStringLiteral("Find &Next"), 1320);
-    setTabOrder(FldName, MatchVal);
-    setTabOrder(MatchVal, FindBttn);
-    setTabOrder(FindBttn, CancelBttn);
-    setTabOrder(CancelBttn, NextBttn);
+    setTabChain({FldName, MatchVal, FindBttn, CancelBttn, NextBttn});
 
     connect(FindBttn, &QPushButton::clicked, this, &frmSearch::FindBttn_Click);
     connect(NextBttn, &QPushButton::clicked, this, &frmSearch::NextBttn_Click);

@@ -9,6 +9,8 @@
 #include <QLatin1String>
 #include <QPushButton>
 
+#include <initializer_list>
+
 // A dialog with a title and a close button only, fixed at width x height
 // twips.
 inline void setFixedDialog(QDialog *dialog, int width, int height)
@@ -23,6 +25,17 @@ inline void centerOverOwner(QDialog *dialog)
 {
     if (const QWidget *owner = dialog->parentWidget())
         dialog->move(owner->frameGeometry().center() - dialog->rect().center());
+}
+
+// Tab moves through the widgets in the order given.
+inline void setTabChain(std::initializer_list<QWidget *> widgets)
+{
+    QWidget *before = nullptr;
+    for (QWidget *w : widgets) {
+        if (before)
+            QWidget::setTabOrder(before, w);
+        before = w;
+    }
 }
 
 // A label placed in twips, in its parent's font.

@@ -28,10 +28,7 @@ frmGet::frmGet(QWidget *parent) : QDialog(parent)
     OkBttn = twButton(this, QStringLiteral("&OK"), 1320, 3600, 1212, 372);
     CancelBttn = twButton(this, QStringLiteral("&Cancel"), 3840, 3600, 1212, 372);
 
-    setTabOrder(Dir1, Drive1);
-    setTabOrder(Drive1, List1);
-    setTabOrder(List1, OkBttn);
-    setTabOrder(OkBttn, CancelBttn);
+    setTabChain({Dir1, Drive1, List1, OkBttn, CancelBttn});
 
     connect(Drive1, &DriveListBox::change, this, &frmGet::Drive1_Change);
     connect(OkBttn, &QPushButton::clicked, this, &frmGet::OkBttn_Click);

@@ -42,9 +42,7 @@ frmWeb::frmWeb(QWidget *parent) : QDialog(parent)
     OkBttn = twButton(this, QStringLiteral("&OK"), 5040, 2520, 1212, 372);
     CancelBttn = twButton(this, QStringLiteral("&Cancel"), 5040, 3240, 1212, 372);
 
-    QWidget *order[] = {txtWebName, txtWebTitle, Dir1, Drive1, PgOption[0], PgOption[1], OkBttn, CancelBttn};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    setTabChain({txtWebName, txtWebTitle, Dir1, Drive1, PgOption[0], PgOption[1], OkBttn, CancelBttn});
 
     txtWebName->installEventFilter(this);
     txtWebTitle->installEventFilter(this);

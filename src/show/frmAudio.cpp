@@ -48,12 +48,7 @@ frmAudio::frmAudio(QWidget *owner) : QDialog(owner)
     RmvBttn->setObjectName(QStringLiteral("RmvBttn"));
     CloseBttn->setObjectName(QStringLiteral("CloseBttn"));
 
-    setTabOrder(Dir1, Drive1);
-    setTabOrder(Drive1, FileToSel);
-    setTabOrder(FileToSel, FileToPlay);
-    setTabOrder(FileToPlay, AddBttn);
-    setTabOrder(AddBttn, RmvBttn);
-    setTabOrder(RmvBttn, CloseBttn);
+    setTabChain({Dir1, Drive1, FileToSel, FileToPlay, AddBttn, RmvBttn, CloseBttn});
 
     connect(Drive1, &DriveListBox::change, this, &frmAudio::Drive1_Change);
     connect(Dir1, &DirListBox::change, this, &frmAudio::Dir1_Change);
