@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
+
 // Zeros in front of the value's text form up to width characters; a longer
 // text comes back unchanged.
 QString PadLeftZeros(const QVariant &value, int width);
@@ -45,3 +47,14 @@ QString FileExtension(const QString &fileName);
 // seconds, without a time-zone name.
 QString DisplayDateFormat();
 QString DisplayTimeFormat();
+
+// Runs one step of a handler that carries on after errors: a step that
+// fails (throws) ends there, and the handler goes on with its next one.
+template <class Step>
+void IgnoreErrors(Step &&step)
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "catalogue/foldercodes.h"
 #include "catalogue/globals.h"
+#include "catalogue/helpers.h"
 #include "mainwindow/toolbaricons.h"
 #include "platform/launch.h"
 #include "catalogue/browser.h"
@@ -18,22 +19,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
-#include <exception>
-
 using namespace mainwin;
-
-namespace {
-// Runs one step of a handler that carries on after errors: a failing step
-// ends there and the handler goes on with its next one.
-template <class Step>
-void carryOn(Step &&step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
-}  // namespace
 
 // --------------------------------------------------------------------------
 // Building
@@ -269,8 +255,8 @@ void frmMain::tbarToolBar_ButtonClick(int index)
     // A view button sets the mode and shows the mode's tab.
     if (IsViewMode(index)) {
         int mode = index;
-        carryOn([&] { SetViewMode(mode); });
-        carryOn([&] { SSTab1->setCurrentIndex(TabOfViewMode(index)); });
+        IgnoreErrors([&] { SetViewMode(mode); });
+        IgnoreErrors([&] { SSTab1->setCurrentIndex(TabOfViewMode(index)); });
     }
     auto showPageButtons = [this](bool on) {
         for (QPushButton *b : {bttnFirst, bttnPrevious, bttnNext, bttnLast})
@@ -284,22 +270,22 @@ void frmMain::tbarToolBar_ButtonClick(int index)
     case ImageView:
         ThumbPannel->show();
         showPageButtons(true);
-        carryOn([&] { RebuildSelPositions(); });
-        carryOn([&] { ShowThumbPage(AbsolutePosition()); });
-        carryOn([&] {
+        IgnoreErrors([&] { RebuildSelPositions(); });
+        IgnoreErrors([&] { ShowThumbPage(AbsolutePosition()); });
+        IgnoreErrors([&] {
             if (RecordCount() > 0)
                 FocusFirstThumb();
         });
         break;
     case 9: close(); break;
-    case 12: carryOn([&] { RecordQuery_Click(); }); break;
-    case 13: carryOn([&] { SearchBttn_Click(SSTab1->currentIndex()); }); break;
-    case 15: carryOn([&] { GetPhotos(); }); break;
-    case 16: carryOn([&] { EmailPhotos(); }); break;
-    case 17: carryOn([&] { WebBttn_Click(); }); break;
-    case 19: carryOn([&] { ReportList_Click(); }); break;
-    case 20: carryOn([&] { ReportGallery_Click(); }); break;
-    case 22: carryOn([&] { tbarShow_ButtonClick(19); }); break;
+    case 12: IgnoreErrors([&] { RecordQuery_Click(); }); break;
+    case 13: IgnoreErrors([&] { SearchBttn_Click(SSTab1->currentIndex()); }); break;
+    case 15: IgnoreErrors([&] { GetPhotos(); }); break;
+    case 16: IgnoreErrors([&] { EmailPhotos(); }); break;
+    case 17: IgnoreErrors([&] { WebBttn_Click(); }); break;
+    case 19: IgnoreErrors([&] { ReportList_Click(); }); break;
+    case 20: IgnoreErrors([&] { ReportGallery_Click(); }); break;
+    case 22: IgnoreErrors([&] { tbarShow_ButtonClick(19); }); break;
     default: break;
     }
 }

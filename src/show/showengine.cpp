@@ -1,27 +1,15 @@
 #include "show/showengine.h"
 
 #include "catalogue/globals.h"
+#include "catalogue/helpers.h"
 #include "platform/media.h"
 #include "show/music.h"
-
-#include <exception>
 
 namespace show {
 
 namespace {
 
 bool playing(int mode) { return mode == 4 || mode == 6; }
-
-// Runs a step that may fail (record set or player); the tick and the
-// picture display go on after a failing step.
-template <class Step>
-void ignoreErrors(Step &&step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
 
 }  // namespace
 
@@ -106,7 +94,7 @@ void ShowEngine::MusicStart() { StartMusic(m_p.player); }
 
 void ShowEngine::ShowPicture()
 {
-    ignoreErrors([&] {
+    IgnoreErrors([&] {
         const QString path = m_p.records.picturePath();
         if (!path.isEmpty())
             m_p.holders.showPicture(path);
@@ -135,7 +123,7 @@ void ShowEngine::Tick()
         BusyScope busy;
         bool atEnd = true;
         bool atStart = true;
-        ignoreErrors([&] {
+        IgnoreErrors([&] {
             atEnd = r.eof();
             atStart = r.bof();
         });
@@ -143,7 +131,7 @@ void ShowEngine::Tick()
             // Play Once stays at the end it reached, Play Repeat goes on
             // from the other end.
             const bool toLast = atEnd != gShowRepeat;
-            ignoreErrors([&] {
+            IgnoreErrors([&] {
                 if (toLast) {
                     r.moveLast();
                     m_p.slider.setValue(r.recordCount());
@@ -158,9 +146,9 @@ void ShowEngine::Tick()
             }
         }
         ShowPicture();
-        ignoreErrors([&] { m_p.slider.setValue(r.absolutePosition() + 1); });
+        IgnoreErrors([&] { m_p.slider.setValue(r.absolutePosition() + 1); });
         // Button 4 is disabled exactly while the show plays backward.
-        ignoreErrors([&] {
+        IgnoreErrors([&] {
             if (m_p.toolbar.enabled(PlayBackward))
                 r.moveNext();
             else
