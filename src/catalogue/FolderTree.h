@@ -45,7 +45,7 @@ public:
     Node root() const;                               // item(1)
 
     QString text(Node) const;  void setText(Node, const QString &);
-    QString tag(Node) const;   void setTag(Node, const QString &);      // folder code
+    QString tag(Node) const;   void setTag(Node, const QString &);      // folder code ("" for the root)
     quint32 foreColor(Node) const; void setForeColor(Node, quint32 vbColour);  // &H00BBGGRR; 0x80000008 = normal
     Node selected() const;     void select(Node);
     Node parent(Node) const;   Node child(Node) const;                  // first child

@@ -13,8 +13,7 @@ void frmMain::buildAddNew()
     addNew = new mainwin::AddNewPanel(TabPannel[2], this);
     // Save links to the folder selected in the tree at the moment it runs.
     addNew->selectedFolderCode = [this] {
-        const FolderTree::Node node = folderTree->selected();
-        return folderTree->index(node) < 2 ? QString() : folderTree->tag(node);
+        return folderTree->tag(folderTree->selected());  // "" for the root or none
     };
     // After Save the set is refreshed with its source unchanged (the
     // criteria stay) and the first new photo becomes current.

@@ -26,8 +26,7 @@ void frmMain::RefreshRecordSource()
     // fails, the set keeps its records and ActFolder the folder they came
     // from, so the stored query still lists them.
     m_recordSourceFailed = false;
-    const FolderTree::Node node = folderTree->selected();
-    const QString code = folderTree->index(node) < 2 ? QString() : folderTree->tag(node);
+    const QString code = folderTree->tag(folderTree->selected());  // the root's code is ""
     db::Database &work = Recordset->connection();
     // A deferred transaction: ActFolder lives in the work database, so the
     // catalogue is only read (never write-locked, other users of a shared

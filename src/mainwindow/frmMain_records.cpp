@@ -44,8 +44,7 @@ QList<qint64> liveKeys(const db::RecordSet &rs, const QList<db::Bookmark> &marks
 // "Error" message when the catalogue was not changed.
 bool removeFromFolder(const FolderTree &tree, FolderTree::Node node, const QList<qint64> &ids)
 {
-    const FolderTree::Node parent = tree.parent(node);
-    const QString parentCode = !parent || tree.index(parent) == 1 ? QString() : tree.tag(parent);
+    const QString parentCode = tree.tag(tree.parent(node));  // the root's code is ""
     try {
         db::Database work = catalogue::openWorkDb();
         RemovePhotosFromFolder(work, tree.tag(node), parentCode, ids);
@@ -190,7 +189,7 @@ void frmMain::RecordPaste_Click()
         }
         PasteTarget t;
         t.isRoot = folderTree->index(target) == 1;
-        t.code = t.isRoot ? QString() : folderTree->tag(target);
+        t.code = folderTree->tag(target);
         t.isUnorganized = folderTree->text(target) == kUnorganizedName;
         t.coversSource = cut && FolderCovers(*folderTree, target, source);
         PasteRecordClipboard(work, PlanRecordPaste(cut, t));
