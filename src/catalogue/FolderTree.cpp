@@ -27,9 +27,7 @@
 
 namespace {
 
-constexpr int kTagRole = Qt::UserRole;
-constexpr int kSerialRole = Qt::UserRole + 1;
-constexpr int kColourRole = Qt::UserRole + 2;
+constexpr int kColourRole = Qt::UserRole;
 
 }  // namespace
 
@@ -189,8 +187,6 @@ public:
             case Qt::DisplayRole:
             case Qt::EditRole: return m_name;
             case Qt::DecorationRole: return m_open ? folderIcons().open : folderIcons().closed;
-            case kTagRole: return m_tag;
-            case kSerialRole: return m_serial;
             default: break;
             }
         }
@@ -202,9 +198,7 @@ public:
         if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
             m_name = value.toString();
             emitDataChanged();
-        } else if (column == 0 && role == kTagRole) {
-            m_tag = value.toString();
-        } else if (column != 0 || (role != Qt::DecorationRole && role != kSerialRole)) {
+        } else if (column != 0 || role != Qt::DecorationRole) {  // the picture follows the expansion
             QTreeWidgetItem::setData(column, role, value);
         }
     }
