@@ -5,9 +5,10 @@
 #include "catalogue/foldercodes.h"
 #include "catalogue/globals.h"
 #include "catalogue/helpers.h"
+#include "catalogue/storejournal.h"
 #include "catalogue/workdb.h"
 #include "platform/db.h"
-#include "catalogue/storejournal.h"
+#include "platform/filecopy.h"
 #include "platform/picture.h"
 
 #include <QDateTime>
@@ -67,11 +68,7 @@ bool StoreFileLayer::copyFile(const QString &src, const QString &dst, QString *e
 
 bool StoreFileLayer::renameFile(const QString &from, const QString &to, QString *error)
 {
-    std::error_code ec;
-    std::filesystem::rename(fsPath(from), fsPath(to), ec);
-    if (ec && error)
-        *error = QString::fromLocal8Bit(ec.message().c_str());
-    return !ec;
+    return RenameReplacing(from, to, error);
 }
 
 bool StoreFileLayer::removeFile(const QString &path) { return QFile::remove(path); }
