@@ -37,18 +37,14 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent)
         lblTitle[i]->setFont(titleFont);
         lblTitle[i]->setAttribute(Qt::WA_TranslucentBackground);
         lblTitle[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QPalette p = lblTitle[i]->palette();
-        p.setColor(QPalette::WindowText, vbColor(colours[i]));
-        lblTitle[i]->setPalette(p);
+        setTextColour(lblTitle[i], vbColor(colours[i]));
     }
     lblVer = new QLabel(this);
     lblVer->setGeometry(twRect(240, 1200, 1935, 255));
     lblVer->setFont(arialFont(12));
     lblVer->setAttribute(Qt::WA_TranslucentBackground);
     lblVer->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette vp = lblVer->palette();
-    vp.setColor(QPalette::WindowText, vbColor(0x000040C0));
-    lblVer->setPalette(vp);
+    setTextColour(lblVer, vbColor(0x000040C0));
 
     Timer1.setInterval(1000);
     Timer1.setSingleShot(false);

@@ -181,9 +181,7 @@ QLabel *whiteLabel(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(pal);
+    setTextColour(l, Qt::white);
     return l;
 }
 
@@ -253,9 +251,7 @@ void AddNewPanel::buildControls(QWidget *panel)
     chkRemove = new QCheckBox(QStringLiteral("Remove File(s) After Stored"), panel);
     chkRemove->setObjectName(QStringLiteral("chkRemove"));
     chkRemove->setGeometry(twRect(600, 4560, 3255, 255));
-    QPalette white = chkRemove->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    chkRemove->setPalette(white);
+    setTextColour(chkRemove, Qt::white);
 
     FileToSel = new FileListBox(panel);
     FileToSel->setObjectName(QStringLiteral("FileToSel"));
@@ -275,10 +271,7 @@ void AddNewPanel::buildControls(QWidget *panel)
     picNew->setObjectName(QStringLiteral("picNew"));
     picNew->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     picNew->setGeometry(twRect(kPicNewLeft, kPicNewTop, kPicNewWidth, kPicNewHeight));
-    picNew->setAutoFillBackground(true);
-    QPalette black = picNew->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    picNew->setPalette(black);
+    setBackColour(picNew, Qt::black);
     // Bottom of the stacking order first.
     ImageNew = imageBox(QStringLiteral("ImageNew"), picNew, twRect(0, 0, 3768, 2928),
                         collagePicture(twRect(0, 0, 3768, 2928).size()));
@@ -307,7 +300,7 @@ void AddNewPanel::buildControls(QWidget *panel)
     Shape6 = new QFrame(panel);
     Shape6->setObjectName(QStringLiteral("Shape6"));
     Shape6->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Shape6->setPalette(white);
+    setTextColour(Shape6, Qt::white);
     Shape6->setGeometry(twRect(4320, 4680, 7335, 4575));
 
     Label22 = whiteLabel(
@@ -322,11 +315,8 @@ void AddNewPanel::buildControls(QWidget *panel)
     DataPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     DataPanel->setLineWidth(2);
     DataPanel->setGeometry(twRect(4320, 4680, 7335, 4575));
-    DataPanel->setAutoFillBackground(true);
-    QPalette light = DataPanel->palette();
-    light.setColor(QPalette::Window, QColor(0xd8, 0xe2, 0xee));
-    light.setColor(QPalette::WindowText, Qt::black);
-    DataPanel->setPalette(light);
+    setBackColour(DataPanel, QColor(0xd8, 0xe2, 0xee));
+    setTextColour(DataPanel, Qt::black);
 
     const auto fieldLabel = [this](const QString &text, int top) {
         auto *l = new QLabel(text, DataPanel);

@@ -198,10 +198,7 @@ void DataGrid::buildControls(QWidget *panel)
     picPreview->setObjectName(QStringLiteral("picPreview"));
     picPreview->setFrameShape(QFrame::NoFrame);
     picPreview->setGeometry(twRect(kPreviewLeft, kPreviewTop, kPreviewWidth, kPreviewHeight));
-    picPreview->setAutoFillBackground(true);
-    QPalette black = picPreview->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    picPreview->setPalette(black);
+    setBackColour(picPreview, Qt::black);
     ImgPreview = new QLabel(picPreview);
     ImgPreview->setObjectName(QStringLiteral("ImgPreview"));
     ImgPreview->setScaledContents(true);
@@ -240,9 +237,7 @@ void DataGrid::buildControls(QWidget *panel)
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setWordWrap(true);
     lblInfo->setAlignment(Qt::AlignCenter);
-    QPalette blue = lblInfo->palette();
-    blue.setColor(QPalette::WindowText, vbColor(0x00C00000));
-    lblInfo->setPalette(blue);
+    setTextColour(lblInfo, vbColor(0x00C00000));
     lblInfo->setGeometry(twRect(8640, 7800, 3375, 855));
 
     // Children made on a panel that is shown already stay hidden unless told.

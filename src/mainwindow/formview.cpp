@@ -90,10 +90,7 @@ FormView::FormView(db::RecordSet *recordSet, int *imageBufferIndex, QWidget *par
     };
     auto greyField = [&](const char *name, int l, int t, int w, int h) {
         QLabel *lb = label(name, QString(), l, t, w, h);
-        lb->setAutoFillBackground(true);
-        QPalette p = lb->palette();
-        p.setColor(QPalette::Window, vbColor(kGreyBack));
-        lb->setPalette(p);
+        setBackColour(lb, vbColor(kGreyBack));
         lb->setFrameShape(QFrame::Panel);
         lb->setFrameShadow(QFrame::Sunken);
         return lb;
@@ -121,12 +118,7 @@ FormView::FormView(db::RecordSet *recordSet, int *imageBufferIndex, QWidget *par
     FormImagePannel = new QFrame(this);
     FormImagePannel->setObjectName(QStringLiteral("FormImagePannel"));
     FormImagePannel->setGeometry(twRect(360, 360, 9615, 7215));
-    FormImagePannel->setAutoFillBackground(true);
-    {
-        QPalette p = FormImagePannel->palette();
-        p.setColor(QPalette::Window, Qt::black);
-        FormImagePannel->setPalette(p);
-    }
+    setBackColour(FormImagePannel, Qt::black);
     m_pair = std::make_unique<ImagePair>(FormImagePannel, imageBufferIndex ? imageBufferIndex : &m_ownIndex);
     m_pair->setBoxTwips(9615, 7215);
     for (int i = 0; i < 2; ++i) {
@@ -168,11 +160,7 @@ FormView::FormView(db::RecordSet *recordSet, int *imageBufferIndex, QWidget *par
                             10510, 1680, 1335, 1335);
     lblFormViewInfo->setWordWrap(true);
     lblFormViewInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    {
-        QPalette p = lblFormViewInfo->palette();
-        p.setColor(QPalette::WindowText, vbColor(0x00C00000));
-        lblFormViewInfo->setPalette(p);
-    }
+    setTextColour(lblFormViewInfo, vbColor(0x00C00000));
 
     First = stepButton("First", QStringLiteral("First"), QStyle::SP_MediaSkipBackward, 3480);
     Previous = stepButton("Previous", QStringLiteral("Previous"), QStyle::SP_MediaSeekBackward, 3960);

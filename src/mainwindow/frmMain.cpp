@@ -147,10 +147,7 @@ void frmMain::buildTreeAndSplitter(QWidget *client)
 
     picSplitter = new QWidget(client);
     picSplitter->setObjectName(QStringLiteral("picSplitter"));
-    picSplitter->setAutoFillBackground(true);
-    QPalette grey = picSplitter->palette();
-    grey.setColor(QPalette::Window, vbColor(0x808080));
-    picSplitter->setPalette(grey);
+    setBackColour(picSplitter, vbColor(0x808080));
     picSplitter->hide();
 }
 

@@ -43,10 +43,7 @@ void frmMain::buildShowTab()
     picScreen = new QWidget(panel);
     picScreen->setObjectName(QStringLiteral("picScreen"));
     picScreen->setGeometry(twRect(600, 360, 11175, 8295));
-    picScreen->setAutoFillBackground(true);
-    QPalette black = picScreen->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    picScreen->setPalette(black);
+    setBackColour(picScreen, Qt::black);
 
     Slider1 = new ShowSlider(panel);
     Slider1->setGeometry(twRect(600, 8760, 11175, 375));
@@ -63,9 +60,7 @@ void frmMain::buildShowTab()
         l->setObjectName(QStringLiteral("lblShow%1").arg(i));
         l->setFont(arialFont(14, true, true));
         l->setGeometry(twRect(600 + (i == 0 ? 30 : 0), 9240 + (i == 0 ? 30 : 0), 4575, 435));
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, i == 0 ? vbColor(0x808080) : vbColor(0x800000));
-        l->setPalette(pal);
+        setTextColour(l, i == 0 ? vbColor(0x808080) : vbColor(0x800000));
         lblShow[size_t(i)] = l;
     }
     lblShow[1]->raise();

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
-#include <QPalette>
 #include <QPushButton>
 
 #include <iterator>
@@ -45,10 +44,7 @@ frmQry::frmQry(QueryCriteria &criteria, QWidget *parent) : QDialog(parent), m_cr
     Picture1 = new QFrame(this);
     // Inside the client area: 1800 high, not 1812, so the box is not cut.
     Picture1->setGeometry(twRect(0, 120, 7092, 1800));
-    Picture1->setAutoFillBackground(true);
-    QPalette pal = Picture1->palette();
-    pal.setColor(QPalette::Window, vbColor(0x00C0C0C0));
-    Picture1->setPalette(pal);
+    setBackColour(Picture1, vbColor(0x00C0C0C0));
 
     QWidget *p = Picture1;
     lblImage = twLabel(p, QStringLiteral("Image"), 0, 0, 855);

@@ -228,10 +228,7 @@ ThumbPage::ThumbPage(db::RecordSet *recordSet, mainwin::Selection *selection, QW
     setObjectName(QStringLiteral("ThumbPannel"));
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, vbColor(0x00404040));
-    setPalette(pal);
+    setBackColour(this, vbColor(0x00404040));
     resize(tw(8295), tw(9615));
 
     for (int i = 0; i < kSlots; ++i) {
@@ -244,9 +241,7 @@ ThumbPage::ThumbPage(db::RecordSet *recordSet, mainwin::Selection *selection, QW
         title->setObjectName(QStringLiteral("ThumbTitle%1").arg(i));
         title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         title->setAttribute(Qt::WA_TranslucentBackground);
-        QPalette tp = title->palette();
-        tp.setColor(QPalette::WindowText, vbColor(0x0000FFFF));
-        title->setPalette(tp);
+        setTextColour(title, vbColor(0x0000FFFF));
         // Two lines of the caption fit between the slot and the next row.
         title->setFont(arialFont(8));
         const int twoLines = 2 * title->fontMetrics().lineSpacing();

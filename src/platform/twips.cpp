@@ -1,6 +1,7 @@
 #include "twips.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QPalette>
 
 QColor vbColor(quint32 v)
@@ -36,4 +37,19 @@ QFont arialFont(double pointSize, bool bold, bool italic)
     f.setBold(bold);
     f.setItalic(italic);
     return f;
+}
+
+void setBackColour(QWidget *widget, const QColor &colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, colour);
+    widget->setPalette(p);
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, colour);
+    widget->setPalette(p);
 }

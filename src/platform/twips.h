@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QRect>
 
+class QWidget;
+
 constexpr int twipsPerPixel = 15;
 
 // Twips to pixels, rounded to the nearest pixel.
@@ -19,6 +21,11 @@ inline QRect twRect(int left, int top, int width, int height)
 QColor vbColor(quint32 bgr);
 // QColor -> &H00BBGGRR
 quint32 toVbColor(const QColor &c);
+
+// A widget's own colours: the background it fills itself with, and the
+// colour of its text.
+void setBackColour(QWidget *widget, const QColor &colour);
+void setTextColour(QWidget *widget, const QColor &colour);
 
 // "Arial" in the given size, with the usual fallbacks when it is missing.
 QFont arialFont(double pointSize, bool bold = false, bool italic = false);

@@ -21,10 +21,7 @@ frmPic::frmPic(db::RecordSet &recordSet, QSlider &slider, media::MediaPlayer &pl
       m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("frmPic"));
-    setAutoFillBackground(true);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
+    setBackColour(this, Qt::black);
     setMouseTracking(true);
 
     m_pair = std::make_unique<ImagePair>(this, &ShowBufferIndex);
