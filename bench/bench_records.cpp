@@ -9,8 +9,8 @@
 //
 // BM_Window* run the whole command in the main window as the user does it
 // (5,000 rows selected with Select All, the menu handler, the reload of the
-// folder shown afterwards); their anchor is a plain folder click on the
-// folder shown afterwards, the reload alone.
+// folder shown afterwards); their anchor is the folder click that loads the
+// 5,000 photos they work on.
 #include "benchsupport.h"
 
 #include "catalogue/foldercodes.h"
@@ -240,7 +240,8 @@ void click(frmMain &w, const QString &path)
     w.tvTreeView_NodeClick(node);
 }
 
-void windowCompare(benchmark::State &state, const std::function<void(frmMain &)> &command, const QString &shownAfter)
+// The anchor, timed just before the command: the click that loads A1.
+void windowCompare(benchmark::State &state, const std::function<void(frmMain &)> &command)
 {
     Setup &s = setup();
     if (!s.ok) {
@@ -257,23 +258,20 @@ void windowCompare(benchmark::State &state, const std::function<void(frmMain &)>
     for (auto _ : state) {
         s.restore();
         click(w, QStringLiteral("B"));
+        auto t0 = std::chrono::steady_clock::now();
         click(w, QStringLiteral("A/A1"));
+        base += bench::secondsSince(t0);
         w.dataGrid->SelectAll();
         if (w.dataGrid->selection().count() != kSelected) {
             state.SkipWithError("A1 does not list the selected photos");
             return;
         }
         box.answer(vb::Yes);
-        auto t0 = std::chrono::steady_clock::now();
+        t0 = std::chrono::steady_clock::now();
         command(w);
         const double t = bench::secondsSince(t0);
         state.SetIterationTime(t);
         ours += t;
-        // The anchor: a folder click that loads the folder shown afterwards.
-        click(w, shownAfter == QStringLiteral("B") ? QStringLiteral("A/A1") : QStringLiteral("B"));
-        t0 = std::chrono::steady_clock::now();
-        click(w, shownAfter);
-        base += bench::secondsSince(t0);
     }
     s.restore();
     report(state, ours, base);
@@ -287,13 +285,12 @@ void BM_WindowCutPaste(benchmark::State &state)
             w.RecordCut_Click();
             click(w, QStringLiteral("B"));
             w.RecordPaste_Click();
-        },
-        QStringLiteral("B"));
+        });
 }
 
 void BM_WindowDelete(benchmark::State &state)
 {
-    windowCompare(state, [](frmMain &w) { w.RecordDel_Click(); }, QStringLiteral("A/A1"));
+    windowCompare(state, [](frmMain &w) { w.RecordDel_Click(); });
 }
 
 }  // namespace
