@@ -78,6 +78,8 @@ void frmMain::buildShowTab()
                         *tbarShow},
         std::move(hooks));
 
+    // A coarse timer would let the gaps between pictures wander by 5%.
+    Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
 }
 

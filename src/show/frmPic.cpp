@@ -53,6 +53,8 @@ frmPic::frmPic(db::RecordSet &recordSet, QSlider &slider, media::MediaPlayer &pl
         show::ShowParts{*m_records, *m_holders, *m_timer, *m_slider, player, *tbarShow}, std::move(hooks));
 
     Timer1.setInterval(3000);
+    // A coarse timer would let the gaps between pictures wander by 5%.
+    Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &frmPic::Timer1_Timer);
 
     Form_Load();

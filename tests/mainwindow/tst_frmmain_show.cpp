@@ -113,6 +113,7 @@ private slots:
         QCOMPARE(w.Slider1->maximum(), 4);
         QVERIFY(!w.Timer1.isActive());
         QCOMPARE(w.Timer1.interval(), 3000);
+        QCOMPARE(w.Timer1.timerType(), Qt::PreciseTimer);
     }
 
     void showOnTheTab()

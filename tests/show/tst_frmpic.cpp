@@ -107,6 +107,10 @@ private slots:
         QCOMPARE(w.ToolbarTop, (w.height() - 2 * w.tbarShow->height()) * 15);
         QCOMPARE(w.tbarShow->x(), (w.width() - w.tbarShow->width()) / 2);
         QCOMPARE(w.tbarShow->y() * 15, w.ToolbarTop);
+        // A new picture every three seconds, to the millisecond: a coarse
+        // timer lets the gaps wander by up to 5%.
+        QCOMPARE(w.Timer1.interval(), 3000);
+        QCOMPARE(w.Timer1.timerType(), Qt::PreciseTimer);
     }
 
     void toolbarBand()
