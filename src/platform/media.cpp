@@ -6,7 +6,7 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMetaObject>
-#include <QSet>
+#include <QTimer>
 #include <QUrl>
 
 namespace media {
@@ -28,71 +28,47 @@ void chooseBackend()
     (void)done;
 }
 
-// The system's player: Qt Multimedia's player with an audio output.
-//
-// The play state is kept here rather than read from Qt, so that the program
-// sees exactly the four states it knows and one change per action:
-// open 6/0/1/2 -> 2, pause 2 -> 1, play 1/0 -> 2, stop -> 0, and a track
-// that ends 2 -> 0.  A track that cannot be played (a missing file, one
-// whose format the system cannot decode) counts as ended, so that the next
-// track follows.  When every track fails (a file that failed already fails
-// again before any track was heard) the player gives up and reports
-// 2 -> 6 (no file open), which never asks for the next track; the next
-// start of the music tries the list once more.
-class SystemPlayer : public MediaPlayer {
+// The system's engine: Qt Multimedia's player with an audio output.  Qt
+// reports on its own time, from the backend's message bus; each report is
+// tagged with the source Qt holds as it is delivered.
+class QtEngine : public Engine {
 public:
-    explicit SystemPlayer(QObject *parent) : MediaPlayer(parent) {}
+    using Engine::Engine;
 
-    void open(const QString &path) override
+    bool isAvailable() override
     {
         ensurePlayer();
-        // Let go of the track before without reports for it.
-        ++m_generation;
-        m_switching = true;
-        m_player->stop();
-        m_player->setSource(QUrl());
-        m_switching = false;
-        ++m_generation;
-        m_path = path;
-        const quint64 generation = m_generation;
-        setState(Playing);
-        if (!QFileInfo(path).isFile() || !m_player->isAvailable()) {
-            reportFailure(generation);
-            return;
-        }
-        m_player->setSource(QUrl::fromLocalFile(path));
-        if (generation == m_generation && playState() == Playing)
-            m_player->play();
-    }
-
-    void play() override
-    {
-        if (playState() == NoFile || playState() == Playing)
-            return;
-        m_player->play();
-        setState(Playing);
-    }
-
-    void pause() override
-    {
-        if (playState() != Playing)
-            return;
-        m_player->pause();
-        setState(Paused);
-    }
-
-    void stop() override
-    {
-        if (playState() != Playing && playState() != Paused)
-            return;
-        m_player->stop();
-        setState(Stopped);
+        return m_player->isAvailable();
     }
 
     bool soundAvailable() const override
     {
         chooseBackend();
         return !QMediaDevices::audioOutputs().isEmpty();
+    }
+
+    void setSource(const QString &path) override
+    {
+        ensurePlayer();
+        m_path = path;
+        m_url = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+        m_player->setSource(m_url);
+    }
+
+    void play() override
+    {
+        if (m_player)
+            m_player->play();
+    }
+    void pause() override
+    {
+        if (m_player)
+            m_player->pause();
+    }
+    void stop() override
+    {
+        if (m_player)
+            m_player->stop();
     }
 
 private:
@@ -106,92 +82,40 @@ private:
         m_player = new QMediaPlayer(this);
         m_output = new QAudioOutput(m_player);
         m_player->setAudioOutput(m_output);
-        connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &SystemPlayer::onMediaStatus);
+        connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::EndOfMedia)
+                emit ended(source());
+            else if (status == QMediaPlayer::InvalidMedia)
+                emit failed(source());
+        });
         connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &) {
             if (error != QMediaPlayer::NoError)
-                reportFailure(m_generation);
+                emit failed(source());
         });
-        connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
-            if (position > 0 && !m_switching)
-                m_failed.clear();  // this track is heard
-        });
+        connect(m_player, &QMediaPlayer::positionChanged, this,
+                [this](qint64 position) { emit progressed(source(), position); });
     }
 
-    void onMediaStatus(QMediaPlayer::MediaStatus status)
-    {
-        if (m_switching)
-            return;
-        switch (status) {
-        case QMediaPlayer::EndOfMedia:
-            m_failed.clear();
-            reportEnd(m_generation);
-            break;
-        case QMediaPlayer::InvalidMedia:
-            reportFailure(m_generation);
-            break;
-        default:
-            break;
-        }
-    }
-
-    // Both reports reach the program from the event loop, never from inside
-    // a call into the player or into Qt's player, so that the program may
-    // open the next track in its handler.
-    void reportEnd(quint64 generation)
-    {
-        if (m_switching)
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation] {
-                if (generation == m_generation && playState() == Playing)
-                    setState(Stopped);
-            },
-            Qt::QueuedConnection);
-    }
-
-    void reportFailure(quint64 generation)
-    {
-        if (m_switching || m_failureReported == generation)
-            return;
-        m_failureReported = generation;
-        QMetaObject::invokeMethod(this, [this, generation] { trackFailed(generation); }, Qt::QueuedConnection);
-    }
-
-    void trackFailed(quint64 generation)
-    {
-        if (generation != m_generation)
-            return;
-        m_switching = true;
-        m_player->stop();
-        m_switching = false;
-        if (playState() == Paused) {
-            setState(Stopped);
-            return;
-        }
-        if (playState() != Playing)
-            return;
-        if (m_failed.contains(m_path)) {
-            // Round the whole list without a track heard: stop asking.
-            m_failed.clear();
-            m_switching = true;
-            m_player->setSource(QUrl());
-            m_switching = false;
-            setState(NoFile);
-            return;
-        }
-        m_failed.insert(m_path);
-        setState(Stopped);
-    }
+    QString source() const { return m_player->source() == m_url ? m_path : m_player->source().toLocalFile(); }
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_output = nullptr;
     QString m_path;
-    quint64 m_generation = 0;
-    quint64 m_failureReported = 0;
-    bool m_switching = false;
-    // Tracks that failed since a track was last heard.
-    QSet<QString> m_failed;
+    QUrl m_url;
+};
+
+class QtWatchdog : public Watchdog {
+public:
+    explicit QtWatchdog(QObject *parent = nullptr) : Watchdog(parent)
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &Watchdog::expired);
+    }
+    void start(int milliseconds) override { m_timer.start(milliseconds); }
+    void stop() override { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
 };
 
 std::function<std::unique_ptr<MediaPlayer>(QObject *)> &factory()
@@ -207,7 +131,7 @@ std::unique_ptr<MediaPlayer> createPlayer(QObject *parent)
     chooseBackend();
     if (factory())
         return factory()(parent);
-    return std::make_unique<SystemPlayer>(parent);
+    return std::make_unique<TrackPlayer>(new QtEngine, new QtWatchdog, parent);
 }
 
 void setPlayerFactory(std::function<std::unique_ptr<MediaPlayer>(QObject *)> f) { factory() = std::move(f); }
@@ -220,6 +144,191 @@ void MediaPlayer::setState(int state)
     m_state = state;
     emit playStateChanged(old, state);
 }
+
+// ---------------------------------------------------------------------------
+// TrackPlayer
+
+TrackPlayer::TrackPlayer(Engine *engine, Watchdog *watchdog, QObject *parent)
+    : MediaPlayer(parent), m_engine(engine), m_watchdog(watchdog)
+{
+    m_engine->setParent(this);
+    m_watchdog->setParent(this);
+    connect(m_engine, &Engine::progressed, this, &TrackPlayer::onProgress);
+    connect(m_engine, &Engine::ended, this, &TrackPlayer::onEnded);
+    connect(m_engine, &Engine::failed, this, &TrackPlayer::onFailed);
+    connect(m_watchdog, &Watchdog::expired, this, &TrackPlayer::onStalled);
+}
+
+void TrackPlayer::open(const QString &path)
+{
+    // Let go of the track before; what the engine still says about it is
+    // not about this one.
+    ++m_generation;
+    m_path = path;
+    m_started = false;
+    m_position = 0;
+    m_waitingAfterError = false;
+    m_playedAgain = false;
+    letGo(true);
+    const quint64 generation = m_generation;
+    setState(Playing);
+    if (generation != m_generation)
+        return;  // the change's handler opened another track
+    if (!QFileInfo(path).isFile() || !m_engine->isAvailable()) {
+        reportFailure(generation);
+        return;
+    }
+    m_engine->setSource(path);
+    if (generation == m_generation && playState() == Playing) {
+        m_engine->play();
+        m_watchdog->start(kStallMs);
+    }
+}
+
+void TrackPlayer::play()
+{
+    if (playState() == NoFile || playState() == Playing)
+        return;
+    m_engine->play();
+    m_position = 0;
+    m_watchdog->start(kStallMs);
+    setState(Playing);
+}
+
+void TrackPlayer::pause()
+{
+    if (playState() != Playing)
+        return;
+    m_engine->pause();
+    m_watchdog->stop();
+    setState(Paused);
+}
+
+void TrackPlayer::stop()
+{
+    if (playState() != Playing && playState() != Paused)
+        return;
+    m_engine->stop();
+    m_watchdog->stop();
+    setState(Stopped);
+}
+
+void TrackPlayer::letGo(bool clearSource)
+{
+    m_switching = true;
+    m_watchdog->stop();
+    m_engine->stop();
+    if (clearSource)
+        m_engine->setSource(QString());
+    m_switching = false;
+}
+
+void TrackPlayer::onProgress(const QString &source, qint64 position)
+{
+    if (m_switching || source != m_path || playState() != Playing || position <= 0 || position == m_position)
+        return;
+    m_position = position;
+    m_started = true;
+    m_waitingAfterError = false;
+    m_failed.clear();  // this track is heard
+    m_watchdog->start(kStallMs);
+}
+
+void TrackPlayer::onEnded(const QString &source)
+{
+    if (m_switching || source != m_path)
+        return;
+    if (m_started) {
+        reportEnd(m_generation);
+        return;
+    }
+    // An end before the track started is the engine's leftover of the
+    // track before, but it has stopped the engine: play the track once more.
+    if (m_playedAgain)
+        return;
+    m_playedAgain = true;
+    const quint64 generation = m_generation;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == m_generation && playState() == Playing)
+                m_engine->play();
+        },
+        Qt::QueuedConnection);
+}
+
+void TrackPlayer::onFailed(const QString &source)
+{
+    if (m_switching || source != m_path)
+        return;
+    if (m_started) {
+        reportFailure(m_generation);
+        return;
+    }
+    // Perhaps the track before speaking: the track gets a short while to
+    // start, and cannot be played when it does not.
+    if (!m_waitingAfterError && playState() == Playing) {
+        m_waitingAfterError = true;
+        m_watchdog->start(kStartAfterErrorMs);
+    }
+}
+
+void TrackPlayer::onStalled()
+{
+    if (playState() == Playing)
+        trackFailed(m_generation);
+}
+
+// Both reports reach the program from the event loop, never from inside a
+// call into the player or into the engine, so that the program may open
+// the next track in its handler.
+void TrackPlayer::reportEnd(quint64 generation)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == m_generation && playState() == Playing) {
+                m_watchdog->stop();
+                m_failed.clear();
+                setState(Stopped);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TrackPlayer::reportFailure(quint64 generation)
+{
+    if (m_failureReported == generation)
+        return;
+    m_failureReported = generation;
+    QMetaObject::invokeMethod(this, [this, generation] { trackFailed(generation); }, Qt::QueuedConnection);
+}
+
+void TrackPlayer::trackFailed(quint64 generation)
+{
+    if (generation != m_generation)
+        return;
+    m_failureReported = generation;
+    letGo(false);
+    if (playState() == Paused) {
+        setState(Stopped);
+        return;
+    }
+    if (playState() != Playing)
+        return;
+    if (m_failed.contains(m_path)) {
+        // Round the whole list without a track heard: stop asking.
+        m_failed.clear();
+        letGo(true);
+        setState(NoFile);
+        return;
+    }
+    m_failed.insert(m_path);
+    setState(Stopped);
+}
+
+// ---------------------------------------------------------------------------
+// FakeMediaPlayer
 
 void FakeMediaPlayer::open(const QString &path)
 {

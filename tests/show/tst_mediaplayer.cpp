@@ -1,12 +1,15 @@
 // The system's media player, briefly: a short WAV written here plays to its
-// end, and files that cannot be played count as ended without the play list
-// going round for ever.  Where the machine has no audio device the backend
-// plays to a dummy sink in real time.
+// end, files that cannot be played count as ended without the play list
+// going round for ever, and neither a corrupt file nor one that opens but
+// never plays keeps the good track after it from playing.  Where the machine
+// has no audio device the backend plays to a dummy sink in real time; the
+// tests never reach a sound server.
 #include "catalogue/globals.h"
 #include "platform/media.h"
 #include "show/music.h"
 #include "support/fixture.h"
 
+#include <QAudioOutput>
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,6 +41,32 @@ QByteArray wav(int milliseconds)
     return data;
 }
 
+// An AIFF cut off after its header: 54 bytes that promise 20 s of 16-bit
+// mono sound at 8000 Hz, and no sound.
+QByteArray cutOffAiff()
+{
+    const quint32 frames = 8000 * 20;
+    QByteArray data;
+    QDataStream s(&data, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::BigEndian);
+    s.writeRawData("FORM", 4);
+    s << quint32(4 + 8 + 18 + 8 + 8 + frames * 2);
+    s.writeRawData("AIFFCOMM", 8);
+    s << quint32(18) << quint16(1) << frames << quint16(16);
+    s.writeRawData("\x40\x0B\xFA\x00\x00\x00\x00\x00\x00\x00", 10);  // 8000 as an 80-bit float
+    s.writeRawData("SSND", 4);
+    s << quint32(8 + frames * 2) << quint32(0) << quint32(0);
+    return data;
+}
+
+// No sound comes out, even on a machine with a sound device: the player's
+// output is muted as soon as it exists (the position advances all the same).
+void silence(media::MediaPlayer &player)
+{
+    if (auto *output = player.findChild<QAudioOutput *>())
+        output->setMuted(true);
+}
+
 using Change = QList<QVariant>;
 Change change(int o, int n) { return {o, n}; }
 
@@ -59,6 +88,51 @@ private slots:
     }
     void init() { catalogue::resetGlobals(); }
 
+    // The music folder holds a file that cannot be played and a good track
+    // after it.  The bad file is skipped, whatever the system reports about
+    // it and when; the good track plays (its position advances) and the
+    // music never gives up.
+    void badFileThenGoodTrack_data()
+    {
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray noise(6000, Qt::Uninitialized);
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919) % 251);
+        QTest::newRow("corrupt mp3") << QStringLiteral("a0_corrupt.mp3") << noise;
+        QTest::newRow("AIFF cut off after its header") << QStringLiteral("a0_cut.aiff") << cutOffAiff();
+    }
+    void badFileThenGoodTrack()
+    {
+        QFETCH(QString, bad);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        QVERIFY(fixture::writeFile(dir.filePath(bad), bytes));
+        QVERIFY(fixture::writeFile(dir.filePath("m1_long.wav"), wav(20000)));
+        gMusicDir = dir.path() + "/";
+        gMusicList = {bad, QStringLiteral("m1_long.wav")};
+        gMusicOn = true;
+        gShowMode = 6;
+        auto player = media::createPlayer();
+        QSignalSpy spy(player.get(), &media::MediaPlayer::playStateChanged);
+        auto follow = connect(player.get(), &media::MediaPlayer::playStateChanged, this,
+                              [&player](int o, int n) { FollowMusicTrack(*player, o, n); });
+        StartMusic(*player);
+        silence(*player);
+        auto *qt = player->findChild<QMediaPlayer *>();
+        QVERIFY(qt);
+        const auto goodTrackHeard = [&] {
+            return qt->source().fileName() == QLatin1String("m1_long.wav") && qt->position() >= 500;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(goodTrackHeard() || player->playState() == media::NoFile, 8000);
+        disconnect(follow);
+        QVERIFY2(!spy.contains(change(media::Playing, media::NoFile)), "the music gave up");
+        QCOMPARE(player->playState(), int(media::Playing));
+        // The bad file once, then the good track: nothing else was opened.
+        QCOMPARE(gMusicIndex, 2);
+        player->stop();
+    }
+
     void wavPlaysToItsEnd()
     {
         const QString path = m_dir.filePath("tone.wav");
@@ -68,6 +142,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         player->open(path);
+        silence(*player);
         QCOMPARE(player->playState(), int(media::Playing));
         QTRY_VERIFY_WITH_TIMEOUT(spy.contains(change(media::Playing, media::Stopped)), 10000);
         QCOMPARE(spy.first(), change(media::NoFile, media::Playing));
@@ -93,6 +168,7 @@ private slots:
         auto follow = connect(player.get(), &media::MediaPlayer::playStateChanged, this,
                               [&player](int o, int n) { FollowMusicTrack(*player, o, n); });
         StartMusic(*player);
+        silence(*player);
         QTRY_COMPARE_WITH_TIMEOUT(player->playState(), int(media::NoFile), 10000);
         disconnect(follow);
         // broken.wav, gone.mp3, broken.wav again: then no further track.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,39 @@ class tst_music : public QObject {
     };
 
     static QString musicPath(const QString &name) { return QDir(gMusicDir).filePath(name); }
+
+    // The system's player logic over a fake engine and watchdog, wired the
+    // same way, on a music folder of real (tiny) files.
+    struct WiredTrackPlayer {
+        QTemporaryDir dir;
+        media::FakeEngine *engine = new media::FakeEngine;
+        media::FakeWatchdog *watchdog = new media::FakeWatchdog;
+        media::TrackPlayer player{engine, watchdog};
+        QList<QList<int>> changes;
+        explicit WiredTrackPlayer(const QStringList &files)
+        {
+            for (const QString &f : files)
+                fixture::writeFile(dir.filePath(f), "x");
+            gMusicDir = dir.path() + "/";
+            gMusicList = files;
+            gMusicIndex = 0;
+            QObject::connect(&player, &media::MediaPlayer::playStateChanged, &player, [this](int o, int n) {
+                changes.append({o, n});
+                FollowMusicTrack(player, o, n);
+            });
+        }
+        // The file the engine was last given.
+        QString current() const
+        {
+            for (auto it = engine->calls.crbegin(); it != engine->calls.crend(); ++it)
+                if (it->startsWith("source ") && it->size() > 7)
+                    return QFileInfo(it->mid(7)).fileName();
+            return {};
+        }
+        QString path(const QString &name) const { return dir.filePath(name); }
+        // Delivers the reports the player has posted to itself.
+        static void settle() { QCoreApplication::sendPostedEvents(); }
+    };
 
 private slots:
     void init()
@@ -173,6 +207,130 @@ private slots:
         StartMusic(w.player);
         StartMusic(w.player);
         QCOMPARE(w.player.calls, QStringList({"open " + musicPath("a.wav"), "pause", "play"}));
+        QCOMPARE(w.player.playState(), int(media::Playing));
+    }
+
+    // Each report of the engine belongs to the track it came from.  A
+    // corrupt a0 fails before it ever started, and after a short wait for
+    // it to start, m1 follows.  Then the engine still speaks of a0, or
+    // reports an error or an end of m1 before m1 has started (leftovers of
+    // a0): m1 stays the open track.  Only what m1 reports after its
+    // position advanced ends it.
+    void reportsBelongToTheirTrack_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("about");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QString>("next");       // the track opened after the report
+        QTest::addColumn<int>("watchdog");       // its time while m1 stays open
+        QTest::addColumn<bool>("playedAgain");   // the engine was asked to play m1 again
+        const int stall = media::TrackPlayer::kStallMs;
+        const int toStart = media::TrackPlayer::kStartAfterErrorMs;
+        QTest::newRow("error of the track before") << "error" << "a0.mp3" << false << "" << stall << false;
+        QTest::newRow("end of the track before") << "end" << "a0.mp3" << false << "" << stall << false;
+        QTest::newRow("error of the track before, m1 started") << "error" << "a0.mp3" << true << "" << stall << false;
+        QTest::newRow("end of the track before, m1 started") << "end" << "a0.mp3" << true << "" << stall << false;
+        QTest::newRow("error before m1 started") << "error" << "m1.wav" << false << "" << toStart << false;
+        QTest::newRow("end before m1 started") << "end" << "m1.wav" << false << "" << stall << true;
+        QTest::newRow("error after m1 started") << "error" << "m1.wav" << true << "a0.mp3" << 0 << false;
+        QTest::newRow("end after m1 started") << "end" << "m1.wav" << true << "a0.mp3" << 0 << false;
+    }
+    void reportsBelongToTheirTrack()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, about);
+        QFETCH(bool, started);
+        QFETCH(QString, next);
+        QFETCH(int, watchdog);
+        QFETCH(bool, playedAgain);
+        WiredTrackPlayer w({QStringLiteral("a0.mp3"), QStringLiteral("m1.wav")});
+        StartMusic(w.player);
+        QCOMPARE(w.current(), QStringLiteral("a0.mp3"));
+        emit w.engine->failed(w.path("a0.mp3"));
+        w.settle();
+        QCOMPARE(w.player.playState(), int(media::Playing));
+        QCOMPARE(w.watchdog->interval, media::TrackPlayer::kStartAfterErrorMs);
+        w.watchdog->expire();
+        QCOMPARE(w.current(), QStringLiteral("m1.wav"));
+        if (started)
+            emit w.engine->progressed(w.path("m1.wav"), 120);
+        w.changes.clear();
+        w.engine->calls.clear();
+
+        if (report == "error")
+            emit w.engine->failed(w.path(about));
+        else
+            emit w.engine->ended(w.path(about));
+        w.settle();
+        QCOMPARE(w.player.playState(), int(media::Playing));
+        if (next.isEmpty()) {
+            QCOMPARE(w.current(), QString());  // nothing opened
+            QVERIFY(w.changes.isEmpty());
+            QVERIFY(w.watchdog->active);
+            QCOMPARE(w.watchdog->interval, watchdog);
+            QCOMPARE(w.engine->calls, playedAgain ? QStringList{"play"} : QStringList());
+        } else {
+            QCOMPARE(w.current(), next);
+            QCOMPARE(w.changes, QList<QList<int>>({{2, 0}, {0, 2}}));
+        }
+    }
+
+    // A track that opens but never plays (no error, no end, no progress),
+    // or stops advancing halfway, is skipped once the watchdog goes off; a
+    // track that was heard in between keeps the music from giving up.  A
+    // paused track is not watched.
+    void stalledTrackIsSkipped()
+    {
+        WiredTrackPlayer w({QStringLiteral("c0_cut.aiff"), QStringLiteral("m1.wav")});
+        StartMusic(w.player);
+        QCOMPARE(w.current(), QStringLiteral("c0_cut.aiff"));
+        QVERIFY(w.watchdog->active);
+        QCOMPARE(w.watchdog->interval, media::TrackPlayer::kStallMs);
+        emit w.engine->progressed(w.path("c0_cut.aiff"), 0);  // no advance
+        w.watchdog->expire();
+        QCOMPARE(w.current(), QStringLiteral("m1.wav"));
+        QCOMPARE(w.player.playState(), int(media::Playing));
+
+        // m1 plays, is paused (not watched meanwhile), resumes, then stalls.
+        emit w.engine->progressed(w.path("m1.wav"), 100);
+        emit w.engine->progressed(w.path("m1.wav"), 200);
+        w.player.pause();
+        QVERIFY(!w.watchdog->active);
+        w.watchdog->expire();
+        QCOMPARE(w.player.playState(), int(media::Paused));
+        StartMusic(w.player);
+        QVERIFY(w.watchdog->active);
+        QCOMPARE(w.watchdog->interval, media::TrackPlayer::kStallMs);
+        emit w.engine->progressed(w.path("m1.wav"), 300);
+        w.watchdog->expire();
+        QCOMPARE(w.current(), QStringLiteral("c0_cut.aiff"));
+
+        // c0 again: m1 was heard since, so the list is tried again.
+        w.watchdog->expire();
+        QCOMPARE(w.current(), QStringLiteral("m1.wav"));
+        QCOMPARE(w.player.playState(), int(media::Playing));
+        QVERIFY(!w.changes.contains(QList<int>({2, 6})));
+
+        // Stopped by Stop Play: nothing is watched.
+        gShowMode = 5;
+        w.player.stop();
+        QVERIFY(!w.watchdog->active);
+        QCOMPARE(w.player.playState(), int(media::Stopped));
+    }
+
+    // When no file of the list plays, the music gives up (Playing -> no
+    // file) until it is started again.
+    void noFilePlaysGivesUp()
+    {
+        WiredTrackPlayer w({QStringLiteral("a0.mp3"), QStringLiteral("c0_cut.aiff")});
+        StartMusic(w.player);
+        w.watchdog->expire();  // a0
+        w.watchdog->expire();  // c0
+        w.watchdog->expire();  // a0 once more
+        QCOMPARE(w.changes, QList<QList<int>>({{6, 2}, {2, 0}, {0, 2}, {2, 0}, {0, 2}, {2, 6}}));
+        QVERIFY(!w.watchdog->active);
+        StartMusic(w.player);
+        QCOMPARE(w.current(), QStringLiteral("c0_cut.aiff"));
         QCOMPARE(w.player.playState(), int(media::Playing));
     }
 
