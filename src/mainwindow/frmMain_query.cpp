@@ -13,7 +13,6 @@
 #include "platform/recordset.h"
 #include "show/showwidgets.h"
 
-#include <QTabWidget>
 
 #include <optional>
 
@@ -91,9 +90,5 @@ void frmMain::ResetBttn_Click()
 {
     ClearQuery();
     RefreshRecordSource();
-    if (!ThumbPannel->isHidden()) {
-        ShowThumbPage(AbsolutePosition());
-        if (RecordCount() > 0)
-            FocusFirstThumb();
-    }
+    ShowCurrentRecord();
 }
