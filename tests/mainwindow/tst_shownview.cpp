@@ -6,6 +6,7 @@
 
 #include "catalogue/FolderTree.h"
 #include "catalogue/globals.h"
+#include "mainwindow/addnew.h"
 #include "mainwindow/datagrid.h"
 #include "mainwindow/formview.h"
 #include "mainwindow/frmQry.h"
@@ -106,8 +107,9 @@ class tst_shownview : public QObject {
         return {st.value(0), st.value(1), st.value(2)};
     }
 
-    // Runs a command as the user gives it.
-    void run(frmMain &w, const QString &command)
+    // Runs a command as the user gives it; viewButton brings the view in
+    // front back after a command of another tab.
+    void run(frmMain &w, const QString &command, int viewButton)
     {
         if (command == QLatin1String("folder click")) {
             clickFolder(w, QStringLiteral("B"));
@@ -142,6 +144,15 @@ class tst_shownview : public QObject {
         } else if (command == QLatin1String("remove from folder")) {
             m_box->answer(vb::Yes);
             w.RecordRmv_Click();
+        } else if (command == QLatin1String("store")) {
+            // Add New, a photo stored into A, back to the view.
+            w.tbarToolBar_ButtonClick(5);
+            {
+                db::Database d(gMainDb);
+                fixture::addPhoto(d, {.id = 6, .title = QStringLiteral("Photo 6")}, QStringLiteral("0001"));
+            }
+            w.addNew->refreshAfterSave(6);
+            w.tbarToolBar_ButtonClick(viewButton);
         } else {
             qFatal("no command %s", qPrintable(command));
         }
@@ -230,6 +241,7 @@ private slots:
         const QList<QPair<const char *, qint64>> commands = {
             {"folder click", 3},  {"folder rename", 1}, {"query", 2},         {"reset", 1},
             {"search", 2},        {"record paste", 1},  {"record delete", 1}, {"remove from folder", 1},
+            {"store", 6},
         };
         for (const auto &[view, buttons] : views)
             for (const auto &[command, current] : commands) {
@@ -258,7 +270,7 @@ private slots:
             w.tbarToolBar_ButtonClick(b);
         QCOMPARE(shownId(w, views.last()), qint64(5));
 
-        run(w, command);
+        run(w, command, views.last());
         QVERIFY2(m_box->calls().size() <= 1, qPrintable(m_box->texts().join(QLatin1Char('|'))));
         QCOMPARE(currentId(w), current);
         QCOMPARE(shownId(w, views.last()), current);
