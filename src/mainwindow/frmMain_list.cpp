@@ -7,7 +7,6 @@
 #include "mainwindow/thumbpage.h"
 #include "platform/recordset.h"
 
-
 long frmMain::RecordCount() const { return Recordset ? Recordset->recordCount() : 0; }
 
 long frmMain::AbsolutePosition() const { return Recordset ? Recordset->absolutePosition() : -1; }

@@ -13,7 +13,6 @@
 #include "platform/recordset.h"
 #include "show/showwidgets.h"
 
-
 #include <optional>
 
 void frmMain::ClearQuery() { ::ClearQuery(Criteria); }
