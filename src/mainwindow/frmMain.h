@@ -62,6 +62,7 @@ class frmMain : public QMainWindow {
     friend class tst_recordsource;
     friend class tst_frmMainRecords;
     friend class tst_folderops;
+    friend class tst_shownview;
 
 public:
     explicit frmMain(QWidget *parent = nullptr);
@@ -361,6 +362,13 @@ private:
     // Reloads the record set and brings the shown tab's view up to date
     // (after a query, a paste, a delete or a remove).
     void RefreshAfterRecordChange();
+    // The view in front of the user, from the tab and the view mode.
+    mainwin::ShownView shownView() const;
+    // After the record set or its current record changed: the view in front
+    // shows the current record.  The thumbnail page is drawn from it (slot 0
+    // focused when asked and there are records), the form is filled; the
+    // grid follows the record set by itself.
+    void ShowCurrentRecord(bool focusThumb = true);
     QList<qint64> TargetPhotoIDs() const;
     // The records a command on "the selected photos" works on: the current
     // record in the Form view or with nothing selected, else the selection.

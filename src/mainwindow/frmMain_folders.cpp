@@ -9,8 +9,6 @@
 #include <QMenu>
 #include <QPoint>
 #include <QTreeWidget>
-#include <QFrame>
-#include <QTabWidget>
 
 using namespace mainwin;
 
@@ -21,14 +19,7 @@ void frmMain::tvTreeView_NodeClick(FolderTree::Node node)
     HourglassCursor hourglass;
     ClearQuery();
     RefreshRecordSource();
-    if (!ThumbPannel->isHidden()) {
-        ShowThumbPage(AbsolutePosition());
-        if (RecordCount() >= 1)
-            FocusFirstThumb();
-    } else if (SSTab1->currentIndex() == 1) {
-        ShowFormRecord();
-        ShowFormImage();
-    }
+    ShowCurrentRecord();
     UpdateFolderMenu();
     UpdateRecordMenu();
     // The folder whose records now show.  Recorded here, where the load

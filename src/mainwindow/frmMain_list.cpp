@@ -7,8 +7,6 @@
 #include "mainwindow/thumbpage.h"
 #include "platform/recordset.h"
 
-#include <QTabWidget>
-
 long frmMain::RecordCount() const { return Recordset ? Recordset->recordCount() : 0; }
 
 long frmMain::AbsolutePosition() const { return Recordset ? Recordset->absolutePosition() : -1; }
@@ -33,7 +31,9 @@ void frmMain::RecordAll_Click()
     if (RecordCount() == 0)
         return;
     dataGrid->SelectAll();
-    if (!ThumbPannel->isHidden()) {
+    // The grid shows the new selection itself; the thumbnail page is drawn
+    // again with its marks.
+    if (shownView() == mainwin::ShownView::Thumbnails) {
         ShowThumbPage(AbsolutePosition());
         FocusFirstThumb();
     }
@@ -43,14 +43,16 @@ void frmMain::RefreshBttn_Click(int)
 {
     if (RecordCount() == 0)
         return;
-    if (SSTab1->currentIndex() == 0) {
-        if (ThumbPannel->isHidden()) {
-            if (dataGrid->previewOn())
-                dataGrid->PreviewOption_Click(0);
-        } else {
-            ShowThumbPage(AbsolutePosition() - thumbPage->CurThumb());
-        }
-    } else {
+    switch (shownView()) {
+    case mainwin::ShownView::Grid:
+        if (dataGrid->previewOn())
+            dataGrid->PreviewOption_Click(0);
+        break;
+    case mainwin::ShownView::Thumbnails:
+        ShowThumbPage(AbsolutePosition() - thumbPage->CurThumb());
+        break;
+    default:
         ShowFormImage();
+        break;
     }
 }

@@ -313,6 +313,26 @@ void frmMain::SSTab1_Click(int PreviousTab)
     UpdateRecordMenu();
 }
 
+ShownView frmMain::shownView() const { return ShownViewOf(SSTab1->currentIndex(), ViewMode); }
+
+void frmMain::ShowCurrentRecord(bool focusThumb)
+{
+    switch (shownView()) {
+    case ShownView::Thumbnails:
+        ShowThumbPage(AbsolutePosition());
+        if (focusThumb && RecordCount() > 0)
+            FocusFirstThumb();
+        break;
+    case ShownView::Form:
+        ShowFormRecord();
+        ShowFormImage();
+        break;
+    case ShownView::Grid:  // the grid follows the record set
+    case ShownView::None:  // the add-new and show tabs show no record of it
+        break;
+    }
+}
+
 // --------------------------------------------------------------------------
 // Dialogs with the show paused
 

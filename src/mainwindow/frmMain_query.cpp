@@ -13,8 +13,6 @@
 #include "platform/recordset.h"
 #include "show/showwidgets.h"
 
-#include <QTabWidget>
-
 #include <optional>
 
 void frmMain::ClearQuery() { ::ClearQuery(Criteria); }
@@ -91,9 +89,5 @@ void frmMain::ResetBttn_Click()
 {
     ClearQuery();
     RefreshRecordSource();
-    if (!ThumbPannel->isHidden()) {
-        ShowThumbPage(AbsolutePosition());
-        if (RecordCount() > 0)
-            FocusFirstThumb();
-    }
+    ShowCurrentRecord();
 }

@@ -18,7 +18,6 @@
 #include "platform/recordset.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QTabWidget>
 
 using namespace mainwin;
@@ -84,21 +83,7 @@ QList<qint64> frmMain::TargetPhotoIDs() const { return liveKeys(*Recordset, Targ
 void frmMain::RefreshAfterRecordChange()
 {
     RefreshRecordSource();
-    switch (SSTab1->currentIndex()) {
-    case 0:
-        if (!ThumbPannel->isHidden()) {
-            ShowThumbPage(AbsolutePosition());
-            if (RecordCount() > 0)
-                FocusFirstThumb();
-        }
-        break;
-    case 1:
-        ShowFormRecord();
-        ShowFormImage();
-        break;
-    default:
-        break;
-    }
+    ShowCurrentRecord();
 }
 
 // --------------------------------------------------------------------------

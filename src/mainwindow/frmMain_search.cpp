@@ -17,9 +17,7 @@
 #include "platform/recordset.h"
 
 #include <QFileInfo>
-#include <QFrame>
 #include <QStringList>
-#include <QTabWidget>
 
 // --------------------------------------------------------------------------
 // Record search
@@ -41,7 +39,7 @@ int frmMain::SearchRecord()
     }
 }
 
-void frmMain::SearchBttn_Click(int Index)
+void frmMain::SearchBttn_Click(int)
 {
     if (RecordCount() == 0)
         return;
@@ -50,14 +48,10 @@ void frmMain::SearchBttn_Click(int Index)
         return;
     if (r == 0)
         MsgBox(QStringLiteral("Record not fund!"), vb::OKOnly | vb::Information, QStringLiteral("Information"));
-    // The view shows the current record: the form, or a thumbnail page that
-    // starts at it.  The grid follows the record set by itself.
-    if (Index == 1) {
-        ShowFormRecord();
-        ShowFormImage();
-    } else if (!ThumbPannel->isHidden()) {
-        ShowThumbPage(AbsolutePosition());
-    }
+    // The view in front shows the current record: the form, or a thumbnail
+    // page that starts at it; the focus stays where it is.  The button's
+    // index is its tab, the one in front.
+    ShowCurrentRecord(false);
 }
 
 // --------------------------------------------------------------------------

@@ -16,6 +16,15 @@ int TabOfViewMode(int mode)
 
 bool IsViewMode(int mode) { return TabOfViewMode(mode) >= 0; }
 
+ShownView ShownViewOf(int tab, int viewMode)
+{
+    switch (tab) {
+    case 0: return viewMode == ImageView ? ShownView::Thumbnails : ShownView::Grid;
+    case 1: return ShownView::Form;
+    default: return ShownView::None;
+    }
+}
+
 const std::array<ToolbarButtonDef, kMainToolbarButtons> &MainToolbarButtons()
 {
     static const std::array<ToolbarButtonDef, kMainToolbarButtons> buttons{{

@@ -19,6 +19,15 @@ bool IsViewMode(int mode);
 // Tab of SSTab1 a mode shows: 0 list, 1 form, 2 add new, 3 show; -1 for no mode.
 int TabOfViewMode(int mode);
 
+// What shows the current record set to the user: the list tab's grid or its
+// thumbnail page, the form, or nothing (the add-new and show tabs).
+enum class ShownView { Grid, Thumbnails, Form, None };
+
+// Decided by SSTab1's tab first, then, on the list tab, by the view mode.
+// Never by the thumbnail panel's hidden flag: the panel keeps it while
+// another tab is in front.
+ShownView ShownViewOf(int tab, int viewMode);
+
 // ------------------------------------------------------------- main toolbar
 
 inline constexpr int kMainToolbarButtons = 22;
