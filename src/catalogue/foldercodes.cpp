@@ -41,6 +41,35 @@ QString LevelScanSql(int level, bool belowParent)
     return sql;
 }
 
+bool FolderExists(db::Database &d, const QString &code)
+{
+    if (code.isEmpty())
+        return true;
+    const int depth = CodeDepth(code);
+    if (code.size() % kSegmentWidth != 0 || depth > kMaxFolderLevel)
+        return false;
+    return d.scalar(QStringLiteral("SELECT 1 FROM ") + catalogue::levelTable(depth) + QStringLiteral(" WHERE IDNo = ?"),
+                    {code})
+        .isValid();
+}
+
+FolderGoneError::FolderGoneError(const QString &folderCode)
+    : db::Error(-1, FolderGoneText()), m_folderCode(folderCode)
+{
+}
+
+void RequireFolder(db::Database &d, const QString &code)
+{
+    if (!FolderExists(d, code))
+        throw FolderGoneError(code);
+}
+
+QString FolderGoneText()
+{
+    return QStringLiteral("The folder no longer exists: it was deleted meanwhile, perhaps by another program. "
+                          "The folder tree is loaded again.");
+}
+
 QString FolderLimitText(FolderLimit limit)
 {
     switch (limit) {

@@ -8,10 +8,10 @@
 // carries the folder code filled up with "0" to 40 characters.
 #pragma once
 
+#include "platform/db.h"
+
 #include <QString>
 #include <QStringView>
-
-namespace db { class Database; }
 
 inline constexpr int kMaxFolderLevel = 10;     // depths 1..10, tblLevel1..tblLevel10
 inline constexpr int kSegmentWidth = 4;
@@ -45,6 +45,32 @@ QString BuildLevelSql(int level, const QString &parentCode);
 // a parent code bound twice, as ?1 (its length) and ?2 (the code):
 // WHERE substr(IDNo, 1, ?1) = ?2.
 QString LevelScanSql(int level, bool belowParent);
+
+// True when the folder with this code is in the catalogue: the root (the
+// empty code) always is, any other folder when its level table holds its
+// row.  Another program that shares the catalogue may have deleted a folder
+// the tree still shows; a command that writes under a folder asks this
+// inside its own write transaction (RequireFolder), so the answer holds
+// until it commits.
+bool FolderExists(db::Database &d, const QString &code);
+
+// Thrown, inside the command's transaction, when a folder a command writes
+// under is no longer in the catalogue: nothing has been written.  It is a
+// db::Error, so a caller that does not look for it still ends cleanly.
+class FolderGoneError : public db::Error {
+public:
+    explicit FolderGoneError(const QString &folderCode);
+    QString folderCode() const { return m_folderCode; }
+
+private:
+    QString m_folderCode;
+};
+
+// Throws FolderGoneError when FolderExists is false.
+void RequireFolder(db::Database &d, const QString &code);
+
+// The message for a command whose folder was deleted meanwhile (title "Error").
+QString FolderGoneText();
 
 // Why a new folder cannot be made.
 enum class FolderLimit {

@@ -31,6 +31,17 @@ void snapshot(const FolderTree &tree, Node node, int parent, std::vector<NameEnt
         snapshot(tree, c, me, out);
 }
 
+// Adds the snapshot's names as the target's last child; returns its top.
+Node addCopy(FolderTree &tree, Node target, const std::vector<NameEntry> &names)
+{
+    std::vector<Node> made(names.size(), nullptr);
+    for (size_t i = 0; i < names.size(); ++i) {
+        Node parent = names[i].parent < 0 ? target : made[size_t(names[i].parent)];
+        made[i] = tree.add(parent, names[i].text);
+    }
+    return made.front();
+}
+
 // The node's "!UNORGANIZED" child when it is the only child left besides
 // `ignoring` (a child about to go); nullptr otherwise.
 Node onlyUnorganizedChild(const FolderTree &tree, Node node, Node ignoring = nullptr)
@@ -98,12 +109,7 @@ Node CopyNodeSubtree(FolderTree &tree, Node target, Node source)
         return nullptr;
     std::vector<NameEntry> names;
     snapshot(tree, source, -1, names);
-    std::vector<Node> made(names.size(), nullptr);
-    for (size_t i = 0; i < names.size(); ++i) {
-        Node parent = names[i].parent < 0 ? target : made[size_t(names[i].parent)];
-        made[i] = tree.add(parent, names[i].text);
-    }
-    return made.front();
+    return addCopy(tree, target, names);
 }
 
 void AssignFolderCodes(db::Database &d, FolderTree &tree, Node node)
@@ -189,6 +195,15 @@ FolderLimit CheckFolderPaste(db::Database &d, const FolderTree &tree, Node targe
     return CheckNewFolder(d, top, tree.tag(target));
 }
 
+QString FolderPasteLimitText(FolderLimit limit)
+{
+    if (limit == FolderLimit::TooDeep)
+        return QStringLiteral("The pasted folders would lie deeper than %1 levels: folders can be nested only "
+                              "%1 levels deep.")
+            .arg(kMaxFolderLevel);
+    return FolderLimitText(limit);
+}
+
 FolderPasteResult PasteFolder(db::Database &d, FolderTree &tree, Node target, Node source, bool cut)
 {
     FolderPasteResult result;
@@ -197,19 +212,30 @@ FolderPasteResult PasteFolder(db::Database &d, FolderTree &tree, Node target, No
     if (cut && InSubtree(tree, target, source))
         return result;  // a folder cannot move into itself
 
+    // The source as it is now, before anything is added: a target inside
+    // it (an empty sub-folder that is about to get its "!UNORGANIZED") must
+    // not change what is copied.
+    std::vector<NameEntry> names;
+    snapshot(tree, source, -1, names);
+
     db::Transaction t(d);
+    // Another program may have deleted the target (or a cut's source) since
+    // the tree was loaded: then nothing is written.
+    const QString targetCode = tree.tag(target);
+    RequireFolder(d, targetCode);
+    if (cut)
+        RequireFolder(d, tree.tag(source));
     result.refused = CheckFolderPaste(d, tree, target, source);
     if (result.refused != FolderLimit::None)
         return result;
 
-    const QString targetCode = tree.tag(target);
     Node addedUnorganized = nullptr;
     Node n = nullptr;
     Node lonely = nullptr;
     try {
         if (tree.children(target) == 0)
             addedUnorganized = tree.add(target, kUnorganizedName, UnorganizedCode(targetCode));
-        n = CopyNodeSubtree(tree, target, source);
+        n = addCopy(tree, target, names);
         if (!cut) {
             QString name;
             if (SiblingNameExists(tree, n, name))

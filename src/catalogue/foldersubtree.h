@@ -66,14 +66,22 @@ struct FolderPasteResult {
 FolderLimit CheckFolderPaste(db::Database &d, const FolderTree &tree, FolderTree::Node target,
                              FolderTree::Node source);
 
+// The message for a refused paste: a paste that would reach below depth 10
+// says that the pasted folders would lie too deep.
+QString FolderPasteLimitText(FolderLimit limit);
+
 // Folder Paste: gives the target its "!UNORGANIZED" folder when it has no
 // children, adds a copy of the source subtree as the target's last child
 // (a copy only: named "Copy of ..." when a sibling has the name already),
 // codes and rows for the copy; for a cut, then moves the source's links up
 // to its old parent, deletes the source subtree and the old parent's
-// "!UNORGANIZED" when it is left alone.  Limits are checked before
-// anything is written.  The catalogue changes in one transaction; on an
-// error the tree is put back as it was and db::Error passes on.  A cut
-// into its own subtree, or a source or target that is gone, does nothing.
+// "!UNORGANIZED" when it is left alone.  The source is read as it was
+// before the paste began, so a target inside it gets the subtree as it
+// was.  Inside the transaction, before anything is written, the target
+// (and a cut's source) must still be in the catalogue (FolderGoneError
+// otherwise) and the limits are checked.  The catalogue changes in one
+// transaction; on an error the tree is put back as it was and db::Error
+// passes on.  A cut into its own subtree, or a source or target that is
+// not in the tree, does nothing.
 FolderPasteResult PasteFolder(db::Database &d, FolderTree &tree, FolderTree::Node target, FolderTree::Node source,
                               bool cut);

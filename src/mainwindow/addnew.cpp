@@ -574,6 +574,13 @@ void AddNewPanel::newSaveBttn_Click()
         }
 
         const StoreResult result = StorePhotos(request);
+        if (result.folderGone) {
+            // Nothing was stored: the panel stays as it is, so that the
+            // same files can be saved into another folder.
+            if (folderGone)
+                folderGone();
+            return;
+        }
         first = result.firstId;
         failures = StoreFailureText(result);
 

@@ -59,6 +59,9 @@ public:
     // the photo firstId the current record when the set holds it.  Run by
     // Save after storing (firstId is 0 when no number was taken).
     std::function<void(qint64 firstId)> refreshAfterSave;
+    // Run by Save when the selected folder is no longer in the catalogue
+    // (nothing was stored): tells the user and loads the tree again.
+    std::function<void()> folderGone;
 
     // ------------------------------------------------------------ controls
     QWidget *picBackground = nullptr;  // the tab's background picture

@@ -381,6 +381,16 @@ private:
     void dropGoneClipboards();
     // Ends a pending folder cut: its marks back to normal, Undo Cut hidden.
     void EndFolderCut();
+    // A command found its folder deleted meanwhile (another program shares
+    // the catalogue) and wrote nothing: the "Error" message, then the tree
+    // is loaded again (ReloadFolderTree).
+    void FolderGone();
+    // Loads the folder tree again from the catalogue.  The selection stays
+    // on its folder, or goes to the nearest ancestor still there; a pending
+    // clipboard entry stays only when its folder is there with the same
+    // codes and names all the way from the root; then the selected folder's
+    // records are loaded.
+    void ReloadFolderTree();
     // Whether the last RefreshRecordSource kept the previous records
     // because the new ones could not be loaded.
     bool m_recordSourceFailed = false;

@@ -31,6 +31,8 @@ void frmMain::buildAddNew()
             Recordset->findFirst([id, firstId](const db::Row &row) { return row.value(id).toLongLong() == firstId; });
         thumbPage->SyncThumbScroll();
     };
+    addNew->folderGone = [this] { FolderGone(); };
 }
 
-void frmMain::InitAddNewSource() { addNew->InitAddNewSource(DefaultPictureFolder); }
+void frmMain::InitAddNewSource()
+ { addNew->InitAddNewSource(DefaultPictureFolder); }

@@ -14,8 +14,45 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QList>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+// A folder's place in the tree: (code, name) of each folder from the top
+// level down to it; empty for the root.
+using FolderPath = QList<std::pair<QString, QString>>;
+
+FolderPath pathOf(const FolderTree &tree, FolderTree::Node node)
+{
+    FolderPath path;
+    for (FolderTree::Node n = node; n && n != tree.root(); n = tree.parent(n))
+        path.prepend({tree.tag(n), tree.text(n)});
+    return path;
+}
+
+// The node at the end of the path; nullptr when a folder on it is missing,
+// or with nearest the deepest node of the path that is there.
+FolderTree::Node nodeAt(const FolderTree &tree, const FolderPath &path, bool nearest)
+{
+    FolderTree::Node n = tree.root();
+    for (const auto &[code, name] : path) {
+        FolderTree::Node found = nullptr;
+        for (FolderTree::Node c = tree.child(n); c && !found; c = tree.next(c))
+            if (tree.tag(c) == code && tree.text(c) == name)
+                found = c;
+        if (!found)
+            return nearest ? n : nullptr;
+        n = found;
+    }
+    return n;
+}
+
+}  // namespace
 
 void frmMain::connectFolderCommands()
 {
@@ -53,6 +90,52 @@ void frmMain::EndFolderCut()
     FolderSep->setVisible(false);
 }
 
+void frmMain::FolderGone()
+{
+    MsgBox(FolderGoneText(), vb::OKOnly | vb::Information, QStringLiteral("Error"));
+    ReloadFolderTree();
+}
+
+void frmMain::ReloadFolderTree()
+{
+    FolderTree &tree = *folderTree;
+    const auto placeOf = [&tree](quint64 serial) -> std::optional<FolderPath> {
+        const FolderTree::Node n = serial != 0 ? tree.nodeBySerial(serial) : nullptr;
+        return n ? std::optional(pathOf(tree, n)) : std::nullopt;
+    };
+    const FolderPath selectedPath = pathOf(tree, tree.selected());
+    const std::optional<FolderPath> cut = placeOf(CutFolderIndex), copy = placeOf(CopyFolderIndex),
+                                    recordCut = placeOf(RecordCutIndex), recordCopy = placeOf(RecordCopyIndex);
+    try {
+        LoadFolderTree(tree);
+    } catch (const db::Error &e) {
+        ShowErrorCode(e.code(), e.message());
+        if (!tree.root())
+            tree.select(tree.add(nullptr, QStringLiteral("Photos")));
+    }
+    // Entries whose folder is there again follow it to its new node; the
+    // others keep a serial no node has, and go below.
+    const auto follow = [&tree](quint64 &index, const std::optional<FolderPath> &place) {
+        if (place)
+            if (const FolderTree::Node n = nodeAt(tree, *place, false))
+                index = tree.serial(n);
+    };
+    follow(CutFolderIndex, cut);
+    follow(CopyFolderIndex, copy);
+    follow(RecordCutIndex, recordCut);
+    follow(RecordCopyIndex, recordCopy);
+    SetSubtreeForeColor(tree, tree.nodeBySerial(CutFolderIndex), kCutColour);
+    dropGoneClipboards();
+
+    const FolderTree::Node selected = nodeAt(tree, selectedPath, true);
+    for (FolderTree::Node n = tree.parent(selected); n; n = tree.parent(n))
+        tree.setExpanded(n, true);
+    tree.setExpanded(tree.root(), true);
+    tree.select(selected);
+    LoadedFolderIndex = -1;
+    tvTreeView_NodeClick(selected);
+}
+
 void frmMain::FolderAdd_Click()
 {
     const FolderTree::Node p = folderTree->selected();
@@ -64,10 +147,14 @@ void frmMain::FolderAdd_Click()
     try {
         db::Database d = catalogue::openWorkDb();
         db::Transaction t(d);
+        RequireFolder(d, folderTree->tag(p));
         code = AddFolderRecord(d, NodeLevel(*folderTree, p) + 1, kNewFolderName, folderTree->tag(p));
         if (code.isEmpty())
             return;
         t.commit();
+    } catch (const FolderGoneError &) {
+        FolderGone();
+        return;
     } catch (const db::Error &e) {
         ShowErrorCode(e.code(), e.message());
         return;
@@ -173,12 +260,15 @@ void frmMain::FolderPaste_Click()
         HourglassCursor hourglass;
         db::Database d = catalogue::openWorkDb();
         r = PasteFolder(d, tree, target, source, cut);
+    } catch (const FolderGoneError &) {
+        FolderGone();
+        return;
     } catch (const db::Error &e) {
         ShowErrorCode(e.code(), e.message());
         return;
     }
     if (r.refused != FolderLimit::None) {
-        MsgBox(FolderLimitText(r.refused), vb::OKOnly | vb::Information, QStringLiteral("Error"));
+        MsgBox(FolderPasteLimitText(r.refused), vb::OKOnly | vb::Information, QStringLiteral("Error"));
         return;
     }
     if (!r.node)
@@ -225,9 +315,18 @@ void frmMain::tvTreeView_AfterLabelEdit(FolderTree::Node node, int &Cancel, QStr
     }
     try {
         db::Database d = catalogue::openWorkDb();
+        db::Transaction t(d);
+        RequireFolder(d, tree.tag(node));
         d.execute(QStringLiteral("UPDATE ") + catalogue::levelTable(NodeLevel(tree, node))
                       + QStringLiteral(" SET FolderName = ? WHERE IDNo = ?"),
                   {NewString, tree.tag(node)});
+        t.commit();
+    } catch (const FolderGoneError &) {
+        Cancel = 1;
+        // The tree is still ending the edit: the message and the new load
+        // come once it has.
+        QMetaObject::invokeMethod(this, &frmMain::FolderGone, Qt::QueuedConnection);
+        return;
     } catch (const db::Error &e) {
         Cancel = 1;
         ShowErrorCode(e.code(), e.message());

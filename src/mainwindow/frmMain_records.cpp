@@ -178,6 +178,10 @@ void frmMain::RecordPaste_Click()
         t.isUnorganized = folderTree->text(target) == kUnorganizedName;
         t.coversSource = cut && FolderCovers(*folderTree, target, source);
         PasteRecordClipboard(work, PlanRecordPaste(cut, t));
+    } catch (const FolderGoneError &) {
+        // Nothing was written: the clipboard stays for another folder.
+        FolderGone();
+        return;
     } catch (const db::Error &e) {
         // Nothing was written: the clipboard stays as it was.
         ShowErrorCode(e.code(), e.message());

@@ -101,12 +101,14 @@ RecordPastePlan PlanRecordPaste(bool cut, const PasteTarget &target)
         }
     }
     plan.targetLinkCode = LinkCode(code);
+    plan.targetFolder = target.isRoot ? QString() : target.code;
     return plan;
 }
 
 int PasteRecordClipboard(db::Database &work, const RecordPastePlan &plan)
 {
     db::Transaction t(work);
+    RequireFolder(work, plan.targetFolder);
     switch (plan.unlink) {
     case RecordPastePlan::Unlink::None:
         break;

@@ -61,6 +61,7 @@ struct RecordPastePlan {
     Unlink unlink = Unlink::None;
     QString subtreeCode;     // for Subtree
     QString targetLinkCode;  // where each photo gets its one new link
+    QString targetFolder;    // the target's folder code ("" for the root), which must still exist
     friend bool operator==(const RecordPastePlan &, const RecordPastePlan &) = default;
 };
 
@@ -69,7 +70,9 @@ RecordPastePlan PlanRecordPaste(bool cut, const PasteTarget &target);
 // Runs the plan in one transaction: the unlinking, then the photos' links
 // at the target go (so none is doubled) and each photo on the clipboard
 // that still exists gets one link there; the clipboard is emptied.
-// Returns the number of links written.
+// Returns the number of links written.  Throws FolderGoneError, with
+// nothing written and the clipboard kept, when the target folder is no
+// longer in the catalogue.
 int PasteRecordClipboard(db::Database &work, const RecordPastePlan &plan);
 
 // ------------------------------------------------------------------ delete

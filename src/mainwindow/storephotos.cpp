@@ -176,6 +176,7 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
             " VALUES (?, ?, ?, ?, ?, ?, ?)"));
         db::Statement addLink = d.prepare(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"));
         db::Transaction t(d);
+        RequireFolder(d, request.folderCode);
         const QVariant max = d.scalar(QStringLiteral("SELECT Max(PhotoID) FROM tblPhotos"));
         qint64 id = max.isValid() ? max.toLongLong() + 1 : 1;
         result.firstId = id;
@@ -207,6 +208,10 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
             files.reached(StoreStep::JournalWritten);
             t.commit();
         }
+    } catch (const FolderGoneError &) {
+        journal.clear();
+        result.folderGone = true;
+        return finish();
     } catch (const db::Error &e) {
         // Nothing of this run reached the catalogue; the journal takes the
         // copies with it.

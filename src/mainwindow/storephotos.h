@@ -26,6 +26,7 @@ struct StoreResult {
     qint64 firstId = 0;             // the first number handed out; 0 when none was taken
     QList<qint64> storedIds;        // numbers of the photos stored, in list order
     QList<StoreFailure> failures;   // files not stored, in list order
+    bool folderGone = false;        // the folder is no longer in the catalogue: nothing was stored
 };
 
 // The steps of a store, in order, at which a file layer hears of its
@@ -75,7 +76,10 @@ public:
 // without an image file.  Sources are deleted (when asked) only after their
 // copy is in place, never when they were not copied, and never from the
 // catalogue's own image and thumbnail folders.  When the transaction fails
-// nothing is stored and every file is named in the failures.
+// nothing is stored and every file is named in the failures.  When the
+// folder is no longer in the catalogue (another program deleted it), which
+// is checked inside the transaction, nothing is stored either, no number is
+// taken, and folderGone is set instead.
 StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files);
 StoreResult StorePhotos(const StoreRequest &request);
 

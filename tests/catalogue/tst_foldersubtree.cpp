@@ -174,6 +174,13 @@ private slots:
                            "0001000100030002 Pets", "00010001000300010000 !UNORGANIZED",
                            "00010001000300010001 Anna", "00010001000300010002 Ben"}
             << "Family";
+        // Pets gets its "!UNORGANIZED" for the paste: its copy stays empty.
+        QTest::newRow("Family into its own empty Pets: as it was before the paste")
+            << "0001" << "00010002"
+            << QStringList{"000100020000 !UNORGANIZED", "000100020001 Family", "0001000200010000 !UNORGANIZED",
+                           "0001000200010001 Kids", "0001000200010002 Pets", "00010002000100010000 !UNORGANIZED",
+                           "00010002000100010001 Anna", "00010002000100010002 Ben"}
+            << "Family";
     }
     void pasteCopy()
     {
@@ -333,6 +340,67 @@ private slots:
         // One level less fits.
         if (what == "deep")
             QVERIFY(PasteFolder(d, *m_tree, m_tree->parent(target), nodeOf("0001"), false).node);
+    }
+
+    // Whether a folder is in the catalogue: the root always is.
+    void folderExists_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("root") << "" << true;
+        QTest::newRow("top level") << "0002" << true;
+        QTest::newRow("third level") << "000100010002" << true;
+        QTest::newRow("!UNORGANIZED") << "00010000" << true;
+        QTest::newRow("never made") << "0003" << false;
+        QTest::newRow("under a folder without sub-folders") << "00020001" << false;
+        QTest::newRow("not four digits a level") << "000" << false;
+        QTest::newRow("below the tenth level") << QString("0001").repeated(11) << false;
+    }
+    void folderExists()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, exists);
+        db::Database d = catalogue::openWorkDb();
+        QCOMPARE(FolderExists(d, code), exists);
+    }
+
+    // Another program, on a connection of its own to the catalogue file,
+    // deleted the target (or a cut's source) after the tree was loaded:
+    // the paste writes nothing and leaves the tree as it was.
+    void pasteWhereAFolderIsGone_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("deleted");
+        QTest::newRow("copy into a deleted folder") << "00010001" << "0002" << false << "0002";
+        QTest::newRow("cut into a deleted folder") << "00010001" << "0002" << true << "0002";
+        QTest::newRow("copy into a folder whose parent was deleted") << "0002" << "000100010001" << false << "0001";
+        QTest::newRow("cut of a deleted folder") << "00010002" << "0002" << true << "00010002";
+    }
+    void pasteWhereAFolderIsGone()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(bool, cut);
+        QFETCH(QString, deleted);
+        {
+            db::Database other(gMainDb);
+            fixture::addPhoto(other, {.id = 1}, "00010002");
+            db::Transaction t(other);
+            RehomeFolderLinks(other, deleted);
+            DeleteFolderRows(other, deleted);
+            t.commit();
+        }
+        db::Database d = catalogue::openWorkDb();
+        const QStringList rows = folderRows(d);
+        const QStringList linkRows = links(d);
+        const QStringList tree = shape(*m_tree);
+        QVERIFY_THROWS_EXCEPTION(FolderGoneError, PasteFolder(d, *m_tree, nodeOf(target), nodeOf(source), cut));
+        QCOMPARE(folderRows(d), rows);
+        QCOMPARE(links(d), linkRows);
+        QCOMPARE(shape(*m_tree), tree);
+        d.exec("BEGIN; COMMIT;");
     }
 
     // A statement that fails in the middle of a command leaves catalogue

@@ -407,6 +407,8 @@ private slots:
         tab->FileToSel->setListIndex(row(QStringLiteral("a.jpg")));
         db::Database cat(gMainDb);
         fixture::addPhoto(cat, {.id = 6});
+        cat.exec("INSERT OR IGNORE INTO tblLevel1 (IDNo, FolderName) VALUES ('0003', 'C');"
+                 "INSERT OR IGNORE INTO tblLevel2 (IDNo, FolderName) VALUES ('00030000', '!UNORGANIZED')");
         openEntryPanel();
         tab->nTitle->setText(QStringLiteral("O'Brien's"));
         tab->nMadeBy->setText(QStringLiteral("Zoë"));

@@ -5,15 +5,19 @@
 
 #include "catalogue/FolderTree.h"
 #include "catalogue/foldercodes.h"
+#include "catalogue/foldersubtree.h"
 #include "catalogue/globals.h"
 #include "catalogue/workdb.h"
+#include "mainwindow/addnew.h"
 #include "platform/db.h"
+#include "platform/filelists.h"
 #include "platform/msgbox.h"
 #include "support/fixture.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -439,6 +443,138 @@ private slots:
         QCOMPARE(m_box->calls()[0].title, QString("Error"));
         QCOMPARE(folderRows(), rows);
         QCOMPARE(w.folderTree->count(), count);
+    }
+
+    // Another program, on its own connection to the catalogue file, deletes
+    // a folder (moving its photos up, as Delete does) while this window
+    // still shows it.  A command that would write under it writes nothing,
+    // says so, and loads the tree again; the selection goes to the nearest
+    // folder still there, and a clipboard whose folder is still there
+    // stays.
+    void commandOnAFolderDeletedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("folder");   // the folder selected for the command
+        QTest::addColumn<QString>("deleted");  // the code the other program deletes
+        QTest::addColumn<QString>("selectedAfter");
+        QTest::newRow("add") << "add" << "A1" << "0001" << "Photos";
+        QTest::newRow("copy paste (B) into it") << "copy" << "A1" << "00010001" << "A";
+        QTest::newRow("cut paste (B) into it") << "cut" << "A1" << "0001" << "Photos";
+        QTest::newRow("rename") << "rename" << "A1" << "00010001" << "A";
+        QTest::newRow("record paste (photo 2 from B)") << "records" << "A1" << "0001" << "Photos";
+        QTest::newRow("record paste into an !UNORGANIZED") << "records" << "!UNORGANIZED 2" << "0001" << "Photos";
+        QTest::newRow("store") << "store" << "A1" << "00010001" << "A";
+    }
+    void commandOnAFolderDeletedMeanwhile()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, folder);
+        QFETCH(QString, deleted);
+        QFETCH(QString, selectedAfter);
+        QTemporaryDir pictures;
+        QVERIFY(fixture::writePicture(pictures.filePath("p.jpg"), 8, 6));
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        FolderTree &t = *w.folderTree;
+        const Node b = named(w, "B");
+        if (command == "copy" || command == "cut") {
+            selectFolder(w, b);
+            command == "copy" ? w.FolderCopy_Click() : w.FolderCut_Click();
+        } else if (command == "records") {
+            w.RecordCopyIndex = t.serial(b);
+            catalogue::openWorkDb().execute("INSERT INTO ActPhotoLinks (IDNo, PhotoID) VALUES (?, 2)", {LinkCode("0002")});
+        }
+        selectFolder(w, folder.endsWith(" 2") ? named(w, folder.section(' ', 0, 0), 2) : named(w, folder));
+        if (command == "store") {
+            w.addNew->InitAddNewSource(pictures.path());
+            QCOMPARE(w.addNew->FileToSel->listCount(), 1);
+            w.addNew->FileToSel->setSelected(0, true);
+            w.addNew->FileToSel->setListIndex(0);
+            w.addNew->ImgFolder_DragDrop(w.addNew->picNew);
+        }
+        {
+            db::Database other(gMainDb);
+            db::Transaction tr(other);
+            RehomeFolderLinks(other, deleted);
+            DeleteFolderRows(other, deleted);
+            tr.commit();
+        }
+        const QStringList rows = folderRows();
+        const QStringList linkRows = links();
+
+        if (command == "add") {
+            w.FolderAdd_Click();
+        } else if (command == "copy" || command == "cut") {
+            w.FolderPaste_Click();
+        } else if (command == "rename") {
+            w.FolderRen_Click();
+            QLineEdit *editor = openEditor(w.tvTreeView);
+            QVERIFY(editor);
+            editor->setText("Renamed");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();  // the edit ends
+            QCOMPARE(t.text(named(w, "A1")), QString("A1"));
+            QCoreApplication::processEvents();  // then the message and the new load
+        } else if (command == "records") {
+            w.RecordPaste_Click();
+        } else {
+            w.addNew->newSaveBttn_Click();
+        }
+
+        QCOMPARE(folderRows(), rows);
+        QCOMPARE(links(), linkRows);
+        QCOMPARE(catalogue::openWorkDb().scalar("SELECT count(*) FROM tblPhotos").toInt(), 3);
+        QCOMPARE(m_box->texts(), QStringList{FolderGoneText()});
+        QCOMPARE(m_box->calls()[0].title, QString("Error"));
+        // The tree shows the catalogue as it is now.
+        const QStringList shown = nodes(t);
+        {
+            QTreeWidget view;
+            FolderTree fresh(&view);
+            LoadFolderTree(fresh);
+            QCOMPARE(shown, nodes(fresh));
+        }
+        QCOMPARE(t.text(t.selected()), selectedAfter);
+        QCOMPARE(w.RecordCount(), selectedAfter == "A" ? 2L : 3L);
+        // B is still there: what was on a clipboard from B stays there.
+        const Node newB = named(w, "B");
+        QVERIFY(newB && newB != b);
+        QCOMPARE(w.CopyFolderIndex, command == "copy" ? t.serial(newB) : quint64(0));
+        QCOMPARE(w.CutFolderIndex, command == "cut" ? t.serial(newB) : quint64(0));
+        QCOMPARE(IsNodeCut(t, newB), command == "cut");
+        QCOMPARE(w.FolderUndoCut->isVisible(), command == "cut");
+        QCOMPARE(w.RecordCopyIndex, command == "records" ? t.serial(newB) : quint64(0));
+        if (command == "records")
+            QCOMPARE(catalogue::openWorkDb().scalar("SELECT count(*) FROM ActPhotoLinks").toInt(), 1);
+        if (command == "store")
+            QVERIFY(w.addNew->isEntering());  // nothing stored: the same files can go elsewhere
+    }
+
+    // A paste that would reach below the tenth level says so, and writes
+    // nothing.
+    void pasteBelowDepthTenSaysWhy()
+    {
+        QString parent = "0002";
+        for (int level = 2; level <= 9; ++level)
+            parent = AddFolderRecord(level, QStringLiteral("L%1").arg(level), parent);
+        frmMain w;
+        selectFolder(w, named(w, "A"));  // two levels: A and A1
+        w.FolderCopy_Click();
+        selectFolder(w, named(w, "L9"));
+        const QStringList rows = folderRows();
+        const int count = w.folderTree->count();
+        w.FolderPaste_Click();
+        QCOMPARE(m_box->texts(), QStringList{"The pasted folders would lie deeper than 10 levels: folders can be "
+                                             "nested only 10 levels deep."});
+        QCOMPARE(m_box->calls()[0].title, QString("Error"));
+        QCOMPARE(folderRows(), rows);
+        QCOMPARE(w.folderTree->count(), count);
+        // One level up it fits.
+        selectFolder(w, named(w, "L8"));
+        w.FolderPaste_Click();
+        QCOMPARE(m_box->calls().size(), 1);
+        QCOMPARE(w.folderTree->count(), count + 3);
     }
 
     // Clipboards name folders: a pending record copy stays across the

@@ -102,6 +102,7 @@ private slots:
             db::Database d(gMainDb);
             fixture::addPhoto(d, {.id = 1}, "0001");
             fixture::addPhoto(d, {.id = 2}, "0001");
+            d.exec("INSERT OR IGNORE INTO tblLevel1 (IDNo, FolderName) VALUES ('0002', 'B')");
         }
         db::Database work = catalogue::openWorkDb();
         FillRecordClipboard(work, LinkCode("0001"), {1, 2, 2});
@@ -112,6 +113,57 @@ private slots:
         QCOMPARE(linksOf(1), QStringList({LinkCode("0001"), LinkCode("0002")}));
         QVERIFY(linksOf(2).isEmpty());
         QVERIFY(RecordClipboardPhotos(work).isEmpty());
+    }
+
+    // Another program, on its own connection to the catalogue file, deletes
+    // the target folder (or its parent) after the records were copied or
+    // cut: the paste writes nothing and keeps the clipboard.
+    void pasteIntoAFolderDeletedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("isUnorganized");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("copy to the folder") << false << "0002" << false << "0002" << true;
+        QTest::newRow("cut to the folder") << true << "0002" << false << "0002" << true;
+        QTest::newRow("copy to a sub-folder, parent deleted") << false << "00020001" << false << "0002" << true;
+        QTest::newRow("cut to an !UNORGANIZED, parent deleted") << true << "00020000" << true << "0002" << true;
+        QTest::newRow("copy to another folder") << false << "0003" << false << "0002" << false;
+        QTest::newRow("cut to the root") << true << "" << false << "0002" << false;
+    }
+    void pasteIntoAFolderDeletedMeanwhile()
+    {
+        QFETCH(bool, cut);
+        QFETCH(QString, target);
+        QFETCH(bool, isUnorganized);
+        QFETCH(QString, deleted);
+        QFETCH(bool, gone);
+        {
+            db::Database d(gMainDb);
+            d.exec("DELETE FROM tblLevel1; DELETE FROM tblLevel2");
+            for (const char *f : {"0001 A", "0002 B", "0003 C", "00020000 !UNORGANIZED", "00020001 B1"})
+                fixture::addFolder(d, QString(f).section(' ', 0, 0), QString(f).section(' ', 1));
+            fixture::addPhoto(d, {.id = 1}, "0001");
+            fixture::addPhoto(d, {.id = 2}, "0001");
+        }
+        db::Database work = catalogue::openWorkDb();
+        FillRecordClipboard(work, LinkCode("0001"), {1, 2});
+        {
+            db::Database other(gMainDb);
+            other.execute("DELETE FROM tblLevel1 WHERE IDNo = ?", {deleted});
+            other.execute("DELETE FROM tblLevel2 WHERE substr(IDNo, 1, 4) = ?", {deleted});
+        }
+        const RecordPastePlan plan = PlanRecordPaste(cut, {target, target.isEmpty(), isUnorganized, target.isEmpty()});
+        if (gone) {
+            QVERIFY_THROWS_EXCEPTION(FolderGoneError, PasteRecordClipboard(work, plan));
+            QCOMPARE(linksOf(1), QStringList{LinkCode("0001")});
+            QCOMPARE(linksOf(2), QStringList{LinkCode("0001")});
+            QCOMPARE(RecordClipboardPhotos(work), QList<qint64>({1, 2}));
+        } else {
+            QCOMPARE(PasteRecordClipboard(work, plan), 2);
+            QVERIFY(linksOf(1).contains(LinkCode(target)));
+        }
     }
 
     // Copy and cut write the work table alone: they go through while

@@ -1,6 +1,8 @@
 #include "mainwindow/storephotos.h"
 
 #include "catalogue/changetracking.h"
+#include "catalogue/foldercodes.h"
+#include "catalogue/foldersubtree.h"
 #include "catalogue/photofiles.h"
 #include "catalogue/globals.h"
 #include "catalogue/storejournal.h"
@@ -18,6 +20,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 #include <unistd.h>
 
@@ -48,6 +51,22 @@ public:
             return false;
         }
         return StoreFileLayer::canRead(path, error);
+    }
+};
+
+// A real file layer during whose copying another program, on a connection
+// of its own to the same catalogue file, deletes a folder.
+class DeletingFolderMeanwhile : public StoreFileLayer {
+public:
+    QString folder;
+    void reached(StoreStep step) override
+    {
+        if (step != StoreStep::Copied || folder.isEmpty())
+            return;
+        db::Database other(gMainDb);
+        db::Transaction t(other);
+        DeleteFolderRows(other, std::exchange(folder, QString()));
+        t.commit();
     }
 };
 
@@ -111,6 +130,14 @@ class tst_storephotos : public QObject {
         while (s.step())
             out << s.value(0).toString();
         return out;
+    }
+    // The folder and its ancestors, as rows of the catalogue (kept if there).
+    static void addFolderPath(const QString &code)
+    {
+        db::Database d(gMainDb);
+        for (int depth = 1; depth <= CodeDepth(code); ++depth)
+            d.execute(QStringLiteral("INSERT OR IGNORE INTO tblLevel%1 (IDNo, FolderName) VALUES (?, 'F')").arg(depth),
+                      {code.left(4 * depth)});
     }
     static int linkCount()
     {
@@ -191,6 +218,7 @@ private slots:
     {
         QFETCH(QString, folderCode);
         QFETCH(QString, linkCode);
+        addFolderPath(folderCode);
         StoreRequest r;
         r.sources = {makePicture(QStringLiteral("p.jpg")), makePicture(QStringLiteral("q.jpg"))};
         r.folderCode = folderCode;
@@ -500,6 +528,64 @@ private slots:
             QVERIFY(QFileInfo::exists(ImageFilePath(id, QStringLiteral("bmp"))));
         QCOMPARE(imageFiles().size(), 2 * perProgram);
         QVERIFY(scratchFiles().isEmpty());
+    }
+
+    // Another program deletes folders while the files are being copied:
+    // a store into a folder that is gone (or whose parent is) writes
+    // nothing, takes no number and leaves no copy; other folders and the
+    // root are not affected.
+    void storeIntoAFolderDeletedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("the folder") << "0001" << "0001" << true;
+        QTest::newRow("its parent") << "00010001" << "0001" << true;
+        QTest::newRow("!UNORGANIZED, with its parent") << "00010000" << "0001" << true;
+        QTest::newRow("the tenth level, an ancestor") << QStringLiteral("0001").repeated(10) << "00010001" << true;
+        QTest::newRow("another folder") << "0002" << "0001" << false;
+        QTest::newRow("the root") << "" << "0001" << false;
+    }
+    void storeIntoAFolderDeletedMeanwhile()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, deleted);
+        QFETCH(bool, gone);
+        {
+            db::Database d(gMainDb);
+            DeleteFolderRows(d, QStringLiteral("0001"));
+            DeleteFolderRows(d, QStringLiteral("0002"));
+        }
+        addPhotoRow(7);
+        for (const QString &code : {target, QStringLiteral("00010000"), QStringLiteral("0002")})
+            addFolderPath(code);
+        const QString a = makePicture(QStringLiteral("a.jpg"));
+        const QString b = makePicture(QStringLiteral("b.jpg"));
+        DeletingFolderMeanwhile layer;
+        layer.folder = deleted;
+        StoreRequest r;
+        r.sources = {a, b};
+        r.folderCode = target;
+        r.removeAfterStored = true;
+        const StoreResult res = StorePhotos(r, layer);
+
+        QVERIFY(layer.folder.isEmpty());  // the other program did delete it
+        QVERIFY(res.failures.isEmpty());
+        if (gone) {
+            QCOMPARE(photoIds(), QList<qint64>{7});
+            QCOMPARE(linkCount(), 0);
+            QVERIFY(res.folderGone);
+            QCOMPARE(res.firstId, 0);
+            QVERIFY(res.storedIds.isEmpty());
+            QVERIFY(imageFiles().isEmpty());
+            QVERIFY(scratchFiles().isEmpty());
+            QVERIFY(QFileInfo::exists(a) && QFileInfo::exists(b));
+        } else {
+            QVERIFY(!res.folderGone);
+            QCOMPARE(res.storedIds, (QList<qint64>{8, 9}));
+            QCOMPARE(links(8), QStringList{LinkCode(target)});
+            QVERIFY(!QFileInfo::exists(a));
+        }
     }
 
     // A file that cannot be read is not stored and is named; only a file
