@@ -59,25 +59,25 @@ private slots:
         QTest::addColumn<RecordPastePlan>("plan");
         const QString zeros(40, '0');
         QTest::newRow("copy to a folder") << false << "0002" << false << false << false
-                                          << RecordPastePlan{Unlink::None, {}, LinkCode("0002")};
+                                          << RecordPastePlan{Unlink::None, {}, LinkCode("0002"), "0002"};
         QTest::newRow("copy to an !UNORGANIZED folder: its parent's link code")
-            << false << "00010000" << false << true << false << RecordPastePlan{Unlink::None, {}, LinkCode("0001")};
+            << false << "00010000" << false << true << false << RecordPastePlan{Unlink::None, {}, LinkCode("0001"), "00010000"};
         QTest::newRow("copy to the root") << false << "" << true << false << true
-                                          << RecordPastePlan{Unlink::None, {}, zeros};
+                                          << RecordPastePlan{Unlink::None, {}, zeros, ""};
         QTest::newRow("cut to an unrelated folder") << true << "0002" << false << false << false
-                                                    << RecordPastePlan{Unlink::ClipboardLinks, {}, LinkCode("0002")};
+                                                    << RecordPastePlan{Unlink::ClipboardLinks, {}, LinkCode("0002"), "0002"};
         QTest::newRow("cut to an ancestor") << true << "0001" << false << false << true
-                                            << RecordPastePlan{Unlink::Subtree, "0001", LinkCode("0001")};
+                                            << RecordPastePlan{Unlink::Subtree, "0001", LinkCode("0001"), "0001"};
         QTest::newRow("cut to an ancestor's !UNORGANIZED")
             << true << "00010000" << false << true << true
-            << RecordPastePlan{Unlink::Subtree, "0001", LinkCode("0001")};
+            << RecordPastePlan{Unlink::Subtree, "0001", LinkCode("0001"), "00010000"};
         QTest::newRow("cut to an unrelated !UNORGANIZED")
             << true << "00020000" << false << true << false
-            << RecordPastePlan{Unlink::ClipboardLinks, {}, LinkCode("0002")};
+            << RecordPastePlan{Unlink::ClipboardLinks, {}, LinkCode("0002"), "00020000"};
         QTest::newRow("cut to the root") << true << "" << true << false << true
-                                         << RecordPastePlan{Unlink::Everywhere, {}, zeros};
+                                         << RecordPastePlan{Unlink::Everywhere, {}, zeros, ""};
         QTest::newRow("cut to the root's !UNORGANIZED") << true << "0000" << false << true << true
-                                                        << RecordPastePlan{Unlink::Everywhere, {}, zeros};
+                                                        << RecordPastePlan{Unlink::Everywhere, {}, zeros, "0000"};
     }
     void planRecordPaste()
     {
@@ -91,6 +91,7 @@ private slots:
         QCOMPARE(int(got.unlink), int(plan.unlink));
         QCOMPARE(got.subtreeCode, plan.subtreeCode);
         QCOMPARE(got.targetLinkCode, plan.targetLinkCode);
+        QCOMPARE(got.targetFolder, plan.targetFolder);
     }
 
     // A photo deleted since it was copied (here or by another user of the
