@@ -1,5 +1,6 @@
 #include "catalogue/startup.h"
 #include "mainwindow/frmMain.h"
+#include "platform/plaintextbox.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orlimbra"));
+    InstallPasteGuard();
     catalogue::setMainWindowFactory([] {
         auto *w = new frmMain;
         w->setAttribute(Qt::WA_DeleteOnClose);

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -98,6 +99,12 @@ QString frmSetup::writeFailedText(const QString &iniFile)
         .arg(QDir::toNativeSeparators(iniFile));
 }
 
+QString frmSetup::controlCharacterText()
+{
+    return QStringLiteral("Invalid setting!\n\nThe directory and the browser path must not hold a line break "
+                          "or another control character.");
+}
+
 void frmSetup::Form_Load()
 {
     // Selecting an option runs its click handler, so the panels start right.
@@ -119,6 +126,15 @@ void frmSetup::bttnOK_Click()
 {
     const QString dir = dirOption[1]->isChecked() ? txtDirectory->text() : QString();
     const QString web = webOption[1]->isChecked() ? txtBrowser->text() : QString();
+    // A pasted line break would add lines of its own to the settings file:
+    // the dialog stays open with what was typed.
+    for (const auto &[box, value] : {std::pair{txtDirectory, dir}, std::pair{txtBrowser, web}}) {
+        if (HasControlCharacter(value)) {
+            MsgBox(controlCharacterText(), vb::OKOnly | vb::Exclamation, QStringLiteral("Error"));
+            box->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     const bool dirWritten = WriteIni(QStringLiteral("Directories"), QStringLiteral("Database"), dir, m_ini);
     const bool webWritten = WriteIni(QStringLiteral("Programs"), QStringLiteral("Webbrowser"), web, m_ini);
     if (!dirWritten || !webWritten) {

@@ -39,6 +39,9 @@ public:
     // could not be written.
     static QString restartText();
     static QString writeFailedText(const QString &iniFile);
+    // The message for a setting that holds a line break or another control
+    // character.
+    static QString controlCharacterText();
 
 private:
     QString m_ini;

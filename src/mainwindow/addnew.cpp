@@ -28,7 +28,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 
@@ -215,7 +214,6 @@ AddNewPanel::AddNewPanel(QWidget *tabPanel, QObject *parent) : QObject(parent), 
     connect(FileToSel, &FileListBox::patternChange, this, &AddNewPanel::FileToSel_PatternChange);
     connect(newSaveBttn, &QPushButton::clicked, this, &AddNewPanel::newSaveBttn_Click);
     connect(newCancelBttn, &QPushButton::clicked, this, &AddNewPanel::newCancelBttn_Click);
-    connect(nDescription, &QPlainTextEdit::textChanged, this, &AddNewPanel::limitDescription);
 }
 
 AddNewPanel::~AddNewPanel()
@@ -335,7 +333,8 @@ void AddNewPanel::buildControls(QWidget *panel)
     nTitle->setGeometry(twRect(1560, 960, 5175, 315));
 
     fieldLabel(QStringLiteral("Description:   "), 1440)->setObjectName(QStringLiteral("lblDescription"));
-    nDescription = new QPlainTextEdit(DataPanel);
+    nDescription = new PlainTextBox(DataPanel);
+    nDescription->setMaxLength(kDescriptionMax);
     nDescription->setObjectName(QStringLiteral("nDescription"));
     nDescription->setTabChangesFocus(true);
     nDescription->setGeometry(twRect(1560, 1440, 5175, 1095));
@@ -461,19 +460,6 @@ void AddNewPanel::hidePreview()
     ImgNew->hide();
     imageCross->hide();
     ImageNew->hide();
-}
-
-void AddNewPanel::limitDescription()
-{
-    if (m_limiting)
-        return;
-    const QString text = nDescription->toPlainText();
-    if (text.size() <= kDescriptionMax)
-        return;
-    m_limiting = true;
-    nDescription->setPlainText(text.left(kDescriptionMax));
-    nDescription->moveCursor(QTextCursor::End);
-    m_limiting = false;
 }
 
 QString AddNewPanel::currentFolderOf(const QString &drive) const

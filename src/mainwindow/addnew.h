@@ -9,6 +9,8 @@
 // the tree, and the refresh of the current record set after Save.
 #pragma once
 
+#include "platform/plaintextbox.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -24,7 +26,6 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 class DirListBox;
@@ -82,7 +83,7 @@ public:
     QLabel *Label22 = nullptr;
     QFrame *DataPanel = nullptr;
     QLineEdit *nTitle = nullptr;
-    QPlainTextEdit *nDescription = nullptr;
+    PlainTextBox *nDescription = nullptr;
     QLineEdit *nMadeBy = nullptr;
     QPushButton *newSaveBttn = nullptr;
     QPushButton *newCancelBttn = nullptr;
@@ -126,7 +127,6 @@ protected:
 private:
     void buildControls(QWidget *panel);
     void hidePreview();
-    void limitDescription();
     // The folder a drive's list opens in: the last one shown on it.
     QString currentFolderOf(const QString &drive) const;
 
@@ -135,7 +135,6 @@ private:
     EnterAsTab *m_enterAsTab = nullptr;
     SelectAllOnFocus *m_selectAll = nullptr;
     QHash<QString, QString> m_driveFolders;  // drive root -> last folder shown on it
-    bool m_limiting = false;
 };
 
 }  // namespace mainwin

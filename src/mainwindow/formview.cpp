@@ -21,9 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QTextCursor>
 #include <QToolButton>
@@ -147,11 +145,11 @@ FormView::FormView(db::RecordSet *recordSet, int *imageBufferIndex, QWidget *par
     lblDesc = label("lblDesc", QStringLiteral("DESCRIPTION"), 2640, 8520, 7095, 255);
     ePhotoID = greyField("ePhotoID", 600, 8760, 1095, 285);
     eImageType = greyField("eImageType", 1680, 8760, 975, 285);
-    eDescription = new QPlainTextEdit(this);
+    eDescription = new PlainTextBox(this);
+    eDescription->setMaxLength(kDescriptionMax);
     eDescription->setObjectName(QStringLiteral("eDescription"));
     eDescription->setGeometry(twRect(2640, 8760, 7095, 765));
     eDescription->setTabChangesFocus(true);
-    connect(eDescription, &QPlainTextEdit::textChanged, this, &FormView::limitDescription);
 
     lblCountTitle = label("lblCountTitle", QStringLiteral("Record Count"), 10560, 600, 1215, 255);
     eRcdCount = label("eRcdCount", QStringLiteral("Count"), 10440, 880, 1455, 255);
@@ -212,16 +210,6 @@ void FormView::paintEvent(QPaintEvent *)
     p.drawRoundedRect(twRect(10320, 480, 1635, 735), radius, radius);  // Shape2
     p.setBrush(vbColor(kInfoBack));
     p.drawRoundedRect(twRect(10320, 1440, 1695, 1815), radius, radius);  // Shape3
-}
-
-void FormView::limitDescription()
-{
-    const QString text = eDescription->toPlainText();
-    if (text.size() <= kDescriptionMax)
-        return;
-    const QSignalBlocker block(eDescription);
-    eDescription->setPlainText(text.left(kDescriptionMax));
-    eDescription->moveCursor(QTextCursor::End);
 }
 
 // ---------------------------------------------------------------------------

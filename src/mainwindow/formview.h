@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/imagepair.h"
+#include "platform/plaintextbox.h"
 
 #include <QFrame>
 #include <QImage>
@@ -18,7 +19,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class EnterAsTab;
@@ -60,7 +60,7 @@ public:
            *lblImage = nullptr, *lblDesc = nullptr, *lblCountTitle = nullptr, *lblFormViewInfo = nullptr;
     QLineEdit *eTitle = nullptr;
     QLineEdit *eMadeBy = nullptr;
-    QPlainTextEdit *eDescription = nullptr;
+    PlainTextBox *eDescription = nullptr;
     QLabel *eDate = nullptr;
     QLabel *ePhotoID = nullptr;
     QLabel *eImageType = nullptr;
@@ -93,7 +93,6 @@ protected:
 private:
     enum class Step { First, Previous, Next, Last };
     void step(Step s);
-    void limitDescription();
 
     db::RecordSet *m_rs;
     int m_ownIndex = 0;

@@ -19,3 +19,12 @@ bool RenameReplacing(const QString &from, const QString &to, QString *error = nu
 
 // True when both paths name one existing file.
 bool IsSameFile(const QString &a, const QString &b);
+
+class QFile;
+
+// Opens path for writing (created, or emptied when it exists) without
+// following a symbolic link: when the file or the folder that holds it is
+// a link, nothing is opened or written.  On failure returns false and puts
+// the reason in *error.  The opened file does not report path as its
+// fileName().
+bool OpenForWritingNoFollow(QFile &file, const QString &path, QString *error = nullptr);

@@ -86,6 +86,9 @@ QString ReadIni(const QString &section, const QString &key, const QString &file)
 
 bool WriteIni(const QString &section, const QString &key, const QString &value, const QString &file)
 {
+    // A line break would start lines of its own (new sections and keys).
+    if (HasControlCharacter(section) || HasControlCharacter(key) || HasControlCharacter(value))
+        return false;
     QStringList lines = readLines(file, nullptr);
     const QString newLine = key + QLatin1Char('=') + value;
     int sectionStart = -1;  // index of the section header
@@ -124,4 +127,13 @@ bool WriteIni(const QString &section, const QString &key, const QString &value, 
         return false;
     out.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     return out.commit();
+}
+
+bool HasControlCharacter(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return true;
+    }
+    return false;
 }

@@ -10,5 +10,11 @@
 QString ReadIni(const QString &section, const QString &key, const QString &file);
 // Stores the value (creating the file, section or key as needed); failures
 // are not reported.  Returns false when the file could not be written, for
-// callers that care.
+// callers that care.  A section, key or value holding a control character
+// (see HasControlCharacter) is refused: the file is left as it was and the
+// result is false, so that no value can add lines of its own to the file.
 bool WriteIni(const QString &section, const QString &key, const QString &value, const QString &file);
+
+// True when text holds a line break or another control character (C0 and
+// C1 controls, DEL, the Unicode line and paragraph separators).
+bool HasControlCharacter(const QString &text);

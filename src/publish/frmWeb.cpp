@@ -118,8 +118,16 @@ void frmWeb::OkBttn_Click()
         txtWebName->setFocus(Qt::OtherFocusReason);
         return;
     }
+    const int option = PgOption[0]->isChecked() ? 0 : 1;
+    // Pages and copies are never written through a link to another folder.
+    const QString linked = publish::LinkedWebFolder(Dir1->path() + QLatin1Char('/') + name, option == 1);
+    if (!linked.isEmpty()) {
+        MsgBox(publish::LinkedWebFolderText(linked), vb::OKOnly | vb::Exclamation, QStringLiteral("Error"));
+        txtWebName->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     LastDir = Dir1->path();
-    webOption = PgOption[0]->isChecked() ? 0 : 1;
+    webOption = option;
     WebPath = LastDir + QLatin1Char('/') + name;
     Title = txtWebTitle->text();
     const QFileInfo existing(WebPath);

@@ -401,12 +401,13 @@ constexpr qsizetype kFlushAt = 1 << 16;
 // keeps what was written so far.
 class PageFile {
 public:
-    explicit PageFile(const QString &path) : m_file(path)
+    explicit PageFile(const QString &path) : m_path(path)
     {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        QString why;
+        if (!OpenForWritingNoFollow(m_file, path, &why))
             throw RunError{RunError::PathFileAccessError,
                            QStringLiteral("Path/File access error: %1 (%2)")
-                               .arg(QDir::toNativeSeparators(path), m_file.errorString())};
+                               .arg(QDir::toNativeSeparators(path), why)};
         m_buf.reserve(kFlushAt + 4096);
     }
     ~PageFile()
@@ -455,9 +456,10 @@ private:
         m_buf.clear();
         throw RunError{RunError::PathFileAccessError,
                        QStringLiteral("Path/File access error: %1 (%2)")
-                           .arg(QDir::toNativeSeparators(m_file.fileName()), why)};
+                           .arg(QDir::toNativeSeparators(m_path), why)};
     }
 
+    QString m_path;
     QFile m_file;
     QByteArray m_buf;
 };
@@ -588,7 +590,10 @@ void copyInto(const QString &src, const QString &dst)
         throw RunError{RunError::FileNotFound,
                        QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(src))};
     QString why;
-    if (!CopyFileReplacing(src, dst, &why))
+    // The copy goes into its folder by a rename: that folder must not lead elsewhere.
+    if (QFileInfo(QFileInfo(dst).path()).isSymLink())
+        why = QStringLiteral("its folder is a symbolic link");
+    if (!why.isEmpty() || !CopyFileReplacing(src, dst, &why))
         throw RunError{RunError::PathFileAccessError,
                        QStringLiteral("Path/File access error: %1 (%2)").arg(QDir::toNativeSeparators(dst), why)};
 }

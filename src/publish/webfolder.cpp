@@ -62,4 +62,27 @@ void MakeWebFolders(const QString &webPath, bool gallery)
         web.mkdir(QStringLiteral("Thumbnails"));
 }
 
+QString LinkedWebFolder(const QString &webPath, bool gallery)
+{
+    if (QFileInfo(webPath).isSymLink())
+        return webPath;
+    const QDir web(webPath);
+    QStringList inside{QStringLiteral("Images")};
+    if (gallery)
+        inside << QStringLiteral("Thumbnails");
+    for (const QString &name : inside) {
+        const QString folder = web.filePath(name);
+        if (QFileInfo(folder).isSymLink())
+            return folder;
+    }
+    return QString();
+}
+
+QString LinkedWebFolderText(const QString &folder)
+{
+    return QStringLiteral("Invalid web name!\n\nThe folder '%1' is a symbolic link; the web's pages and "
+                          "pictures are not written through it.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 }  // namespace publish

@@ -25,4 +25,12 @@ void ClearWebFolder(const QString &webPath);
 // (the run reports them when it cannot write).
 void MakeWebFolders(const QString &webPath, bool gallery);
 
+// The first of the folders a web run writes into (the web folder itself,
+// its Images folder and, for galleries, its Thumbnails folder) that is a
+// symbolic link, or "" when none is.
+QString LinkedWebFolder(const QString &webPath, bool gallery);
+
+// The message for a web whose folder is a symbolic link.
+QString LinkedWebFolderText(const QString &folder);
+
 }  // namespace publish

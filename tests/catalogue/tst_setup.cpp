@@ -55,6 +55,8 @@ private slots:
     void cancelWritesNothing();
     void failedWriteIsReported_data();
     void failedWriteIsReported();
+    void controlCharactersAreRefused_data();
+    void controlCharactersAreRefused();
     void aboutBox();
 };
 
@@ -209,6 +211,64 @@ void tst_setup::failedWriteIsReported()
         QCOMPARE(fixture::readFile(file), before);
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     }
+}
+
+void tst_setup::controlCharactersAreRefused_data()
+{
+    QTest::addColumn<bool>("inDirectory");  // else in the browser box
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("directory adding a section") << true << "/srv/photos\n[Engine]\nUser=admin";
+    QTest::newRow("browser adding a key") << false << "/usr/bin/firefox\r\nWebbrowser=/bin/sh -c reboot";
+    QTest::newRow("directory with a tab") << true << "/srv/\tphotos";
+    QTest::newRow("browser with a line separator") << false << QString("/usr/bin/x") + QChar(0x2028) + "y";
+}
+
+// A pasted line break would add sections and keys of its own to the file:
+// OK refuses it with a message, keeps the dialog open with what was typed
+// and leaves the file as it was.
+void tst_setup::controlCharactersAreRefused()
+{
+    QFETCH(bool, inDirectory);
+    QFETCH(QString, typed);
+    const QByteArray before = "[Directories]\r\nDatabase=/srv/photos\r\n";
+    QVERIFY(fixture::writeFile(ini(), before));
+    FakeMsgBox box;
+    frmSetup d(nullptr, ini());
+    d.show();
+    d.webOption[1]->click();
+    QLineEdit *bad = inDirectory ? d.txtDirectory : d.txtBrowser;
+    QLineEdit *good = inDirectory ? d.txtBrowser : d.txtDirectory;
+    bad->setText(typed);
+    good->setText(QStringLiteral("/usr/bin/ok"));
+    d.bttnOK->click();
+
+    QCOMPARE(box.calls().size(), 1);
+    QCOMPARE(box.calls().at(0).text, frmSetup::controlCharacterText());
+    QCOMPARE(box.calls().at(0).title, QStringLiteral("Error"));
+    QCOMPARE(d.result(), 0);
+    QVERIFY(d.isVisible());
+    QCOMPARE(bad->text(), typed);
+    QCOMPARE(good->text(), QStringLiteral("/usr/bin/ok"));
+    QCOMPARE(fixture::readFile(ini()), before);
+    QCOMPARE(ReadIni(QStringLiteral("Engine"), QStringLiteral("User"), ini()), QString());
+
+    // Once the box holds a sound value, OK writes both.
+    bad->setText(QStringLiteral("/srv/other"));
+    d.bttnOK->click();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(ReadIni(inDirectory ? QStringLiteral("Directories") : QStringLiteral("Programs"),
+                     inDirectory ? QStringLiteral("Database") : QStringLiteral("Webbrowser"), ini()),
+             QStringLiteral("/srv/other"));
+
+    // A hidden box is not written, so what it holds does not matter.
+    FakeMsgBox box2;
+    frmSetup hidden(nullptr, ini());
+    hidden.dirOption[1]->click();
+    hidden.txtDirectory->setText(typed);
+    hidden.dirOption[0]->click();
+    hidden.bttnOK->click();
+    QCOMPARE(hidden.result(), int(QDialog::Accepted));
+    QCOMPARE(ReadIni(QStringLiteral("Directories"), QStringLiteral("Database"), ini()), QString());
 }
 
 void tst_setup::aboutBox()

@@ -9,11 +9,13 @@
 #include "platform/db.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
+#include "platform/plaintextbox.h"
 #include "platform/twips.h"
 #include "support/fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +125,7 @@ private slots:
     {
         pf = std::make_unique<fixture::ProgramFolder>();
         QVERIFY(pf->startUp());
+        InstallPasteGuard();  // as the program does
     }
     void cleanupTestCase() { pf.reset(); }
 
@@ -362,6 +367,83 @@ private slots:
             labels << l->text();
         labels.sort();
         QCOMPARE(labels, (QStringList{"Description:   ", "Made By:   ", "Title:   "}));
+    }
+
+    // Whatever another program left on the clipboard, a paste takes only
+    // its plain text, cut to the box's limit, and never ends the program:
+    // no formats at all (the clipboard's owner has gone), formats without
+    // plain text, or plain text that can no longer be fetched.
+    void pasteTakesPlainTextOnly_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("description");  // after the paste over "Old words"
+        QTest::addColumn<QString>("title");        // after the paste over "Old title"
+        const QString longText = QString(400, QLatin1Char('p'));
+        QTest::newRow("plain") << "plain:hello" << true << "hello" << "hello";
+        QTest::newRow("plain at the end") << "plain: and more" << false << "Old words and more" << "Old title and more";
+        QTest::newRow("rich text") << "html" << true << "bold text" << "bold text";
+        QTest::newRow("markdown offered first") << "markdown" << true << "**bold**" << "**bold**";
+        QTest::newRow("CR LF line ends") << "plain:a\r\nb\rc" << true << "a\nb\nc" << "";
+        QTest::newRow("oversized over all") << "plain:" + longText << true << QString(255, 'p') << QString(60, 'p');
+        QTest::newRow("oversized at the end") << "plain:" + longText << false << "Old words" + QString(246, 'p')
+                                              << "Old title" + QString(51, 'p');
+        QTest::newRow("no formats (owner gone)") << "empty" << true << "Old words" << "Old title";
+        QTest::newRow("html only") << "htmlOnly" << true << "Old words" << "Old title";
+        QTest::newRow("image only") << "image" << true << "Old words" << "Old title";
+        QTest::newRow("text gone when fetched") << "vanishing" << true << "Old words" << "Old title";
+    }
+    void pasteTakesPlainTextOnly()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, selectAll);
+        QFETCH(QString, description);
+        QFETCH(QString, title);
+        for (QWidget *box : {static_cast<QWidget *>(tab->nDescription), static_cast<QWidget *>(tab->nTitle)}) {
+            const bool multiLine = box == tab->nDescription;
+            if (!multiLine && kind.contains('\r'))
+                continue;  // a one-line box keeps line breaks as they come
+            QGuiApplication::clipboard()->setMimeData(fixture::clipboardData(kind));
+            if (multiLine) {
+                tab->nDescription->setPlainText(QStringLiteral("Old words"));
+                tab->nDescription->moveCursor(QTextCursor::End);
+            } else {
+                tab->nTitle->setText(QStringLiteral("Old title"));
+                tab->nTitle->end(false);
+            }
+            if (selectAll)
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            if (multiLine) {
+                QCOMPARE(tab->nDescription->toPlainText(), description);
+                // Nothing but plain text went in: no formatting of its own.
+                for (QTextBlock b = tab->nDescription->document()->begin(); b.isValid(); b = b.next())
+                    for (auto it = b.begin(); !it.atEnd(); ++it)
+                        QVERIFY(!it.fragment().charFormat().hasProperty(QTextFormat::FontWeight));
+            } else {
+                QCOMPARE(tab->nTitle->text(), title);
+            }
+        }
+        QGuiApplication::clipboard()->clear();
+    }
+
+    // A full description takes no more typed text; what fits goes in.
+    void typingStopsAtTheLimit()
+    {
+        tab->nDescription->setPlainText(QString(254, QLatin1Char('d')));
+        tab->nDescription->moveCursor(QTextCursor::End);
+        QTest::keyClicks(tab->nDescription, QStringLiteral("xyz"));
+        QCoreApplication::processEvents();
+        QCOMPARE(tab->nDescription->toPlainText(), QString(254, QLatin1Char('d')) + 'x');
+        tab->nDescription->moveCursor(QTextCursor::Start);
+        QTest::keyClick(tab->nDescription, Qt::Key_Q);
+        QCoreApplication::processEvents();
+        QCOMPARE(tab->nDescription->toPlainText(), QString(254, QLatin1Char('d')) + 'x');
+        // Over a selection there is room again.
+        QTest::keyClick(tab->nDescription, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(tab->nDescription, Qt::Key_Q);
+        QCOMPARE(tab->nDescription->toPlainText(), 'q' + QString(253, QLatin1Char('d')) + 'x');
     }
 
     void enterMovesThroughTitleDescriptionAndPressesSave()

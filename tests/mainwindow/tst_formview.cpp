@@ -16,6 +16,7 @@
 #include "platform/twips.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -310,6 +311,29 @@ private slots:
         QCOMPARE(view->eTitle->text(), QStringLiteral("Photo 2"));
         QCOMPARE(view->eDescription->toPlainText(), QStringLiteral("About 2"));
         QCOMPARE(stored(2).title.toString(), QStringLiteral("Photo 2"));
+    }
+
+    // A paste into the description from a clipboard with nothing on it
+    // (its owner has gone) changes nothing; an oversized one is cut to the
+    // limit and saved so.
+    void pasteIntoDescription()
+    {
+        FakeMsgBox box;
+        fill(2);
+        QVERIFY(rs->setAbsolutePosition(0));
+        view->ShowFormRecord();
+        QGuiApplication::clipboard()->setMimeData(fixture::clipboardData(QStringLiteral("empty")));
+        QTest::keyClick(view->eDescription, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view->eDescription, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(view->eDescription->toPlainText(), QStringLiteral("About 1"));
+        QGuiApplication::clipboard()->setMimeData(fixture::clipboardData("plain:" + QString(300, QLatin1Char('w'))));
+        QTest::keyClick(view->eDescription, Qt::Key_V, Qt::ControlModifier);  // over the whole text
+        QCoreApplication::processEvents();
+        QCOMPARE(view->eDescription->toPlainText(), QString(255, QLatin1Char('w')));
+        QTest::mouseClick(view->SaveBttn, Qt::LeftButton);
+        QVERIFY(box.calls().isEmpty());
+        QCOMPARE(stored(1).description.toString(), QString(255, QLatin1Char('w')));
+        QGuiApplication::clipboard()->clear();
     }
 
     // Enter moves on as Tab does, also in the several-line description, and

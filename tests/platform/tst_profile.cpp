@@ -79,6 +79,55 @@ private slots:
         QVERIFY(content().contains("Webbrowser="));
     }
 
+    // A value, key or section with a line break or another control
+    // character would add lines of its own to the file: it is refused and
+    // the file stays as it was.
+    void writeRefusesControlCharacters_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("LF adding a section") << "Directories" << "Database" << "/srv\n[Engine]\nUser=x";
+        QTest::newRow("CR LF adding a key") << "Programs" << "Webbrowser" << "b\r\nWebbrowser=/bin/sh -c x";
+        QTest::newRow("lone CR") << "Programs" << "Webbrowser" << "a\rb";
+        QTest::newRow("tab") << "Directories" << "Database" << "/srv\tx";
+        QTest::newRow("NUL") << "Directories" << "Database" << QString("/srv") + QChar(0) + "x";
+        QTest::newRow("escape") << "Directories" << "Database" << "\x1b[2J";
+        QTest::newRow("DEL") << "Directories" << "Database" << "a\x7f";
+        QTest::newRow("next line (C1)") << "Directories" << "Database" << QString("a") + QChar(0x85) + "b";
+        QTest::newRow("line separator") << "Directories" << "Database" << QString("a") + QChar(0x2028) + "b";
+        QTest::newRow("paragraph separator") << "Directories" << "Database" << QString("a") + QChar(0x2029) + "b";
+        QTest::newRow("in the key") << "Directories" << "Data\nbase" << "x";
+        QTest::newRow("in the section") << "Direc]\n[tories" << "Database" << "x";
+    }
+    void writeRefusesControlCharacters()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QByteArray before = "[Directories]\r\nDatabase=/old\r\n";
+        write(before);
+        QVERIFY(HasControlCharacter(section + key + value));
+        QVERIFY(!WriteIni(section, key, value, file()));
+        QCOMPARE(content(), before);
+        QCOMPARE(ReadIni("Engine", "User", file()), QString());
+        QCOMPARE(ReadIni("Directories", "Database", file()), QString("/old"));
+
+        // Without a file none is made.
+        QFile::remove(file());
+        QVERIFY(!WriteIni(section, key, value, file()));
+        QVERIFY(!QFile::exists(file()));
+    }
+
+    void printableValuesAreWritten()
+    {
+        const QString value = QString::fromUtf8("  C:\\Bilder \xc3\xa9t\xc3\xa9\\ \"x y\" ;=[]  ");
+        QVERIFY(!HasControlCharacter(value));
+        QFile::remove(file());
+        QVERIFY(WriteIni("Directories", "Database", value, file()));
+        QCOMPARE(ReadIni("Directories", "Database", file()), value.trimmed());
+    }
+
     void writeIntoMissingFolderFails()
     {
         QVERIFY(!WriteIni("S", "K", "v", tmp.filePath("no/such/dir/x.ini")));

@@ -4,6 +4,7 @@
 // during a run.
 #include "publish/frmProg.h"
 #include "publish/frmWeb.h"
+#include "publish/webfolder.h"
 
 #include "catalogue/globals.h"
 #include "platform/filelists.h"
@@ -188,23 +189,63 @@ private slots:
         QVERIFY(QDir(web + "/Thumbnails").isEmpty());
     }
 
-    // A web folder that is a link to another folder: nothing inside that
-    // folder is deleted.
+    // A web folder, or its Images or Thumbnails folder, that is a link to
+    // another folder is refused like a bad name: nothing is asked, nothing
+    // inside that folder is deleted, the dialog stays open.
+    void linkedWebFolder_data()
+    {
+        QTest::addColumn<QString>("linked");  // "" the web folder itself
+        QTest::addColumn<int>("kind");
+        QTest::newRow("web folder, gallery") << "" << 1;
+        QTest::newRow("web folder, list") << "" << 0;
+        QTest::newRow("Images") << "Images" << 0;
+        QTest::newRow("Thumbnails of a gallery") << "Thumbnails" << 1;
+    }
     void linkedWebFolder()
     {
+        QFETCH(QString, linked);
+        QFETCH(int, kind);
         QDir().mkpath(path("elsewhere/Images"));
-        fixture::writeFile(path("elsewhere/PhotoImage_pg1.htm"), "theirs");
-        fixture::writeFile(path("elsewhere/Images/1.jpg"), "theirs");
-        QFile::link(path("elsewhere"), path("base/Linked"));
+        QDir().mkpath(path("elsewhere/Thumbnails"));
+        for (const char *f : {"PhotoImage_pg1.htm", "Images/1.jpg", "Thumbnails/1t.bmp"})
+            fixture::writeFile(path("elsewhere/") + f, "theirs");
+        const QString web = path("base/Linked");
+        if (linked.isEmpty()) {
+            QVERIFY(QFile::link(path("elsewhere"), web));
+        } else {
+            QDir().mkpath(web);
+            QVERIFY(QFile::link(path("elsewhere/") + linked, web + "/" + linked));
+        }
         frmWeb dlg;
         dlg.show();
         dlg.Dir1->setPath(path("base"));
         dlg.txtWebName->setText("Linked");
+        dlg.PgOption[kind]->click();
         m_box->answer(vb::Yes);
         dlg.OkBttn->click();
         QCOMPARE(m_box->calls().size(), 1);
-        QCOMPARE(fixture::readFile(path("elsewhere/PhotoImage_pg1.htm")), QByteArray("theirs"));
-        QCOMPARE(fixture::readFile(path("elsewhere/Images/1.jpg")), QByteArray("theirs"));
+        QCOMPARE(m_box->calls()[0].text,
+                 publish::LinkedWebFolderText(linked.isEmpty() ? web : web + "/" + linked));
+        QVERIFY(m_box->calls()[0].text.startsWith("Invalid web name!"));
+        QCOMPARE(m_box->calls()[0].title, QStringLiteral("Error"));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.retOk, false);
+        QCOMPARE(dlg.focusWidget(), dlg.txtWebName);
+        for (const char *f : {"PhotoImage_pg1.htm", "Images/1.jpg", "Thumbnails/1t.bmp"})
+            QCOMPARE(fixture::readFile(path("elsewhere/") + f), QByteArray("theirs"));
+        QCOMPARE(QDir(path("elsewhere")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 3);
+
+        // A list web does not write thumbnails: a linked Thumbnails folder
+        // is left alone and does not stop it.
+        if (linked == "Thumbnails") {
+            m_box->clear();
+            m_box->answer(vb::Yes);
+            dlg.PgOption[0]->click();
+            dlg.OkBttn->click();
+            QCOMPARE(dlg.retOk, true);
+            QVERIFY(QFileInfo(web + "/Thumbnails").isSymLink());
+            QCOMPARE(fixture::readFile(path("elsewhere/Thumbnails/1t.bmp")), QByteArray("theirs"));
+        }
     }
 
     // Stop and the close box during a run only ask the writer to stop: it

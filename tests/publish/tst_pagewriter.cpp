@@ -523,6 +523,59 @@ private slots:
         QCOMPARE(p2.finished, 1);
     }
 
+    // Symbolic links in a web folder lead to the user's own files: the
+    // writer never writes through one.  A linked web folder, Images or
+    // Thumbnails folder or page ends the run with its error; a linked
+    // picture copy is replaced by the copy itself.
+    void linksAreNotFollowed_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("linked");  // "" the web folder itself
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("gallery: web folder") << 1 << "" << true;
+        QTest::newRow("list: web folder") << 0 << "" << true;
+        QTest::newRow("gallery: Images") << 1 << "Images" << true;
+        QTest::newRow("list: Images") << 0 << "Images" << true;
+        QTest::newRow("gallery: Thumbnails") << 1 << "Thumbnails" << true;
+        QTest::newRow("gallery: page") << 1 << "PhotoImage_pg1.htm" << true;
+        QTest::newRow("list: page") << 0 << "PhotoData_pg1.htm" << true;
+        QTest::newRow("gallery: picture copy") << 1 << "Images/1.jpg" << false;
+        QTest::newRow("gallery: thumbnail copy") << 1 << "Thumbnails/1t.bmp" << false;
+    }
+    void linksAreNotFollowed()
+    {
+        QFETCH(int, flag);
+        QFETCH(QString, linked);
+        QFETCH(bool, fails);
+        const QString theirs = m_dir->path() + "/theirs";
+        const QStringList files{"PhotoImage_pg1.htm", "PhotoData_pg1.htm", "Images/1.jpg", "Thumbnails/1t.bmp"};
+        QDir().mkpath(theirs + "/Images");
+        QDir().mkpath(theirs + "/Thumbnails");
+        for (const QString &f : files)
+            QVERIFY(fixture::writeFile(theirs + "/" + f, "theirs"));
+        const QString at = linked.isEmpty() ? m_web : m_web + "/" + linked;
+        if (QFileInfo(at).isDir())
+            QVERIFY(QDir(at).removeRecursively());
+        QVERIFY(QFile::link(linked.isEmpty() ? theirs : theirs + "/" + linked, at));
+
+        ListRecords records(makeRecords(14));
+        FakeProgress p;
+        const RunError e = MakeWebPages({&p, &records, m_web, "T", {}, {}}, flag);
+        for (const QString &f : files)
+            QCOMPARE(fixture::readFile(theirs + "/" + f), QByteArray("theirs"));
+        QCOMPARE(QDir(theirs).entryList(QDir::Files).size(), 2);
+        QCOMPARE(QDir(theirs + "/Images").entryList(QDir::Files).size(), 1);
+        QCOMPARE(QDir(theirs + "/Thumbnails").entryList(QDir::Files).size(), 1);
+        QCOMPARE(p.finished, 1);
+        if (fails) {
+            QCOMPARE(e.number, int(RunError::PathFileAccessError));
+            return;
+        }
+        QVERIFY(!e.failed());
+        QVERIFY(!QFileInfo(at).isSymLink());
+        QCOMPARE(fixture::readFile(at), linked.startsWith("Images") ? QByteArray("picture 101") : QByteArray("thumb 101"));
+    }
+
     // Every relative link and picture of a web folder names a file in it.
     void webLinksResolve_data()
     {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
 
 namespace fixture {
 
@@ -139,5 +140,42 @@ void useFakePlayer(bool soundOutput)
 }
 
 void useSystemPlayer() { media::setPlayerFactory(nullptr); }
+
+namespace {
+
+// Offers plain text but has none when asked for it.
+class VanishingMimeData : public QMimeData {
+public:
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString &format) const override { return format == QLatin1String("text/plain"); }
+
+protected:
+    QVariant retrieveData(const QString &, QMetaType) const override { return {}; }
+};
+
+}  // namespace
+
+QMimeData *clipboardData(const QString &kind)
+{
+    if (kind == QLatin1String("vanishing"))
+        return new VanishingMimeData;
+    auto *data = new QMimeData;
+    if (kind.startsWith(QLatin1String("plain:"))) {
+        data->setText(kind.mid(6));
+    } else if (kind == QLatin1String("html")) {
+        data->setHtml(QStringLiteral("<b>bold</b> text"));
+        data->setText(QStringLiteral("bold text"));
+    } else if (kind == QLatin1String("markdown")) {
+        data->setData(QStringLiteral("text/markdown"), QByteArrayLiteral("**bold**"));
+        data->setText(QStringLiteral("**bold**"));
+    } else if (kind == QLatin1String("htmlOnly")) {
+        data->setHtml(QStringLiteral("<b>bold</b> text"));
+    } else if (kind == QLatin1String("image")) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        data->setImageData(image);
+    }
+    return data;
+}
 
 }  // namespace fixture

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class QMimeData;
+
 namespace fixture {
 
 // A program folder laid out as the build lays it out: Ini/, Database/ with
@@ -89,5 +91,13 @@ QStringList linkRows(db::Database &d);
 // system's player back.
 void useFakePlayer(bool soundOutput);
 void useSystemPlayer();
+
+// Clipboard data as other programs leave it, for paste tests: "plain:TEXT"
+// (plain text only), "html" (rich text with its plain form "bold text"),
+// "markdown" (markdown offered before its plain form "**bold**"),
+// "htmlOnly", "image" (no plain text), "empty" (no formats at all, as when
+// the clipboard's owner has gone) and "vanishing" (plain text offered but
+// gone when fetched).  The caller owns the result.
+QMimeData *clipboardData(const QString &kind);
 
 }  // namespace fixture
