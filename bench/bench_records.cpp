@@ -202,7 +202,7 @@ void BM_DeleteRecords(benchmark::State &state)
         state,
         [&] {
             db::Database work = catalogue::openWorkDb();
-            mainwin::DeletePhotoRows(work, s.ids);
+            mainwin::DeletePhotos(work, s.ids);
         },
         [&] {
             s.perPhoto({{QStringLiteral("DELETE FROM tblPhotoLinks WHERE PhotoID = ?"), QString()},

@@ -4,6 +4,7 @@
 // during a run.
 #include "publish/frmProg.h"
 #include "publish/frmWeb.h"
+#include "publish/webfolder.h"
 
 #include "catalogue/globals.h"
 #include "platform/filelists.h"
@@ -186,6 +187,27 @@ private slots:
         QCOMPARE(QDir(web + "/Images").entryList(QDir::Files | QDir::System), QStringList{"2.jpg"});
         QCOMPARE(QFileInfo::exists(web + "/Thumbnails"), kind == 1);
         QVERIFY(QDir(web + "/Thumbnails").isEmpty());
+    }
+
+    // Preparing the web folder removes the copies that a killed run left in
+    // Images and Thumbnails; copies of a running writer and files of other
+    // names stay.
+    void preparingRemovesLeftoverCopies()
+    {
+        const QString dead = QString::number(fixture::endedProcessId());
+        const QString web = path("base/Web");
+        QVERIFY(QDir().mkpath(web + "/Images"));
+        QVERIFY(QDir().mkpath(web + "/Thumbnails"));
+        const QStringList gone{"Images/3.jpg.part-" + dead + "-0", "Thumbnails/3t.bmp.part-" + dead + "-1"};
+        const QStringList kept{"Images/3.jpg", "Images/3.jpg.part-1-2", "Images/notes.txt.part-" + dead + "-0",
+                               "Thumbnails/3.jpg.part-" + dead + "-0", "index.htm.part-" + dead + "-0"};
+        for (const QString &f : gone + kept)
+            QVERIFY(fixture::writeFile(web + "/" + f, "x"));
+        publish::MakeWebFolders(web, true);
+        for (const QString &f : gone)
+            QVERIFY2(!QFileInfo::exists(web + "/" + f), qPrintable(f));
+        for (const QString &f : kept)
+            QVERIFY2(QFileInfo::exists(web + "/" + f), qPrintable(f));
     }
 
     // A web folder that is a link to another folder: nothing inside that
