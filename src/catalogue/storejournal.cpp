@@ -374,7 +374,7 @@ void FinishInterruptedChanges(db::Database &d)
         QFile f;
         QByteArray bytes;
         if (f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            bytes = f.read(1 << 20);
+            bytes = f.readAll();
         f.close();
         bool ok = true;
         if (isDelete) {

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -269,6 +270,30 @@ private slots:
         }
         QCOMPARE(imageFiles(), images);
         QCOMPARE(thumbFiles(), thumbs);
+        QCOMPARE(scratchFiles(), QStringList());
+    }
+
+    // The journal of a large delete (over a megabyte) left by a killed run
+    // is read whole: every file of its photos goes.
+    void largeDeleteJournalIsFinished()
+    {
+        addPhotosWithFiles(3);
+        db::Database(gMainDb).exec("DELETE FROM tblPhotoLinks; DELETE FROM tblPhotos");
+        {
+            catalogue::DeleteJournal journal;  // left as a killed delete leaves it
+            QString error;
+            QVERIFY2(journal.open(&error), qPrintable(error));
+            QList<catalogue::DeletedPhoto> photos;
+            for (qint64 id = 100001; id <= 150000; ++id)
+                photos.append({id, "jpg"});
+            photos.append({{1, "jpg"}, {2, "jpg"}, {3, "jpg"}});
+            QVERIFY2(journal.write(photos, &error), qPrintable(error));
+        }
+        QCOMPARE(scratchFiles().size(), 1);
+        QVERIFY(QFileInfo(QDir(catalogue::storeScratchFolder()).filePath(scratchFiles()[0])).size() > (1 << 20));
+        QVERIFY(m_pf->startUp());
+        QCOMPARE(imageFiles(), QStringList());
+        QCOMPARE(thumbFiles(), QStringList());
         QCOMPARE(scratchFiles(), QStringList());
     }
 
