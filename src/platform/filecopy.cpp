@@ -142,7 +142,7 @@ bool CopyFileContents(const QString &src, const QString &dst, QString *error)
     if (!copyBytes(in.get(), out.get()))
         return fail(errno);
     // The copy has the source's permissions, whatever the file had before.
-    if (::fchmod(out.get(), st.st_mode & 07777) != 0)
+    if (::fchmod(out.get(), st.st_mode & 0777) != 0)
         return fail(errno);
     if (!out.close())
         return fail(errno);
