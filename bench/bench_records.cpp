@@ -1,7 +1,8 @@
 // Record organisation on a catalogue of 100,000 photos: copy-paste,
 // cut-paste, remove from folder and delete of 5,000 selected records (the
-// catalogue work of each command, file deletion aside; each opens the work
-// database as the command does).  Each is compared in the same run with its
+// catalogue work of each command; each opens the work database as the
+// command does; the delete also writes its journal and looks for the
+// records before deleting files, of which there are none here).  Each is compared in the same run with its
 // anchor: the same row changes written as bare per-photo statements
 // (prepared once, one transaction, on a connection already open), the
 // least a per-record loop could cost.  The counter vs_anchor is the
@@ -202,7 +203,7 @@ void BM_DeleteRecords(benchmark::State &state)
         state,
         [&] {
             db::Database work = catalogue::openWorkDb();
-            mainwin::DeletePhotoRows(work, s.ids);
+            mainwin::DeletePhotos(work, s.ids);
         },
         [&] {
             s.perPhoto({{QStringLiteral("DELETE FROM tblPhotoLinks WHERE PhotoID = ?"), QString()},

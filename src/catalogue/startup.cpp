@@ -7,6 +7,7 @@
 #include "workgroup.h"
 
 #include "platform/db.h"
+#include "platform/filecopy.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
 
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QRegularExpression>
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -58,6 +60,17 @@ bool removeStaleLock(const QByteArray &path, int openErrno)
     if (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode) || openErrno == EACCES || openErrno == EPERM)
         return ::unlink(path.constData()) == 0;
     return false;
+}
+
+// Temporary files that runs which were killed left in the catalogue's own
+// folders: music copies (<name>.part-<pid>-<n>) and thumbnails being saved
+// (.<id>t.bmp.part-<pid>-<n>).  Those of a program still running stay.
+void removeLeftoverCopies()
+{
+    static const QRegularExpression anyName(QStringLiteral(".+"));
+    static const QRegularExpression thumb(QStringLiteral("\\.[0-9]+t\\.bmp"));
+    RemoveLeftoverCopies(gMusicDir, anyName);
+    RemoveLeftoverCopies(gThumbsDir, thumb);
 }
 }  // namespace
 
@@ -256,7 +269,8 @@ bool InitApp()
         return false;
     if (!CreateUserTables())
         return false;
-    FinishInterruptedStores();  // what a store killed midway left behind
+    FinishInterruptedChanges();  // what a store or delete killed midway left behind
+    removeLeftoverCopies();
     return true;
 }
 

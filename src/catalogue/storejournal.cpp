@@ -29,6 +29,7 @@ namespace catalogue {
 namespace {
 
 const QString kJournalSuffix = QStringLiteral(".store");
+const QString kDeleteSuffix = QStringLiteral(".delete");
 const QString kNewSuffix = QStringLiteral(".new");
 const QString kPartSuffix = QStringLiteral(".part");
 
@@ -77,6 +78,31 @@ QList<StoreJournalEntry> parseJournal(const QByteArray &bytes, bool *ok)
             return {};
         }
         out << e;
+    }
+    return out;
+}
+
+QList<DeletedPhoto> parseDeleteJournal(const QByteArray &bytes, bool *ok)
+{
+    QList<DeletedPhoto> out;
+    *ok = true;
+    if (bytes.isEmpty())
+        return out;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray())
+        return out;  // cut short while being written: before its commit
+    for (const QJsonValue &v : doc.array()) {
+        const QJsonObject o = v.toObject();
+        const DeletedPhoto p{qint64(o.value(QStringLiteral("id")).toDouble()),
+                             o.value(QStringLiteral("type")).toString()};
+        // A type that cannot name a file leaves the picture alone
+        // (ImageFilePath gives no path), not the thumbnail.
+        if (p.id <= 0 || !o.value(QStringLiteral("type")).isString()) {
+            *ok = false;  // not a journal of this program: leave it alone
+            return {};
+        }
+        out << p;
     }
     return out;
 }
@@ -134,19 +160,11 @@ QString storeScratchFolder() { return gImagesDir + QStringLiteral(".orlimbra-sto
 
 // --------------------------------------------------------------- journal
 
-StoreJournal::StoreJournal() = default;
+LockedJournal::LockedJournal(QString suffix) : m_suffix(std::move(suffix)) {}
 
-StoreJournal::~StoreJournal()
-{
-    if (m_fd < 0)
-        return;
-    removeParts(storeScratchFolder(), m_token);
-    // Removed while still locked, so no one finishes it meanwhile.
-    QFile::remove(m_file);
-    ::close(m_fd);
-}
+LockedJournal::~LockedJournal() { closeJournal(); }
 
-bool StoreJournal::open(QString *error)
+bool LockedJournal::openJournal(QString *error)
 {
     const QString folder = storeScratchFolder();
     for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
@@ -158,7 +176,7 @@ bool StoreJournal::open(QString *error)
         }
         m_token = QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
         // Made and locked under a name no one finishes, then renamed: the
-        // journal is never seen unlocked while its store runs.
+        // journal is never seen unlocked while its writer runs.
         const QString fresh = QDir(folder).filePath(m_token + kNewSuffix);
         const QByteArray name = QFile::encodeName(fresh);
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -169,7 +187,7 @@ bool StoreJournal::open(QString *error)
                 *error = errnoText();
             return false;
         }
-        m_file = QDir(folder).filePath(m_token + kJournalSuffix);
+        m_file = QDir(folder).filePath(m_token + m_suffix);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !RenameReplacing(fresh, m_file)) {
             if (error)
                 *error = errnoText();
@@ -182,6 +200,67 @@ bool StoreJournal::open(QString *error)
     if (m_fd < 0 && error)
         *error = QStringLiteral("no journal could be made in %1").arg(QDir::toNativeSeparators(folder));
     return m_fd >= 0;
+}
+
+bool LockedJournal::writeJournal(const QByteArray &bytes, QString *error)
+{
+    if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0) {
+        if (error)
+            *error = m_fd < 0 ? QStringLiteral("the journal is not open") : errnoText();
+        return false;
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (error)
+                *error = n < 0 ? errnoText() : QString::fromLocal8Bit(std::strerror(ENOSPC));
+            clear();
+            return false;
+        }
+        done += n;
+    }
+    if (::fdatasync(m_fd) != 0) {
+        if (error)
+            *error = errnoText();
+        clear();
+        return false;
+    }
+    return true;
+}
+
+void LockedJournal::clear()
+{
+    if (m_fd >= 0 && ::ftruncate(m_fd, 0) == 0)
+        ::fdatasync(m_fd);
+}
+
+void LockedJournal::removeJournal()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still locked, so no one finishes it meanwhile.
+    QFile::remove(m_file);
+    closeJournal();
+}
+
+void LockedJournal::closeJournal()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+StoreJournal::StoreJournal() : LockedJournal(kJournalSuffix) {}
+
+StoreJournal::~StoreJournal()
+{
+    if (m_fd < 0)
+        return;
+    removeParts(storeScratchFolder(), m_token);
+    removeJournal();
 }
 
 QString StoreJournal::partPath(int n) const
@@ -205,43 +284,63 @@ bool StoreJournal::write(const QList<StoreJournalEntry> &entries, QString *error
         o.insert(QStringLiteral("lastModifyDate"), toJson(e.lastModifyDate));
         a.append(o);
     }
-    const QByteArray bytes = QJsonDocument(a).toJson(QJsonDocument::Compact);
-    if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0) {
-        if (error)
-            *error = errnoText();
-        return false;
-    }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (error)
-                *error = errnoText();
-            clear();
-            return false;
-        }
-        done += n;
-    }
-    if (::fdatasync(m_fd) != 0) {
-        if (error)
-            *error = errnoText();
-        clear();
-        return false;
-    }
-    return true;
+    return writeJournal(QJsonDocument(a).toJson(QJsonDocument::Compact), error);
 }
 
-void StoreJournal::clear()
+DeleteJournal::DeleteJournal() : LockedJournal(kDeleteSuffix) {}
+
+DeleteJournal::~DeleteJournal()
 {
-    if (m_fd >= 0 && ::ftruncate(m_fd, 0) == 0)
-        ::fdatasync(m_fd);
+    if (m_pending)
+        closeJournal();  // a later run deletes the files
+    else
+        removeJournal();
+}
+
+bool DeleteJournal::write(const QList<DeletedPhoto> &photos, QString *error)
+{
+    QJsonArray a;
+    for (const DeletedPhoto &p : photos)
+        a.append(QJsonObject{{QStringLiteral("id"), double(p.id)}, {QStringLiteral("type"), p.imageType}});
+    m_pending = writeJournal(QJsonDocument(a).toJson(QJsonDocument::Compact), error);
+    return m_pending;
+}
+
+void DeleteJournal::cancel()
+{
+    clear();
+    m_pending = false;
+}
+
+void DeleteFilesOfGonePhotos(db::Database &d, const QList<DeletedPhoto> &photos,
+                             const std::function<void()> &afterFile)
+{
+    if (photos.isEmpty())
+        return;
+    // The write lock keeps other programs from storing under these numbers
+    // while their files go; nothing is written.
+    db::Transaction t(d);
+    db::Statement row = d.prepare(QStringLiteral("SELECT 1 FROM tblPhotos WHERE PhotoID = ?"));
+    QList<DeletedPhoto> gone;
+    for (const DeletedPhoto &p : photos) {
+        row.reset();
+        row.bind(1, p.id);
+        if (!row.step())
+            gone << p;
+    }
+    row.reset();
+    for (const DeletedPhoto &p : gone) {
+        for (const QString &file : {ThumbFilePath(p.id), ImageFilePath(p.id, p.imageType)}) {
+            if (!file.isEmpty() && QFile::remove(file) && afterFile)
+                afterFile();
+        }
+    }
+    t.commit();
 }
 
 // -------------------------------------------------------------- recovery
 
-void FinishInterruptedStores(db::Database &d)
+void FinishInterruptedChanges(db::Database &d)
 {
     const QString folder = storeScratchFolder();
     const QDir dir(folder);
@@ -260,7 +359,8 @@ void FinishInterruptedStores(db::Database &d)
                 liveTokens.insert(token);
             continue;
         }
-        if (!name.endsWith(kJournalSuffix))
+        const bool isDelete = name.endsWith(kDeleteSuffix);
+        if (!name.endsWith(kJournalSuffix) && !isDelete)
             continue;
         const QByteArray encoded = QFile::encodeName(path);
         const int fd = ::open(encoded.constData(), O_RDWR | O_CLOEXEC);
@@ -274,9 +374,24 @@ void FinishInterruptedStores(db::Database &d)
         QFile f;
         QByteArray bytes;
         if (f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            bytes = f.read(1 << 20);
+            bytes = f.readAll();
         f.close();
         bool ok = true;
+        if (isDelete) {
+            const QList<DeletedPhoto> photos = parseDeleteJournal(bytes, &ok);
+            bool done = ok;
+            if (ok) {
+                try {
+                    DeleteFilesOfGonePhotos(d, photos);
+                } catch (const db::Error &) {
+                    done = false;  // the catalogue cannot tell: try again next time
+                }
+            }
+            if (done)
+                QFile::remove(path);
+            ::close(fd);
+            continue;
+        }
         const QList<StoreJournalEntry> entries = parseJournal(bytes, &ok);
         bool done = ok;
         if (ok && !entries.isEmpty()) {
@@ -311,13 +426,13 @@ void FinishInterruptedStores(db::Database &d)
     }
 }
 
-void FinishInterruptedStores()
+void FinishInterruptedChanges()
 {
     if (gImagesDir.isEmpty() || !QFileInfo::exists(storeScratchFolder()))
         return;
     try {
         db::Database d = openWorkDb();
-        FinishInterruptedStores(d);
+        FinishInterruptedChanges(d);
     } catch (const db::Error &) {
         // No catalogue to read: everything stays for the next time.
     }

@@ -8,17 +8,26 @@
 // commit the copies are renamed into place and the journal is removed.
 //
 // A store that is killed leaves its journal and scratch files behind.
-// FinishInterruptedStores, run at start-up and before every store, looks at
+// FinishInterruptedChanges, run at start-up and before every store, looks at
 // what a store that is no longer running left (a running store holds a
 // lock on its journal): when the catalogue holds the journal's records, the
 // copies are renamed into place; otherwise they are removed.  So the image
 // folder never keeps a file the catalogue does not know, and no record
 // loses its file.
+//
+// A record delete works the same way: inside its write transaction, before
+// the commit, it writes its journal (the numbers and image types of the
+// photos it deletes) into the same scratch folder; after the commit the
+// photos' files go and then the journal.  A delete that is killed leaves
+// its journal, and the next start, store or delete removes the files of
+// each photo whose record is really gone.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 namespace db {
 class Database;
@@ -40,39 +49,97 @@ struct StoreJournalEntry {
     QVariant title, description, madeBy, createDate, lastModifyDate;
 };
 
-// The journal of one running store.  Opening creates it (empty: "nothing
-// committed") and locks it for the life of the object; the destructor
-// removes it with every scratch file of the store still there.
-class StoreJournal {
+// A journal file in the scratch folder, locked while its writer runs.
+class LockedJournal {
 public:
-    StoreJournal();
-    ~StoreJournal();
-    StoreJournal(const StoreJournal &) = delete;
-    StoreJournal &operator=(const StoreJournal &) = delete;
+    LockedJournal(const LockedJournal &) = delete;
+    LockedJournal &operator=(const LockedJournal &) = delete;
 
-    // Creates the scratch folder when needed and the locked journal.
-    bool open(QString *error);
     bool isOpen() const { return m_fd >= 0; }
-    // Full path of the n-th scratch file of this store.
-    QString partPath(int n) const;
-    // Writes the entries and flushes them to the disk: after this returns
-    // true, a commit of the records is never lost with its files.
-    bool write(const QList<StoreJournalEntry> &entries, QString *error);
-    // Empties the journal again (the records were not committed).
+    // Empties the journal again (the change was not committed).
     void clear();
 
-private:
+protected:
+    explicit LockedJournal(QString suffix);
+    ~LockedJournal();
+    // Creates the scratch folder when needed and the locked journal.
+    bool openJournal(QString *error);
+    // Replaces the journal's content and flushes it to the disk.
+    bool writeJournal(const QByteArray &bytes, QString *error);
+    // Removes the journal file (still locked) and closes it.
+    void removeJournal();
+    // Closes the journal, leaving the file for the next run.
+    void closeJournal();
+
+    QString m_suffix;
     QString m_token;
     QString m_file;
     int m_fd = -1;
 };
 
-// Finishes or removes what killed stores left in the scratch folder (see
-// above).  Stores still running are left alone.  Uses the work database
-// (gTmpDb) to read the catalogue; when it cannot be read, journals that
-// name photos are kept for the next time.  Never throws.
-void FinishInterruptedStores();
+// The journal of one running store.  Opening creates it (empty: "nothing
+// committed") and locks it for the life of the object; the destructor
+// removes it with every scratch file of the store still there.
+class StoreJournal : public LockedJournal {
+public:
+    StoreJournal();
+    ~StoreJournal();
+
+    bool open(QString *error) { return openJournal(error); }
+    // Full path of the n-th scratch file of this store.
+    QString partPath(int n) const;
+    // Writes the entries and flushes them to the disk: after this returns
+    // true, a commit of the records is never lost with its files.
+    bool write(const QList<StoreJournalEntry> &entries, QString *error);
+};
+
+// One photo of a record delete: its picture and thumbnail go once its
+// record is gone.
+struct DeletedPhoto {
+    qint64 id = 0;
+    QString imageType;
+    friend bool operator==(const DeletedPhoto &, const DeletedPhoto &) = default;
+};
+
+// The journal of one running record delete.  Opening creates it, empty and
+// locked.  The destructor removes it unless it names photos whose files
+// are still to go (written, and neither cleared nor finished): those a
+// later run deletes.
+class DeleteJournal : public LockedJournal {
+public:
+    DeleteJournal();
+    ~DeleteJournal();
+
+    bool open(QString *error) { return openJournal(error); }
+    // Writes the photos and flushes them to the disk; done before the
+    // commit of their deletion.
+    bool write(const QList<DeletedPhoto> &photos, QString *error);
+    // The records were not deleted: nothing is to be done.
+    void cancel();
+    // The files are gone: the journal goes with the object.
+    void finished() { m_pending = false; }
+
+private:
+    bool m_pending = false;
+};
+
+// Deletes the picture and the thumbnail of each photo whose record the
+// catalogue no longer holds; a photo whose number has a record again
+// (another program stored it meanwhile) keeps its files.  Runs under the
+// catalogue's write lock, so no store can take a number between the look
+// and the deletion.  afterFile, when set, is called after each file
+// deleted.  Throws db::Error, with no file deleted, when the catalogue
+// cannot be read or locked.
+void DeleteFilesOfGonePhotos(db::Database &d, const QList<DeletedPhoto> &photos,
+                             const std::function<void()> &afterFile = {});
+
+// Finishes or removes what killed stores and record deletes left in the
+// scratch folder (see above).  Stores and deletes still running are left
+// alone.  Uses the work database (gTmpDb) to read the catalogue; when it
+// cannot be read, journals that name photos are kept for the next time.
+// Never throws.
+void FinishInterruptedChanges();
 // Same, with an open connection that reaches tblPhotos.
-void FinishInterruptedStores(db::Database &d);
+void FinishInterruptedChanges(db::Database &d);
 
 }  // namespace catalogue

@@ -204,15 +204,13 @@ void frmMain::RecordDel_Click()
         return;
     if (!confirmed(DeleteRecordQuestion()))
         return;
-    QList<PhotoRef> deleted;
     try {
         db::Database work = catalogue::openWorkDb();
-        deleted = DeletePhotoRows(work, ids);
+        DeletePhotos(work, ids);
     } catch (const db::Error &e) {
         ShowErrorCode(e.code(), e.message());
         return;
     }
-    DeletePhotoFiles(deleted);
     RefreshAfterRecordChange();
 }
 
@@ -230,16 +228,16 @@ void frmMain::RecordRmv_Click()
         RefreshAfterRecordChange();
 }
 
-bool frmMain::DeletePhotoRecord(qint64 PhotoID, const QString &ImageType)
+bool frmMain::DeletePhotoRecord(qint64 PhotoID, const QString & /*ImageType*/)
 {
+    // The image type of the files is the record's own, read as it goes.
     try {
         db::Database work = catalogue::openWorkDb();
-        DeletePhotoRows(work, {PhotoID});
+        DeletePhotos(work, {PhotoID});
     } catch (const db::Error &e) {
         ShowErrorCode(e.code(), e.message());
         return false;
     }
-    DeletePhotoFiles({{PhotoID, ImageType}});
     return true;
 }
 

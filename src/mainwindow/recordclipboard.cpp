@@ -1,11 +1,10 @@
 #include "mainwindow/recordclipboard.h"
 
 #include "catalogue/foldercodes.h"
-#include "catalogue/photofiles.h"
+#include "catalogue/storejournal.h"
 #include "platform/db.h"
 
 #include <QByteArray>
-#include <QFile>
 
 namespace mainwin {
 
@@ -142,36 +141,61 @@ int PasteRecordClipboard(db::Database &work, const RecordPastePlan &plan)
 
 // ------------------------------------------------------------------- delete
 
-QList<PhotoRef> DeletePhotoRows(db::Database &work, const QList<qint64> &photoIds)
+QList<PhotoRef> DeletePhotos(db::Database &work, const QList<qint64> &photoIds,
+                             const std::function<void(DeleteStep)> &reached)
 {
+    const auto step = [&reached](DeleteStep s) {
+        if (reached)
+            reached(s);
+    };
     QList<PhotoRef> deleted;
     if (photoIds.isEmpty())
         return deleted;
-    const QString ids = idList(photoIds);
-    db::Transaction t(work);
-    {
-        db::Statement st = work.prepare(QStringLiteral(
-            "SELECT PhotoID, ImageType FROM tblPhotos WHERE PhotoID IN (SELECT value FROM json_each(?1))"
-            " ORDER BY PhotoID"));
-        st.bind(1, ids);
-        while (st.step())
-            deleted.append({st.value(0).toLongLong(), st.value(1).toString()});
-    }
-    for (const char *table : {"tblPhotoLinks", "tblPhotos", "ActPhotoLinks", "CheckPhotos"})
-        work.execute(QStringLiteral("DELETE FROM %1 WHERE PhotoID IN (SELECT value FROM json_each(?1))")
-                         .arg(QLatin1String(table)),
-                     {ids});
-    t.commit();
-    return deleted;
-}
+    // What a delete or store killed earlier left behind is finished first.
+    catalogue::FinishInterruptedChanges(work);
 
-void DeletePhotoFiles(const QList<PhotoRef> &photos)
-{
-    for (const PhotoRef &p : photos) {
-        for (const QString &file : {ThumbFilePath(p.id), ImageFilePath(p.id, p.imageType)})
-            if (!file.isEmpty())
-                QFile::remove(file);
+    catalogue::DeleteJournal journal;
+    QString error;
+    if (!journal.open(&error))
+        throw db::Error(-1, QStringLiteral("the image folder cannot be written (%1)").arg(error));
+    QList<catalogue::DeletedPhoto> photos;
+    const QString ids = idList(photoIds);
+    {
+        db::Transaction t(work);
+        {
+            db::Statement st = work.prepare(QStringLiteral(
+                "SELECT PhotoID, ImageType FROM tblPhotos WHERE PhotoID IN (SELECT value FROM json_each(?1))"
+                " ORDER BY PhotoID"));
+            st.bind(1, ids);
+            while (st.step()) {
+                deleted.append({st.value(0).toLongLong(), st.value(1).toString()});
+                photos.append({deleted.last().id, deleted.last().imageType});
+            }
+        }
+        for (const char *table : {"tblPhotoLinks", "tblPhotos", "ActPhotoLinks", "CheckPhotos"})
+            work.execute(QStringLiteral("DELETE FROM %1 WHERE PhotoID IN (SELECT value FROM json_each(?1))")
+                             .arg(QLatin1String(table)),
+                         {ids});
+        step(DeleteStep::RowsDeleted);
+        if (!journal.write(photos, &error))
+            throw db::Error(-1, QStringLiteral("the delete's journal could not be written: %1").arg(error));
+        step(DeleteStep::JournalWritten);
+        try {
+            t.commit();
+        } catch (const db::Error &) {
+            journal.cancel();
+            throw;
+        }
     }
+    step(DeleteStep::Committed);
+    try {
+        catalogue::DeleteFilesOfGonePhotos(work, photos, [&] { step(DeleteStep::FileDeleted); });
+        journal.finished();
+    } catch (const db::Error &) {
+        // The records are gone; their files go at the next start, store or
+        // delete, when the catalogue can tell again.
+    }
+    return deleted;
 }
 
 // ------------------------------------------------------------------- remove

@@ -8,13 +8,15 @@
 //
 // Every change of the catalogue runs as one transaction, set-based: the
 // number of statements does not grow with the number of photos.  Files are
-// deleted only after the commit they belong to.  All functions work on an
+// deleted only after the commit they belong to, crash-safe (DeletePhotos).  All functions work on an
 // open work database (catalogue attached) and throw db::Error with nothing
 // changed when the engine fails.
 #pragma once
 
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace db { class Database; }
 
@@ -83,15 +85,29 @@ struct PhotoRef {
     friend bool operator==(const PhotoRef &, const PhotoRef &) = default;
 };
 
-// Deletes the photos' records with every link, their clipboard rows and
-// their pending change checks, in one transaction.  The image types are
-// read in the same transaction, before anything goes.  Returns the photos
-// that were deleted (ids that name no photo are left out).  Touches no file.
-QList<PhotoRef> DeletePhotoRows(db::Database &work, const QList<qint64> &photoIds);
+// The steps of a delete, in order, at which a caller hears of its progress
+// (tests stop a delete there to see what a kill leaves behind).
+enum class DeleteStep {
+    RowsDeleted,     // the records deleted, inside the write transaction
+    JournalWritten,  // the journal names the photos; the commit comes next
+    Committed,       // the records are gone from the catalogue
+    FileDeleted,     // one picture or thumbnail deleted
+};
 
-// Deletes the stored pictures and thumbnails of deleted photos; a file that
-// is not there is passed over.
-void DeletePhotoFiles(const QList<PhotoRef> &photos);
+// Deletes the photos: their records with every link, their clipboard rows
+// and their pending change checks in one transaction (the image types are
+// read in it, before anything goes), then their stored pictures and
+// thumbnails; a file that is not there is passed over.  Returns the photos
+// that were deleted (ids that name no photo are left out).
+//
+// Crash-safe: the photos are written to a delete journal before the
+// commit, and what a killed delete (or store) left is finished first (see
+// catalogue/storejournal.h).  A file goes only when its record is really
+// gone.  Throws db::Error with nothing changed when the journal cannot be
+// made or the engine fails; when the files cannot be deleted after the
+// commit, the journal stays for the next start, store or delete.
+QList<PhotoRef> DeletePhotos(db::Database &work, const QList<qint64> &photoIds,
+                             const std::function<void(DeleteStep)> &reached = {});
 
 // ------------------------------------------------------------------ remove
 

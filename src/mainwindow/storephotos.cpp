@@ -18,9 +18,6 @@
 
 #include <QMap>
 
-#include <filesystem>
-#include <system_error>
-
 namespace {
 
 // True when path lies directly in one of the folders, given in canonical
@@ -30,8 +27,6 @@ bool isInFolder(const QString &path, const QStringList &canonicalFolders)
     const QString dir = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
     return !dir.isEmpty() && canonicalFolders.contains(dir);
 }
-
-std::filesystem::path fsPath(const QString &p) { return std::filesystem::path(QFile::encodeName(p).toStdString()); }
 
 QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
 
@@ -59,11 +54,7 @@ bool StoreFileLayer::isLoadablePicture(const QString &path) { return PictureSize
 
 bool StoreFileLayer::copyFile(const QString &src, const QString &dst, QString *error)
 {
-    std::error_code ec;
-    std::filesystem::copy_file(fsPath(src), fsPath(dst), std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec && error)
-        *error = QString::fromLocal8Bit(ec.message().c_str());
-    return !ec;
+    return CopyFileContents(src, dst, error);
 }
 
 bool StoreFileLayer::renameFile(const QString &from, const QString &to, QString *error)
@@ -96,7 +87,7 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
     };
 
     // What a store killed earlier left behind is finished first.
-    catalogue::FinishInterruptedStores();
+    catalogue::FinishInterruptedChanges();
 
     catalogue::StoreJournal journal;
     QString journalError;

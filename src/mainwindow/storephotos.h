@@ -71,7 +71,7 @@ public:
 // links (a savepoint per file: a file whose rows fail is taken back alone),
 // writes the store's journal and commits.  Only then are the copies renamed
 // to <PhotoID>.<ImageType>.  A kill at any point leaves either nothing or a
-// journal that FinishInterruptedStores (start-up, the next store) finishes.
+// journal that FinishInterruptedChanges (start-up, the next store) finishes.
 // A file that reads but is not a picture is stored as a "jpg" record
 // without an image file.  Sources are deleted (when asked) only after their
 // copy is in place, never when they were not copied, and never from the

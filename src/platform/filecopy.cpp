@@ -1,20 +1,107 @@
 #include "platform/filecopy.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
 std::filesystem::path fsPath(const QString &p) { return std::filesystem::path(QFile::encodeName(p).toStdString()); }
+
+QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// A file descriptor closed on every way out.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    // Closes now and tells whether the close itself went well (a file
+    // system may report a failed write only here).
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// Writes all of buf; false with errno set on failure.
+bool writeAll(int fd, const char *buf, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, buf, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        buf += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Copies the rest of in to out; false with errno set on failure.
+bool copyBytes(int in, int out)
+{
+    // In the kernel where the file systems allow it.
+    bool kernel = true;
+    while (kernel) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n == 0)
+            return true;
+        if (n > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM)
+            return false;
+        kernel = false;  // not between these two: copy through a buffer
+    }
+    constexpr size_t kChunk = size_t(1) << 18;
+    std::unique_ptr<char[]> buf(new char[kChunk]);
+    for (;;) {
+        const ssize_t n = ::read(in, buf.get(), kChunk);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (!writeAll(out, buf.get(), size_t(n)))
+            return false;
+    }
+}
+
 }  // namespace
 
 bool IsSameFile(const QString &a, const QString &b)
@@ -32,6 +119,42 @@ bool RenameReplacing(const QString &from, const QString &to, QString *error)
     return !ec;
 }
 
+bool CopyFileContents(const QString &src, const QString &dst, QString *error)
+{
+    const auto fail = [error](int err) {
+        if (error)
+            *error = systemReason(err);
+        return false;
+    };
+    const QByteArray from = QFile::encodeName(src);
+    const QByteArray to = QFile::encodeName(dst);
+    Fd in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return fail(errno);
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0)
+        return fail(errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    Fd out(::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, st.st_mode & 0777));
+    if (out.get() < 0)
+        return fail(errno);
+    if (!copyBytes(in.get(), out.get()))
+        return fail(errno);
+    // The copy has the source's permissions, whatever the file had before.
+    if (::fchmod(out.get(), st.st_mode & 0777) != 0)
+        return fail(errno);
+    if (!out.close())
+        return fail(errno);
+    return true;
+}
+
+QString TemporaryCopyName(const QString &path)
+{
+    static std::atomic<unsigned> serial{0};
+    return path + QStringLiteral(".part-%1-%2").arg(QCoreApplication::applicationPid()).arg(serial.fetch_add(1));
+}
+
 bool CopyFileReplacing(const QString &src, const QString &dst, QString *error)
 {
     if (IsSameFile(src, dst)) {
@@ -39,22 +162,44 @@ bool CopyFileReplacing(const QString &src, const QString &dst, QString *error)
             *error = QCoreApplication::translate("filecopy", "the source and the target are the same file");
         return false;
     }
-    static std::atomic<unsigned> serial{0};
-    const QString tmp = dst + QStringLiteral(".part-%1-%2")
-                                  .arg(QCoreApplication::applicationPid())
-                                  .arg(serial.fetch_add(1));
-    std::error_code ec;
-    std::filesystem::copy_file(fsPath(src), fsPath(tmp), std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec)
-        std::filesystem::rename(fsPath(tmp), fsPath(dst), ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(fsPath(tmp), ignored);
-        if (error)
-            *error = QString::fromLocal8Bit(ec.message().c_str());
+    const QString tmp = TemporaryCopyName(dst);
+    if (CopyFileContents(src, tmp, error) && RenameReplacing(tmp, dst, error))
+        return true;
+    QFile::remove(tmp);
+    return false;
+}
+
+bool IsWriterGone(qint64 pid)
+{
+    if (pid <= 0 || pid != qint64(pid_t(pid)) || pid == QCoreApplication::applicationPid())
         return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+int RemoveLeftoverCopies(const QString &folder, const QRegularExpression &baseName)
+{
+    const QFileInfo info(folder);
+    if (info.isSymLink() || !info.isDir())
+        return 0;
+    static const QRegularExpression part(QStringLiteral("\\A(.+)\\.part-([1-9][0-9]{0,9})-([0-9]{1,10})\\z"));
+    const QDir dir(folder);
+    int removed = 0;
+    const QStringList names = dir.entryList({QStringLiteral("*.part-*-*")},
+                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch m = part.match(name);
+        if (!m.hasMatch())
+            continue;
+        const QString base = m.captured(1);
+        const QRegularExpressionMatch b = baseName.match(base);
+        if (!b.hasMatch() || b.capturedStart() != 0 || b.capturedLength() != base.size())
+            continue;
+        if (!IsWriterGone(m.captured(2).toLongLong()))
+            continue;
+        if (QFile::remove(dir.filePath(name)))
+            ++removed;
     }
-    return true;
+    return removed;
 }
 
 // ---------------------------------------------------------------------------
@@ -66,7 +211,7 @@ QString linkErrorText(int err)
 {
     if (err == ELOOP)
         return QCoreApplication::translate("filecopy", "it is a symbolic link");
-    return QString::fromLocal8Bit(std::strerror(err));
+    return systemReason(err);
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 // Copying a file so that nothing is ever lost: the target name only ever
 // holds the old file or the whole new copy, and a file is never copied onto
 // itself.
+//
+// Temporary copies are named <target>.part-<pid>-<n>: the writing process
+// and a serial of its own.  A copy left by a process that was killed is
+// recognised by that name and removed by RemoveLeftoverCopies once its
+// writer is gone.
 #pragma once
 
 #include <QString>
+
+class QRegularExpression;
 
 // Copies src to dst, replacing a file of that name once the new copy is
 // complete (the copy is written under a private name beside dst, then
@@ -13,12 +20,33 @@
 // *error.
 bool CopyFileReplacing(const QString &src, const QString &dst, QString *error = nullptr);
 
+// Copies the bytes of src into dst (made or truncated; never written
+// through a symbolic link), with the source's permissions.  On failure
+// returns false and puts the system's reason in *error ("No space left on
+// device"); dst may then hold part of the copy.
+bool CopyFileContents(const QString &src, const QString &dst, QString *error = nullptr);
+
 // Renames from to to, replacing a file of that name in one step (both on
 // one file system).  On failure returns false and puts the reason in *error.
 bool RenameReplacing(const QString &from, const QString &to, QString *error = nullptr);
 
 // True when both paths name one existing file.
 bool IsSameFile(const QString &a, const QString &b);
+
+// A fresh name for a temporary copy of path, made by this process:
+// path + ".part-<pid>-<n>".
+QString TemporaryCopyName(const QString &path);
+
+// True when no process of that id runs (and it is not this one): a
+// temporary file it wrote is a leftover.  A process of another user
+// counts as running.
+bool IsWriterGone(qint64 pid);
+
+// Removes from folder the temporary copies that writers which are gone
+// left: plain files (no links) named <name>.part-<pid>-<n> where <name>
+// matches baseName whole.  A folder that is a symbolic link is left alone.
+// Returns the number of files removed.
+int RemoveLeftoverCopies(const QString &folder, const QRegularExpression &baseName);
 
 class QFile;
 

@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include "filecopy.h"
 #include "twips.h"
 
 #include <QBuffer>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QRandomGenerator>
 
 #include <Magick++.h>
 
@@ -545,11 +545,11 @@ bool SaveBmpAtomically(const QImage &img, const QString &path)
     // user's umask decides its permissions), so the thumbnail can be read
     // wherever it is copied to; QTemporaryFile would make it private.
     const QDir folder(target.absolutePath());
+    // Hidden, and named after the writing process, so that what a killed
+    // run leaves is known as such (RemoveLeftoverCopies).
     QFile tmp;
     for (int attempt = 0; attempt < 16 && !tmp.isOpen(); ++attempt) {
-        tmp.setFileName(folder.filePath(QStringLiteral(".%1.%2.tmp")
-                                            .arg(target.fileName())
-                                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+        tmp.setFileName(TemporaryCopyName(folder.filePath(QLatin1Char('.') + target.fileName())));
         if (!tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly) && tmp.exists())
             continue;  // name taken: try another
         if (!tmp.isOpen())

@@ -52,7 +52,8 @@ struct CopyOutcome {
 // replacing a file of that name only once the new copy is complete, and
 // stops at the first that fails: a missing stored picture, a copy onto
 // itself, a folder that cannot be written, a full disk.  Copies made before
-// stay.
+// stay.  First removes from folder the temporary copies of stored pictures
+// that a killed copy left (RemoveLeftoverCopies).
 CopyOutcome CopyPictures(const QStringList &names, const QString &imagesDir, const QString &folder);
 
 }  // namespace publish

@@ -1,8 +1,11 @@
 #include "publish/webfolder.h"
 
+#include "platform/filecopy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace publish {
 
@@ -60,6 +63,13 @@ void MakeWebFolders(const QString &webPath, bool gallery)
     web.mkdir(QStringLiteral("Images"));
     if (gallery)
         web.mkdir(QStringLiteral("Thumbnails"));
+    if (!isPlainFolder(webPath))
+        return;
+    // What a run that was killed left of its copies: <s>.<type> and <s>t.bmp.
+    static const QRegularExpression picture(QStringLiteral("[0-9]+\\.[A-Za-z0-9]{1,3}"));
+    static const QRegularExpression thumb(QStringLiteral("[0-9]+t\\.bmp"));
+    RemoveLeftoverCopies(web.filePath(QStringLiteral("Images")), picture);
+    RemoveLeftoverCopies(web.filePath(QStringLiteral("Thumbnails")), thumb);
 }
 
 QString LinkedWebFolder(const QString &webPath, bool gallery)

@@ -22,7 +22,9 @@ void ClearWebFolder(const QString &webPath);
 
 // Makes webPath and its Images folder, and for galleries its Thumbnails
 // folder; folders that exist are left as they are.  Failures are skipped
-// (the run reports them when it cannot write).
+// (the run reports them when it cannot write).  Temporary copies of
+// pictures and thumbnails that a killed run left in Images and Thumbnails
+// are removed (RemoveLeftoverCopies).
 void MakeWebFolders(const QString &webPath, bool gallery);
 
 // The first of the folders a web run writes into (the web folder itself,

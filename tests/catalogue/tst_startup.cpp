@@ -243,6 +243,29 @@ private slots:
         QVERIFY(box.calls().isEmpty());
     }
 
+    // Temporary copies that killed runs left in the music and thumbnail
+    // folders go at the next start when their writer is gone; those of a
+    // running program and files of other names stay.
+    void startRemovesLeftoverCopies()
+    {
+        fixture::ProgramFolder pf;
+        FakeMsgBox box;
+        const QString dead = QString::number(fixture::endedProcessId());
+        const QString music = pf.catalogue() + "/Music/";
+        const QString thumbs = pf.catalogue() + "/Images/Thumbnails/";
+        const QStringList gone{music + "Tune One.mp3.part-" + dead + "-0", thumbs + ".12t.bmp.part-" + dead + "-7"};
+        const QStringList kept{music + "Tune One.mp3", music + "a.mp3.part-1-0", music + ".part-" + dead + "-0",
+                               thumbs + "12t.bmp", thumbs + ".12t.bmp.part-1-0", thumbs + "x.bmp.part-" + dead + "-0",
+                               thumbs + ".12t.bmp." + dead + ".tmp"};
+        for (const QString &f : gone + kept)
+            QVERIFY(fixture::writeFile(f, "x"));
+        QVERIFY(InitApp());
+        for (const QString &f : gone)
+            QVERIFY2(!QFileInfo::exists(f), qPrintable(f));
+        for (const QString &f : kept)
+            QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+    }
+
     void qryPhotosListsSubtreeOnce()
     {
         fixture::ProgramFolder pf;

@@ -6,11 +6,16 @@
 #include "catalogue/foldercodes.h"
 #include "catalogue/globals.h"
 #include "catalogue/photofiles.h"
+#include "catalogue/storejournal.h"
 #include "catalogue/workdb.h"
+#include "mainwindow/storephotos.h"
 #include "platform/db.h"
 #include "support/fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -24,6 +29,46 @@ class tst_recordclipboard : public QObject {
     Q_OBJECT
 
     std::unique_ptr<fixture::ProgramFolder> m_pf;
+
+    static QStringList imageFiles() { return QDir(gImagesDir).entryList(QDir::Files, QDir::Name); }
+    static QStringList thumbFiles() { return QDir(gThumbsDir).entryList(QDir::Files, QDir::Name); }
+    static QStringList scratchFiles()
+    {
+        return QDir(catalogue::storeScratchFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    static QList<qint64> photoIds()
+    {
+        QList<qint64> ids;
+        db::Database d(gMainDb);
+        db::Statement st = d.prepare("SELECT PhotoID FROM tblPhotos ORDER BY PhotoID");
+        while (st.step())
+            ids << st.value(0).toLongLong();
+        return ids;
+    }
+    // Photos 1 to n, each with its picture and its thumbnail.
+    static void addPhotosWithFiles(int n)
+    {
+        db::Database d(gMainDb);
+        for (int id = 1; id <= n; ++id) {
+            fixture::addPhoto(d, {.id = id}, "0001");
+            QVERIFY(fixture::writeFile(ImageFilePath(id, "jpg"), "picture"));
+            QVERIFY(fixture::writeFile(ThumbFilePath(id), "thumbnail"));
+        }
+    }
+    // Runs the delete helper program on the numbers; returns it finished.
+    static std::unique_ptr<QProcess> runDeleteHelper(const QString &stop, const QList<qint64> &ids)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProgram(QDir(QCoreApplication::applicationDirPath()).filePath("tst_deletehelper"));
+        QStringList args{gTmpDb, QDir(gImagesDir).absolutePath(), QDir(gThumbsDir).absolutePath(), stop};
+        for (const qint64 id : ids)
+            args << QString::number(id);
+        p->setArguments(args);
+        p->start();
+        if (!p->waitForFinished(30000))
+            qFatal("the delete helper did not finish");
+        return p;
+    }
 
     static QStringList linksOf(qint64 id)
     {
@@ -198,37 +243,129 @@ private slots:
     }
 
     // Delete reads the image types before anything goes, leaves out numbers
-    // that name no photo, and takes the photos' work rows along.
-    void deleteRows()
+    // that name no photo, takes the photos' work rows along and deletes
+    // their files: missing ones passed over, an image type that cannot name
+    // a file leaves the picture alone; no journal stays behind.
+    void deletePhotos()
     {
         {
             db::Database d(gMainDb);
             fixture::addPhoto(d, {.id = 1, .imageType = "gif"}, "0001");
             fixture::addPhoto(d, {.id = 2, .imageType = "bmp"}, "0002");
             fixture::addPhoto(d, {.id = 3}, "0002");
+            fixture::addPhoto(d, {.id = 4, .imageType = ".."}, "0002");
         }
+        for (const QString &f : {ImageFilePath(1, "gif"), ThumbFilePath(1), ThumbFilePath(2), ImageFilePath(3, "jpg"),
+                                 ThumbFilePath(3), ThumbFilePath(4)})
+            QVERIFY(fixture::writeFile(f, "x"));
         db::Database work = catalogue::openWorkDb();
         work.exec("INSERT INTO CheckPhotos (PhotoID, ImageType) VALUES (1, 'gif'), (3, 'jpg')");
         FillRecordClipboard(work, LinkCode("0001"), {1, 3});
-        const QList<PhotoRef> deleted = DeletePhotoRows(work, {2, 1, 42});
-        QCOMPARE(deleted, QList<PhotoRef>({{1, "gif"}, {2, "bmp"}}));
-        QVERIFY(linksOf(1).isEmpty() && linksOf(2).isEmpty());
+        const QList<PhotoRef> deleted = DeletePhotos(work, {2, 1, 4, 42});
+        QCOMPARE(deleted, QList<PhotoRef>({{1, "gif"}, {2, "bmp"}, {4, ".."}}));
+        QVERIFY(linksOf(1).isEmpty() && linksOf(2).isEmpty() && linksOf(4).isEmpty());
         QCOMPARE(linksOf(3), QStringList({LinkCode("0002")}));
         QCOMPARE(RecordClipboardPhotos(work), QList<qint64>({3}));
         QCOMPARE(work.scalar("SELECT group_concat(PhotoID) FROM CheckPhotos").toString(), QString("3"));
+        QCOMPARE(imageFiles(), QStringList({"3.jpg"}));
+        QCOMPARE(thumbFiles(), QStringList({"3t.bmp"}));
+        QCOMPARE(scratchFiles(), QStringList());
     }
 
-    // File deletion: both files of each photo, missing ones passed over; an
-    // image type that cannot name a file leaves the picture alone.
-    void deleteFiles()
+    // A delete killed at any step: after the next start, store or delete,
+    // the files of the deleted records are gone and every record that stays
+    // keeps its files.
+    void killedDeleteLeavesNothingBehind_data()
     {
-        QVERIFY(fixture::writeFile(ImageFilePath(1, "gif"), "x"));
-        QVERIFY(fixture::writeFile(ThumbFilePath(1), "x"));
-        QVERIFY(fixture::writeFile(ThumbFilePath(2), "x"));
-        DeletePhotoFiles({{1, "gif"}, {2, "../x"}, {3, "jpg"}});
-        QVERIFY(!QFile::exists(ImageFilePath(1, "gif")));
-        QVERIFY(!QFile::exists(ThumbFilePath(1)));
-        QVERIFY(!QFile::exists(ThumbFilePath(2)));
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<bool>("committed");
+        QTest::addColumn<QString>("finishBy");
+        QTest::newRow("rows deleted") << "rows:1" << false << "start";
+        QTest::newRow("journal written") << "journal:1" << false << "delete";
+        QTest::newRow("committed") << "committed:1" << true << "start";
+        QTest::newRow("committed, then a store") << "committed:1" << true << "store";
+        QTest::newRow("committed, then a delete") << "committed:1" << true << "delete";
+        QTest::newRow("first file deleted") << "file:1" << true << "start";
+        QTest::newRow("fifth file deleted") << "file:5" << true << "store";
+    }
+    void killedDeleteLeavesNothingBehind()
+    {
+        QFETCH(QString, stop);
+        QFETCH(bool, committed);
+        QFETCH(QString, finishBy);
+        addPhotosWithFiles(4);
+
+        auto p = runDeleteHelper(stop, {1, 2, 3});
+        QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+        QCOMPARE(photoIds(), (committed ? QList<qint64>{4} : QList<qint64>{1, 2, 3, 4}));
+
+        QStringList images{"1.jpg", "2.jpg", "3.jpg", "4.jpg"};
+        QStringList thumbs{"1t.bmp", "2t.bmp", "3t.bmp", "4t.bmp"};
+        if (committed) {
+            images = QStringList{"4.jpg"};
+            thumbs = QStringList{"4t.bmp"};
+        }
+        if (finishBy == "start") {
+            QVERIFY(m_pf->startUp());
+        } else if (finishBy == "delete") {
+            db::Database work = catalogue::openWorkDb();
+            DeletePhotos(work, {4});
+            images.removeOne("4.jpg");
+            thumbs.removeOne("4t.bmp");
+        } else {
+            StoreRequest r;
+            const QString src = QDir(m_pf->path()).filePath("new.jpg");
+            QVERIFY(fixture::writePicture(src, 8, 8, "JPG"));
+            r.sources = {src};
+            const StoreResult res = StorePhotos(r);
+            QCOMPARE(res.storedIds, QList<qint64>{5});
+            images << "5.jpg";
+        }
+        QCOMPARE(imageFiles(), images);
+        QCOMPARE(thumbFiles(), thumbs);
+        QCOMPARE(scratchFiles(), QStringList());
+    }
+
+    // The journal of a large delete (over a megabyte) left by a killed run
+    // is read whole: every file of its photos goes.
+    void largeDeleteJournalIsFinished()
+    {
+        addPhotosWithFiles(3);
+        db::Database(gMainDb).exec("DELETE FROM tblPhotoLinks; DELETE FROM tblPhotos");
+        {
+            catalogue::DeleteJournal journal;  // left as a killed delete leaves it
+            QString error;
+            QVERIFY2(journal.open(&error), qPrintable(error));
+            QList<catalogue::DeletedPhoto> photos;
+            for (qint64 id = 100001; id <= 150000; ++id)
+                photos.append({id, "jpg"});
+            photos.append({{1, "jpg"}, {2, "jpg"}, {3, "jpg"}});
+            QVERIFY2(journal.write(photos, &error), qPrintable(error));
+        }
+        QCOMPARE(scratchFiles().size(), 1);
+        QVERIFY(QFileInfo(QDir(catalogue::storeScratchFolder()).filePath(scratchFiles()[0])).size() > (1 << 20));
+        QVERIFY(m_pf->startUp());
+        QCOMPARE(imageFiles(), QStringList());
+        QCOMPARE(thumbFiles(), QStringList());
+        QCOMPARE(scratchFiles(), QStringList());
+    }
+
+    // A number whose record was deleted and that another program stored
+    // again before the files of the delete went: the new photo's file stays.
+    void fileOfNumberStoredAgainIsKept()
+    {
+        addPhotosWithFiles(3);
+        auto p = runDeleteHelper("committed:1", {2, 3});
+        QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+        {
+            db::Database d(gMainDb);
+            fixture::addPhoto(d, {.id = 3}, "0001");
+        }
+        QVERIFY(fixture::writeFile(ImageFilePath(3, "jpg"), "the new photo"));
+        QVERIFY(m_pf->startUp());
+        QCOMPARE(imageFiles(), QStringList({"1.jpg", "3.jpg"}));
+        QCOMPARE(fixture::readFile(ImageFilePath(3, "jpg")), QByteArray("the new photo"));
+        QCOMPARE(scratchFiles(), QStringList());
     }
 };
 

@@ -22,6 +22,9 @@
 #include <memory>
 #include <utility>
 
+#include <cerrno>
+#include <cstring>
+
 #include <unistd.h>
 
 namespace {
@@ -334,6 +337,27 @@ private slots:
         QCOMPARE(res.failures[0].source, b);
         QVERIFY(StoreFailureText(res).contains(QDir::toNativeSeparators(b)));
         QVERIFY(StoreFailureText(res).contains(QStringLiteral("No space left on device")));
+    }
+
+    // A store that runs out of room names the system's reason for the file
+    // (not a generic "Input/output error") and leaves no copy behind.
+    void fullDiskGivesTheReason()
+    {
+        const QString big = makePicture(QStringLiteral("big.bmp"), "BMP");
+        QVERIFY(fixture::writePicture(big, 600, 600, "BMP"));
+        StoreRequest r;
+        r.sources = {big};
+        StoreResult res;
+        {
+            fixture::FileSizeLimit limit(256 * 1024);
+            res = StorePhotos(r);
+        }
+        QCOMPARE(res.failures.size(), 1);
+        QCOMPARE(res.failures[0].reason, QStringLiteral("it could not be copied to the image folder (%1)")
+                                             .arg(QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QVERIFY(photoIds().isEmpty());
+        QVERIFY(imageFiles().isEmpty());
+        QVERIFY(scratchFiles().isEmpty());
     }
 
     void failedRowStoresNothingForThatFile()

@@ -189,6 +189,27 @@ private slots:
         QVERIFY(QDir(web + "/Thumbnails").isEmpty());
     }
 
+    // Preparing the web folder removes the copies that a killed run left in
+    // Images and Thumbnails; copies of a running writer and files of other
+    // names stay.
+    void preparingRemovesLeftoverCopies()
+    {
+        const QString dead = QString::number(fixture::endedProcessId());
+        const QString web = path("base/Web");
+        QVERIFY(QDir().mkpath(web + "/Images"));
+        QVERIFY(QDir().mkpath(web + "/Thumbnails"));
+        const QStringList gone{"Images/3.jpg.part-" + dead + "-0", "Thumbnails/3t.bmp.part-" + dead + "-1"};
+        const QStringList kept{"Images/3.jpg", "Images/3.jpg.part-1-2", "Images/notes.txt.part-" + dead + "-0",
+                               "Thumbnails/3.jpg.part-" + dead + "-0", "index.htm.part-" + dead + "-0"};
+        for (const QString &f : gone + kept)
+            QVERIFY(fixture::writeFile(web + "/" + f, "x"));
+        publish::MakeWebFolders(web, true);
+        for (const QString &f : gone)
+            QVERIFY2(!QFileInfo::exists(web + "/" + f), qPrintable(f));
+        for (const QString &f : kept)
+            QVERIFY2(QFileInfo::exists(web + "/" + f), qPrintable(f));
+    }
+
     // A web folder, or its Images or Thumbnails folder, that is a link to
     // another folder is refused like a bad name: nothing is asked, nothing
     // inside that folder is deleted, the dialog stays open.

@@ -33,6 +33,7 @@ private slots:
     void copyOntoItselfIsRefused();
     void copyStopsAtMissingPicture();
     void copyIntoUnwritableFolder();
+    void copyRemovesLeftoverCopies();
 
 private:
     QString writeStored(qint64 id, const QString &type, const QByteArray &bytes);
@@ -185,6 +186,27 @@ void tst_sharing::copyIntoUnwritableFolder()
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(out.failedIndex, 0);
     QCOMPARE(fixture::readFile(locked + QStringLiteral("/1.jpg")), QByteArray("old"));
+}
+
+// A copy first removes what an earlier copy that was killed left in the
+// folder: temporary copies of stored pictures whose writer is gone.  The
+// user's own files stay, whatever their names.
+void tst_sharing::copyRemovesLeftoverCopies()
+{
+    const QString dead = QString::number(fixture::endedProcessId());
+    const QString target = m_path + QStringLiteral("/Out");
+    QDir().mkpath(target);
+    writeStored(1, QStringLiteral("jpg"), "one");
+    const QStringList gone{"7.jpg.part-" + dead + "-0", "1.jpg.part-" + dead + "-12"};
+    const QStringList kept{"7.jpg.part-1-0", "holiday.jpg.part-" + dead + "-0", "7.jpg.part-" + dead,
+                           "7.jpg.part-" + dead + "-0.txt"};
+    for (const QString &f : gone + kept)
+        QVERIFY(fixture::writeFile(target + QLatin1Char('/') + f, "x"));
+    QVERIFY(publish::CopyPictures({QStringLiteral("1.jpg")}, gImagesDir, target).ok());
+    QStringList expected = kept;
+    expected << QStringLiteral("1.jpg");
+    expected.sort();
+    QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_sharing)

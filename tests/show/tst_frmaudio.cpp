@@ -17,6 +17,9 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <cstring>
+
 class tst_frmaudio : public QObject {
     Q_OBJECT
 
@@ -149,6 +152,26 @@ private slots:
         QCOMPARE(fixture::readFile(music("b.wav")), QByteArray("old b"));
         QCOMPARE(fixture::readFile(music("c.wav")), QByteArray("c.wav"));
         QCOMPARE(musicFolderFiles(), QStringList({"a.wav", "b.wav", "c.wav"}));
+    }
+
+    // A copy that runs out of room gives the system's reason, not a generic
+    // "Input/output error", and the file it would have replaced stays whole.
+    void addOnFullDiskGivesTheReason()
+    {
+        QVERIFY(fixture::writeFile(source("big.wav"), QByteArray(400 * 1024, 'x')));
+        QVERIFY(fixture::writeFile(music("big.wav"), "old"));
+        auto d = openDialog();
+        select(d->FileToSel, {"big.wav"});
+        {
+            fixture::FileSizeLimit limit(100 * 1024);
+            d->AddBttn_Click();
+        }
+        QCOMPARE(m_box->calls().size(), 1);
+        const QString text = m_box->calls()[0].text;
+        QVERIFY2(text.endsWith(source("big.wav") + ": " + QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(text));
+        QCOMPARE(fixture::readFile(music("big.wav")), QByteArray("old"));
+        QCOMPARE(musicFolderFiles(), QStringList({"big.wav"}));
     }
 
     // Nothing selected: nothing copied.

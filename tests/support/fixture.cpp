@@ -12,6 +12,11 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace fixture {
 
@@ -176,6 +181,35 @@ QMimeData *clipboardData(const QString &kind)
         data->setImageData(image);
     }
     return data;
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit l{};
+    ::getrlimit(RLIMIT_FSIZE, &l);
+    m_old = l.rlim_cur;
+    l.rlim_cur = rlim_t(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &l);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit l{};
+    ::getrlimit(RLIMIT_FSIZE, &l);
+    l.rlim_cur = rlim_t(m_old);
+    ::setrlimit(RLIMIT_FSIZE, &l);
+    std::signal(SIGXFSZ, m_signal);
+}
+
+qint64 endedProcessId()
+{
+    QProcess p;
+    p.start(QStringLiteral("true"), {});
+    const qint64 pid = p.waitForStarted() ? p.processId() : 0;
+    if (!p.waitForFinished() || pid <= 0)
+        qFatal("no process could be run");
+    return pid;
 }
 
 }  // namespace fixture

@@ -78,6 +78,24 @@ bool writeFile(const QString &path, const QByteArray &content);
 // The bytes of a file, empty when it cannot be read.
 QByteArray readFile(const QString &path);
 
+// While it lives, this process may write files only up to that size: a
+// write beyond fails as on a full disk, with the system's own reason
+// ("File too large").
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    quint64 m_old = 0;
+    void (*m_signal)(int) = nullptr;
+};
+
+// The id of a process that has ended (the writer of a leftover file).
+qint64 endedProcessId();
+
 // Sets a file's modification time; false on failure.
 bool setModified(const QString &path, const QDateTime &when);
 
