@@ -25,6 +25,7 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/query.h"
 #include "platform/db.h"
+#include "platform/media.h"
 #include "platform/recordset.h"
 
 #include <QCoreApplication>
@@ -186,6 +187,9 @@ frmMain *window()
 {
     static frmMain *w = [] {
         bench::sqlcapture::watch();  // its connections report their statements
+        // A player that plays nothing: the click has no use for sound.
+        media::setPlayerFactory(
+            [](QObject *parent) { return std::make_unique<media::FakeMediaPlayer>(parent, false); });
         auto *m = new frmMain;
         m->resize(1024, 768);
         m->show();
