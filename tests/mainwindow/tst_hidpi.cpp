@@ -84,7 +84,8 @@ private slots:
         }
         QVERIFY(m_pf->startUp());
         for (qint64 id = 1; id <= 2; ++id)
-            QVERIFY(fixture::writePicture(ImageFilePath(id, "jpg"), 2400, 1800, "JPG", QColor::fromHsv(int(id) * 90, 200, 200)));
+            QVERIFY(fixture::writePicture(ImageFilePath(id, "jpg"), 2400, 1800, "JPG",
+                                          QColor::fromHsv(int(id) * 90, 200, 200)));
     }
     void cleanup()
     {
@@ -143,7 +144,8 @@ private slots:
         checkAtDevicePixels(picture, place);
     }
 
-    // The add-new tab's preview of the file picked in the list.
+    // The add-new tab's preview of the file picked in the list, and the
+    // tab's own pictures (the collage, the cross, the folder).
     void addNewPreviewAtDevicePixels()
     {
         QTemporaryDir src;
@@ -160,6 +162,10 @@ private slots:
         tab->ShowNewFilePreview(false);
         QVERIFY(tab->ImgNew->isVisible());
         checkAtDevicePixels(tab->ImgNew->pixmap().toImage(), tab->ImgNew->size());
+        for (QLabel *own : {tab->ImageNew, tab->imageCross, tab->ImgFolder}) {
+            QCOMPARE(own->pixmap().devicePixelRatio(), m_dpr);
+            QCOMPARE(own->pixmap().size(), deviceSize(own->size(), m_dpr));
+        }
     }
 
     // The thumbnail files are made as on any screen, and a slot draws the
