@@ -8,16 +8,22 @@
 // tree); its anchor is the shell running every statement the window ran
 // for the click, caught as the engine ran them.
 //
-// The bare click: each iteration clicks a different folder of about 1,500 photos (its
-// subtree), by the path the main window takes: a deferred transaction on
-// the work database, ActFolder pointed at the folder, the record set's keys
-// loaded through qryPhotos, the commit, the moves to the last and the first
-// record and the read of the current record.  The shell runs, once over all
-// the clicks, exactly these statements: BEGIN, the UPDATE of ActFolder, the
-// keys' SELECT, the current record's SELECT, COMMIT.  Printed: the median
-// time of one click (median_ms), the shell's time of one click (anchor_ms)
-// and their ratio; and the same with the shell given the program's page
-// cache setting for the catalogue (anchor_cache_ms, ratio_cache).
+// The bare click: each iteration clicks a different folder of about 1,500
+// photos (its subtree), by the path the main window takes: a deferred
+// transaction on the work database, ActFolder pointed at the folder, the
+// record set's keys loaded through qryPhotos, the commit, the moves to the
+// last and the first record and the read of the current record.  The shell
+// runs, once over all the clicks, exactly these statements: BEGIN, the
+// UPDATE of ActFolder, the keys' SELECT, the current record's SELECT,
+// COMMIT.  Printed: the median time of one click (median_ms), the shell's
+// time of one click (anchor_ms) and their ratio; and the same with the
+// shell given the program's page cache setting for the catalogue
+// (anchor_cache_ms, ratio_cache).
+//
+// The window's click: 16 folders clicked in turn; the shell runs the
+// caught statements of one round over them 8 times on a connection set up
+// as the program's.  Printed: median_ms, anchor_ms (the shell's time of
+// one click), ratio, and the statements a click runs.
 #include "benchsupport.h"
 
 #include "catalogue/FolderTree.h"
