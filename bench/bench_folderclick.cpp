@@ -1,24 +1,42 @@
 // A folder click in the catalogue of 100,000 photos, measured against its
 // anchor: the same SQL run by the sqlite3 shell on the same files.
 //
-// Each iteration clicks a different folder of about 1,500 photos (its
-// subtree), by the path the main window takes: a deferred transaction on
-// the work database, ActFolder pointed at the folder, the record set's keys
-// loaded through qryPhotos, the commit, the moves to the last and the first
-// record and the read of the current record.  The shell runs, once over all
-// the clicks, exactly these statements: BEGIN, the UPDATE of ActFolder, the
-// keys' SELECT, the current record's SELECT, COMMIT.  Printed: the median
-// time of one click (median_ms), the shell's time of one click (anchor_ms)
-// and their ratio; and the same with the shell given the program's page
-// cache setting for the catalogue (anchor_cache_ms, ratio_cache).
+// BM_FolderClickVsShell times the record source's work alone (the bare
+// click).  BM_WindowFolderClickVsShell times what the user sees: the click
+// on the folder in the main window's tree, shown offscreen, to the painted
+// window (the grid with its rows, the record caption, the menu bar and the
+// tree); its anchor is the shell running every statement the window ran
+// for the click, caught as the engine ran them.
+//
+// The bare click: each iteration clicks a different folder of about 1,500
+// photos (its subtree), by the path the main window takes: a deferred
+// transaction on the work database, ActFolder pointed at the folder, the
+// record set's keys loaded through qryPhotos, the commit, the moves to the
+// last and the first record and the read of the current record.  The shell
+// runs, once over all the clicks, exactly these statements: BEGIN, the
+// UPDATE of ActFolder, the keys' SELECT, the current record's SELECT,
+// COMMIT.  Printed: the median time of one click (median_ms), the shell's
+// time of one click (anchor_ms) and their ratio; and the same with the
+// shell given the program's page cache setting for the catalogue
+// (anchor_cache_ms, ratio_cache).
+//
+// The window's click: 16 folders clicked in turn; the shell runs the
+// caught statements of one round over them 8 times on a connection set up
+// as the program's.  Printed: median_ms, anchor_ms (the shell's time of
+// one click), ratio, and the statements a click runs.
 #include "benchsupport.h"
 
+#include "catalogue/FolderTree.h"
 #include "catalogue/workdb.h"
+#include "mainwindow/frmMain.h"
 #include "mainwindow/query.h"
 #include "platform/db.h"
+#include "platform/media.h"
 #include "platform/recordset.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -159,9 +177,107 @@ void BM_FolderClickVsShell(benchmark::State &state)
 }
 BENCHMARK(BM_FolderClickVsShell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// ---------------------------------------------------------------------------
+// The click in the window
+
+FolderTree::Node nodeWithCode(const FolderTree &tree, const QString &code)
+{
+    for (int i = 1; i <= tree.count(); ++i)
+        if (tree.tag(tree.item(i)) == code)
+            return tree.item(i);
+    return nullptr;
+}
+
+// The main window over the catalogue, shown (offscreen), made once.
+frmMain *window()
+{
+    static frmMain *w = [] {
+        bench::sqlcapture::watch();  // its connections report their statements
+        // A player that plays nothing: the click has no use for sound.
+        media::setPlayerFactory(
+            [](QObject *parent) { return std::make_unique<media::FakeMediaPlayer>(parent, false); });
+        auto *m = new frmMain;
+        m->resize(1024, 768);
+        m->show();
+        // Exposed once its events are handled; until then a repaint
+        // paints nothing.
+        QCoreApplication::processEvents();
+        return m;
+    }();
+    return w;
+}
+
+// The user's click: the node selected and its click handled, then the
+// window painted.
+void userClick(frmMain &w, FolderTree::Node node)
+{
+    w.folderTree->select(node);
+    w.tvTreeView_NodeClick(node);
+    w.repaint();
+}
+
+void BM_WindowFolderClickVsShell(benchmark::State &state)
+{
+    const bench::PinnedToOneCpu pinned;  // the shell runs on the same processor
+    Setup &s = setup();
+    if (!s.ok) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    frmMain &w = *window();
+    if (!w.windowHandle() || !w.windowHandle()->isExposed()) {
+        state.SkipWithError("the window is not exposed");
+        return;
+    }
+    std::vector<FolderTree::Node> nodes;
+    for (const Folder &f : s.folders)
+        if (FolderTree::Node n = nodeWithCode(*w.folderTree, f.code))
+            nodes.push_back(n);
+    if (nodes.size() < 2) {
+        state.SkipWithError("the folders are not in the tree");
+        return;
+    }
+    // The statements of one round of clicks over every folder, caught
+    // while the window runs them (untimed).
+    bench::sqlcapture::start();
+    for (FolderTree::Node n : nodes)
+        userClick(w, n);
+    const QStringList statements = bench::sqlcapture::stop();
+
+    size_t next = 0;
+    std::vector<double> samples;
+    for (auto _ : state) {
+        FolderTree::Node n = nodes[next++ % nodes.size()];
+        const auto t0 = std::chrono::steady_clock::now();
+        userClick(w, n);
+        samples.push_back(bench::secondsSince(t0));
+    }
+    // The shell: the window's connection as it is opened (the catalogue
+    // attached with the same page cache, the view), then the caught
+    // statements, `rounds` times.
+    const int rounds = 8;
+    QString sql = bench::workConnectionScript(s.catalogueFile);
+    const QString round = bench::sqlcapture::script(statements);
+    for (int r = 0; r < rounds; ++r)
+        sql += round;
+    const double shell = bench::shellSeconds(s.workFile, sql);
+    if (shell < 0) {
+        state.SkipWithError("the sqlite3 shell is missing or failed (scripts/bench-deps.sh)");
+        return;
+    }
+    std::sort(samples.begin(), samples.end());
+    const double median = samples[samples.size() / 2];
+    const double anchor = shell / double(rounds * nodes.size());
+    state.counters["statements_per_click"] = double(statements.size()) / double(nodes.size());
+    state.counters["median_ms"] = median * 1e3;
+    state.counters["anchor_ms"] = anchor * 1e3;
+    state.counters["ratio"] = median / anchor;
+}
+BENCHMARK(BM_WindowFolderClickVsShell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    return bench::runBenchmarks(argc, argv, bench::AppKind::Core);
+    return bench::runBenchmarks(argc, argv, bench::AppKind::Widgets);
 }

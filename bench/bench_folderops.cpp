@@ -1,13 +1,20 @@
 // Folder Delete, Cut-Paste and Copy-Paste of a subtree of 100 folders
 // holding 10,000 links, in the generated catalogue of 100,000 photos and
 // 2,000 folders.  Each command is measured as the window runs it on the
-// catalogue and the tree (the reload of the record set afterwards is not
-// part of it).  Anchor, in the same iteration on the same catalogue: the
-// same command done with the statements the subtree routines were first
-// written with: one statement at a time, each committing on its own, a
-// folder row deleted per statement, links matched with Like and moved
-// through the ActPhotoLinks table.  The counter vs_statements is the ratio
-// of the two times.
+// catalogue and the tree, and then with the reload that follows it in the
+// window: the record set of the folder selected afterwards (the parent of
+// a deleted folder, here the root with all photos; the pasted copy) loaded
+// as a folder click loads it.
+//
+// Anchor, in the same iteration on the same catalogue: the sqlite3 shell
+// running the very statements the command ran (caught as the engine ran
+// them, values bound), on a connection set up as the program's, and then
+// those of the reload too.  Counters: shell_ms and vs_shell for the
+// command alone, reload_ms, with_reload_ms, shell_with_reload_ms and
+// vs_shell_with_reload for the command with its reload.  The shell's
+// times are less its start and the set-up of its connection (shell_start_ms,
+// the fastest of three runs of the set-up alone).  Program and shell run
+// on the same one processor.
 #include "benchsupport.h"
 #include "gencatalogue.h"
 
@@ -17,13 +24,16 @@
 #include "catalogue/globals.h"
 #include "catalogue/schema.h"
 #include "catalogue/workdb.h"
+#include "mainwindow/query.h"
 #include "platform/db.h"
+#include "platform/recordset.h"
 
 #include <QFile>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -128,54 +138,25 @@ FolderTree::Node nodeOf(const FolderTree &tree, const QString &code)
     return nullptr;
 }
 
-// ---- the anchor: one statement at a time, each committing on its own
-
-QString likeSubtree(const QString &code) { return QStringLiteral(" WHERE IDNo Like '") + code + QStringLiteral("*'"); }
-
-void statementRehome(db::Database &d, const QString &code)
-{
-    QString p = ParentCode(code);
-    if (p.isEmpty())
-        p = kUnorganizedSegment;
-    d.exec(QStringLiteral("DELETE FROM ActPhotoLinks"));
-    d.exec(QStringLiteral("INSERT INTO ActPhotoLinks SELECT tblPhotoLinks.* FROM tblPhotoLinks") + likeSubtree(code));
-    d.execute(QStringLiteral("UPDATE OR IGNORE ActPhotoLinks SET IDNo = ?"), {LinkCode(p)});
-    d.exec(QStringLiteral("DELETE FROM tblPhotoLinks") + likeSubtree(code));
-    const QString n = QString::number(p.size());
-    d.exec(QStringLiteral("INSERT INTO tblPhotoLinks SELECT ActPhotoLinks.IDNo, ActPhotoLinks.PhotoID "
-                          "FROM ActPhotoLinks LEFT JOIN tblPhotoLinks ON (substr(ActPhotoLinks.IDNo, 1, %1) = "
-                          "substr(tblPhotoLinks.IDNo, 1, %1)) AND (ActPhotoLinks.PhotoID = tblPhotoLinks.PhotoID) "
-                          "WHERE tblPhotoLinks.IDNo is null")
-               .arg(n));
-}
-
-void statementDeleteSubtree(db::Database &d, FolderTree &tree, FolderTree::Node node)
-{
-    for (FolderTree::Node c = tree.child(node) ? tree.lastSibling(tree.child(node)) : nullptr; c;) {
-        FolderTree::Node prev = tree.previous(c);
-        statementDeleteSubtree(d, tree, c);
-        c = prev;
-    }
-    const QString code = tree.tag(node);
-    tree.remove(node);
-    d.execute(QStringLiteral("DELETE FROM ") + catalogue::levelTable(CodeDepth(code)) + QStringLiteral(" WHERE IDNo = ?"),
-              {code});
-}
-
-void statementPaste(db::Database &d, FolderTree &tree, FolderTree::Node target, FolderTree::Node source, bool cut)
-{
-    FolderTree::Node n = CopyNodeSubtree(tree, target, source);
-    tree.setTag(n, AddFolderRecord(d, NodeLevel(tree, n), tree.text(n), tree.tag(target)));
-    AssignFolderCodes(d, tree, n);
-    if (cut) {
-        statementRehome(d, tree.tag(source));
-        statementDeleteSubtree(d, tree, source);
-    }
-}
-
 // ---- the runs
 
 enum class Command { Delete, CutPaste, CopyPaste };
+
+// The record set of the folder with the code loaded as a folder click
+// loads it (RefreshRecordSource), its first record read.
+void reload(db::RecordSet &rs, const QString &code)
+{
+    db::Database &work = rs.connection();
+    db::Transaction t(work, db::Transaction::Deferred);
+    const BoundSql source = PrepareRecordSource(work, code, QueryCriteria());
+    rs.setSource(source.sql, source.params);
+    t.commit();
+    if (!rs.eof()) {
+        rs.moveLast();
+        rs.moveFirst();
+    }
+    benchmark::DoNotOptimize(rs.current().value(2));
+}
 
 void runCommand(benchmark::State &state, Command command)
 {
@@ -184,47 +165,73 @@ void runCommand(benchmark::State &state, Command command)
         state.SkipWithError(s.message.toUtf8().constData());
         return;
     }
+    const bench::PinnedToOneCpu pinned;
+    bench::sqlcapture::watch();
     QTreeWidget view;
     FolderTree tree(&view);
-    double ours = 0, anchor = 0;
-    auto prepared = [&] {
+    double ours = 0, reloads = 0, shell = 0, shellWithReload = 0;
+    qint64 statements = 0;
+    const QString connection = bench::workConnectionScript(s.catalogue.catalogueFile);
+    const double start = bench::shellSeconds(s.catalogue.workFile, connection);
+    if (start < 0) {
+        state.SkipWithError("the sqlite3 shell is missing or failed (scripts/bench-deps.sh)");
+        return;
+    }    for (auto _ : state) {
         s.restore();
         LoadFolderTree(tree);
-        return catalogue::openWorkDb();
-    };
-    for (auto _ : state) {
+        QStringList commandSql, reloadSql;
         {
-            db::Database d = prepared();
+            db::Database d = catalogue::openWorkDb();
+            db::RecordSet rs{catalogue::openWorkDb()};  // the window's record set
             FolderTree::Node node = nodeOf(tree, s.benchCode);
             FolderTree::Node target = nodeOf(tree, s.targetCode);
-            const auto t0 = std::chrono::steady_clock::now();
-            switch (command) {
-            case Command::Delete: DeleteFolder(d, tree, node); break;
-            case Command::CutPaste: PasteFolder(d, tree, target, node, true); break;
-            case Command::CopyPaste: PasteFolder(d, tree, target, node, false); break;
-            }
-            const double t = bench::secondsSince(t0);
-            state.SetIterationTime(t);
-            ours += t;
-        }
-        {
-            db::Database d = prepared();
-            FolderTree::Node node = nodeOf(tree, s.benchCode);
-            FolderTree::Node target = nodeOf(tree, s.targetCode);
-            const auto t0 = std::chrono::steady_clock::now();
+            QString shownCode;  // the folder shown afterwards
+            bench::sqlcapture::start();
+            auto t0 = std::chrono::steady_clock::now();
             switch (command) {
             case Command::Delete:
-                statementRehome(d, s.benchCode);
-                statementDeleteSubtree(d, tree, node);
+                shownCode = tree.tag(tree.parent(node));
+                DeleteFolder(d, tree, node);
                 break;
-            case Command::CutPaste: statementPaste(d, tree, target, node, true); break;
-            case Command::CopyPaste: statementPaste(d, tree, target, node, false); break;
+            case Command::CutPaste: shownCode = tree.tag(PasteFolder(d, tree, target, node, true).node); break;
+            case Command::CopyPaste: shownCode = tree.tag(PasteFolder(d, tree, target, node, false).node); break;
             }
-            anchor += bench::secondsSince(t0);
+            const double t = bench::secondsSince(t0);
+            commandSql = bench::sqlcapture::stop();
+            state.SetIterationTime(t);
+            ours += t;
+            bench::sqlcapture::start();
+            t0 = std::chrono::steady_clock::now();
+            reload(rs, shownCode);
+            reloads += bench::secondsSince(t0);
+            reloadSql = bench::sqlcapture::stop();
         }
+        statements += commandSql.size();
+        // The shell on the catalogue as it was before the command.
+        state.PauseTiming();
+        s.restore();
+        const double a = bench::shellSeconds(s.catalogue.workFile, connection + bench::sqlcapture::script(commandSql), 1);
+        s.restore();
+        const double b = bench::shellSeconds(s.catalogue.workFile,
+                                             connection + bench::sqlcapture::script(commandSql + reloadSql), 1);
+        state.ResumeTiming();
+        if (a < 0 || b < 0) {
+            state.SkipWithError("the sqlite3 shell is missing or failed (scripts/bench-deps.sh)");
+            break;
+        }
+        shell += std::max(0.0, a - start);
+        shellWithReload += std::max(0.0, b - start);
     }
-    state.counters["statements_ms"] = 1000 * anchor / double(state.iterations());
-    state.counters["vs_statements"] = anchor > 0 ? ours / anchor : 0;
+    s.restore();
+    const double n = double(state.iterations());
+    state.counters["statements"] = double(statements) / n;
+    state.counters["shell_start_ms"] = 1000 * start;
+    state.counters["shell_ms"] = 1000 * shell / n;
+    state.counters["vs_shell"] = shell > 0 ? ours / shell : 0;
+    state.counters["reload_ms"] = 1000 * reloads / n;
+    state.counters["with_reload_ms"] = 1000 * (ours + reloads) / n;
+    state.counters["shell_with_reload_ms"] = 1000 * shellWithReload / n;
+    state.counters["vs_shell_with_reload"] = shellWithReload > 0 ? (ours + reloads) / shellWithReload : 0;
 }
 
 void BM_FolderDelete(benchmark::State &state) { runCommand(state, Command::Delete); }
@@ -233,9 +240,9 @@ void BM_FolderCopyPaste(benchmark::State &state) { runCommand(state, Command::Co
 
 }  // namespace
 
-BENCHMARK(BM_FolderDelete)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FolderCutPaste)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FolderCopyPaste)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderDelete)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderCutPaste)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderCopyPaste)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

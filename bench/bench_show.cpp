@@ -1,7 +1,9 @@
 // A picture show of camera photos: 20 JPEGs of 6000 by 4000 pixels (24
 // megapixels), made once into a temporary folder, shown one per tick by the
 // show's own rules into a 1920 by 1080 screen (the two alternating picture
-// holders, each picture decoded at the size it is shown), and, in the same
+// holders, each picture decoded at the size it is shown) that is on show
+// (offscreen) and painted after every picture, so that the time runs to
+// the picture on the screen; and, in the same
 // run, scaled by one vipsthumbnail call over the same 20 files to the same
 // box (--size 1920x1080).  The ratio of the two is printed at the end.
 // The vipsthumbnail run is skipped when it is not installed
@@ -17,8 +19,10 @@
 
 #include "catalogue/globals.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -103,6 +107,14 @@ void BM_ShowPictures(benchmark::State &state)
     photos();
     QWidget screen;
     screen.resize(kScreen);
+    screen.show();
+    // The window is exposed once its events are handled; until then a
+    // repaint paints nothing.
+    QCoreApplication::processEvents();
+    if (!screen.windowHandle() || !screen.windowHandle()->isExposed()) {
+        state.SkipWithError("the screen is not exposed");
+        return;
+    }
     int bufferIndex = 0;
     ImagePair pair(&screen, &bufferIndex);
     show::PairHolders holders(pair);
@@ -120,8 +132,11 @@ void BM_ShowPictures(benchmark::State &state)
         const auto start = std::chrono::steady_clock::now();
         records.moveFirst();
         rules.ButtonClick(show::PlayForward);  // the first picture
-        for (int i = 1; i < kPictures; ++i)
+        screen.repaint();
+        for (int i = 1; i < kPictures; ++i) {
             rules.Tick();  // one picture per tick
+            screen.repaint();
+        }
         g_showBest = std::min(g_showBest, bench::secondsSince(start));
         state.PauseTiming();
         rules.ButtonClick(show::StopPlayButton);

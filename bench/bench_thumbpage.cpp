@@ -2,7 +2,7 @@
 // photos whose thumbnails (169 by 127 bitmaps) all exist: drawing one page,
 // paging forward the way a held key does (Page Down, and the Next button),
 // and the first draw of a page whose twelve thumbnails must first be made
-// from camera pictures (4000 by 3000 JPEGs).
+// from twelve distinct camera pictures (4000 by 3000 JPEGs).
 //
 // A draw is the page's own procedure followed by a real paint of the page
 // (offscreen).  With its thumbnails on disk a page should be drawn well
@@ -37,7 +37,6 @@ namespace {
 constexpr int kPhotos = 10000;
 constexpr int kFolders = 200;
 const QSize kThumbSize(169, 127);
-constexpr int kCameraVariants = 3;
 
 struct Setup : bench::GeneratedCatalogue {
     QString images;  // no stored pictures: every thumbnail exists
@@ -194,18 +193,14 @@ struct CameraPage {
         thumbs = setup().dir.filePath(QStringLiteral("Camera/Thumbnails"));
         QDir().mkpath(thumbs);
         bench::useImageFolders(images, thumbs);
-        // A few camera pictures; the page's photos share them.
-        const QImage base = bench::cameraPicture(7);
-        QStringList variants;
-        for (int v = 0; v < kCameraVariants; ++v) {
-            variants << QDir(images).filePath(QStringLiteral("variant%1.jpg").arg(v));
-            if (!bench::saveCameraJpeg(base, QRect(300 * v, 200 * v, 1200, 900), v * 110, variants.last()))
-                return;
-        }
+        // A camera picture of its own for each photo of the page: each
+        // with noise of its own and a patch of its own place and colour.
         for (int i = 0; i < ThumbPage::kSlots; ++i) {
             const qint64 id = rs.rowAt(i).key();
             ids.push_back(id);
-            if (!QFile::copy(variants[i % kCameraVariants], ImageFilePath(id, QStringLiteral("jpg"))))
+            const QImage base = bench::cameraPicture(quint32(101 + i));
+            if (!bench::saveCameraJpeg(base, QRect(250 * i, 180 * i, 1200, 900), (i * 30) % 360,
+                                       ImageFilePath(id, QStringLiteral("jpg"))))
                 return;
         }
         ok = true;
@@ -254,8 +249,12 @@ BENCHMARK(BM_FirstDrawFromCamera)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 // The same first draw side by side with its anchor: vipsthumbnail making
 // thumbnails of the same twelve files at the same size in one call, run in
-// the same iteration.  Timed is the page; the counters give both means and
-// their ratio (page / vipsthumbnail; the goal is at most 0.5).
+// the same iteration, first with every processor free to both (the page
+// makes its thumbnails on all cores, vipsthumbnail decodes on all of its
+// threads), then with the program and vipsthumbnail held to one processor.
+// Timed is the page on all cores; the counters give the means and the
+// ratios (page / vipsthumbnail; the goal is at most 0.5): ratio on all
+// cores, ratio_1core on one.
 void BM_FirstDrawVsVipsthumbnail(benchmark::State &state)
 {
     if (!setup().ok) {
@@ -279,23 +278,35 @@ void BM_FirstDrawVsVipsthumbnail(benchmark::State &state)
         pictures << ImageFilePath(id, QStringLiteral("jpg"));
     const QStringList args
         = bench::vipsthumbnailArgs(kThumbSize, QDir(vipsOut).filePath(QStringLiteral("%st.ppm")), pictures);
-    double pageSeconds = 0, vipsSeconds = 0;
-    for (auto _ : state) {
+    double pageSeconds = 0, vipsSeconds = 0, page1Seconds = 0, vips1Seconds = 0;
+    // Page and vipsthumbnail once each; false when vipsthumbnail failed.
+    auto pair = [&](double &pageSum, double &vipsSum, bool timed) {
         camera.clearThumbs();
         QElapsedTimer t;
         t.start();
         p.draw(0);
         const double page = t.nsecsElapsed() / 1e9;
-        state.SetIterationTime(page);
-        pageSeconds += page;
+        if (timed)
+            state.SetIterationTime(page);
+        pageSum += page;
 
         bench::removeFilesIn(vipsOut);
         t.restart();
-        if (!bench::runToEnd(vips, args)) {
+        if (!bench::runToEnd(vips, args))
+            return false;
+        vipsSum += t.nsecsElapsed() / 1e9;
+        return true;
+    };
+    for (auto _ : state) {
+        bool ran = pair(pageSeconds, vipsSeconds, true);
+        if (ran) {
+            const bench::PinnedToOneCpu pinned;  // vipsthumbnail inherits the one processor
+            ran = pair(page1Seconds, vips1Seconds, false);
+        }
+        if (!ran) {
             state.SkipWithError("vipsthumbnail failed");
             break;
         }
-        vipsSeconds += t.nsecsElapsed() / 1e9;
     }
     if (!p.allDrawn())
         state.SkipWithError("the page was not painted with every thumbnail made");
@@ -307,8 +318,11 @@ void BM_FirstDrawVsVipsthumbnail(benchmark::State &state)
     state.counters["vips_ms"] = vipsSeconds / n * 1e3;
     state.counters["ratio"] = vipsSeconds > 0 ? pageSeconds / vipsSeconds : 0;
     state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["page_1core_ms"] = page1Seconds / n * 1e3;
+    state.counters["vips_1core_ms"] = vips1Seconds / n * 1e3;
+    state.counters["ratio_1core"] = vips1Seconds > 0 ? page1Seconds / vips1Seconds : 0;
 }
-BENCHMARK(BM_FirstDrawVsVipsthumbnail)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_FirstDrawVsVipsthumbnail)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "gencatalogue.h"
 
 #include "catalogue/globals.h"
+#include "catalogue/workdb.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,8 +20,10 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <sqlite3.h>
 
 #include <memory>
+#include <utility>
 
 namespace bench {
 
@@ -149,6 +152,68 @@ double shellSeconds(const QString &file, const QString &sql, int runs)
     }
     return best;
 }
+
+QString workConnectionScript(const QString &catalogueFile)
+{
+    return QStringLiteral("ATTACH %1 AS %2;\nPRAGMA main.synchronous = OFF;\nPRAGMA main.journal_mode = MEMORY;\n"
+                          "PRAGMA %2.cache_size = -32768;\nCREATE TEMP VIEW qryPhotos AS %3;\n")
+        .arg(sqlText(catalogueFile), QString::fromLatin1(catalogue::kCatalogueSchema), catalogue::qryPhotosSql());
+}
+
+namespace sqlcapture {
+namespace {
+bool g_on = false;
+QStringList g_statements;
+
+int traceStatement(unsigned, void *, void *stmt, void *sql)
+{
+    if (!g_on)
+        return 0;
+    const char *text = static_cast<const char *>(sql);
+    if (text && text[0] == '-' && text[1] == '-')
+        return 0;  // a trigger's statement
+    char *expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+    g_statements << QString::fromUtf8(expanded ? expanded : text);
+    sqlite3_free(expanded);
+    return 0;
+}
+
+int installTrace(sqlite3 *db, const char **, const struct sqlite3_api_routines *)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceStatement, nullptr);
+    return SQLITE_OK;
+}
+}  // namespace
+
+void watch()
+{
+    static const bool installed = [] {
+        return sqlite3_auto_extension(reinterpret_cast<void (*)()>(installTrace)) == SQLITE_OK;
+    }();
+    Q_UNUSED(installed);
+}
+
+void start()
+{
+    watch();
+    g_statements.clear();
+    g_on = true;
+}
+
+QStringList stop()
+{
+    g_on = false;
+    return std::exchange(g_statements, {});
+}
+
+QString script(const QStringList &statements)
+{
+    QString s;
+    for (const QString &st : statements)
+        s += st + QStringLiteral(";\n");
+    return s;
+}
+}  // namespace sqlcapture
 
 QString sqlText(const QString &text)
 {

@@ -93,6 +93,26 @@ double shellSeconds(const QString &file, const QString &sql, int runs = 3);
 // An SQL text literal: the text in apostrophes, apostrophes doubled.
 QString sqlText(const QString &text);
 
+// The start of a shell script that makes the shell's connection to the
+// work database what the program's is (catalogueFile attached as its
+// schema with the same page cache, the work database without syncs, the
+// view qryPhotos), so that statements caught from the program run there.
+QString workConnectionScript(const QString &catalogueFile);
+
+// Catches the statements the program runs, as the engine runs them with
+// their values bound, on every connection opened after the first call of
+// watch() or start() (connections open before it are not watched).
+// Statements run by triggers are not listed apart: they belong to the
+// statement that fired them.
+namespace sqlcapture {
+void watch();
+void start();
+// The statements since start(), in the order they ran.
+QStringList stop();
+// As one shell script: each statement ended with ";" and a line break.
+QString script(const QStringList &statements);
+}  // namespace sqlcapture
+
 // Runs program with args and waits for its end.  Returns false when it
 // cannot start, runs longer than ten minutes or exits with an error.
 bool runToEnd(const QString &program, const QStringList &args);

@@ -4,6 +4,7 @@
 #include "workdb.h"
 
 #include "platform/db.h"
+#include "platform/iconpaint.h"
 #include "platform/twips.h"
 #include "platform/vbinput.h"
 
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QSignalBlocker>
@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -89,22 +90,19 @@ const QColor kFolderOutline(0x80, 0x60, 0x10);
 const QColor kFolderBack(0xE0, 0xB0, 0x40);
 const QColor kFolderFront(0xF8, 0xD8, 0x70);
 
-// A folder on a blank 16 by 16 picture, drawn without anti-aliasing in the
-// folder's outline: the tab at the back, then the rest as body draws it
-// (the brush is still the back's colour).
-template <typename Body>
-QIcon folderIcon(Body body)
+// A folder on the 16 by 16 grid, painted at the size the view shows it in
+// device pixels, in the folder's outline: the tab at the back, then the
+// rest as body draws it (the brush is still the back's colour).  Lines lie
+// on the middle of the grid's cells, so they stay sharp at every scale.
+QIcon folderIcon(std::function<void(QPainter &)> body)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(kFolderOutline);
-    p.setBrush(kFolderBack);
-    p.drawRect(1, 3, 5, 2);
-    body(p);
-    p.end();
-    return QIcon(pm);
+    return iconpaint::icon([body = std::move(body)](QPainter &p) {
+        p.translate(0.5, 0.5);
+        p.setPen(kFolderOutline);
+        p.setBrush(kFolderBack);
+        p.drawRect(1, 3, 5, 2);
+        body(p);
+    });
 }
 
 }  // namespace

@@ -72,10 +72,19 @@ protected:
     }
 };
 
-// A yellow open folder.
-QPixmap folderPicture(QSize size)
+// A picture of `size` logical pixels to paint on, holding the device pixels
+// of a screen with devicePixelRatio dpr.
+QPixmap canvas(QSize size, qreal dpr)
 {
-    QPixmap pm(size);
+    QPixmap pm(DeviceSize(size, dpr));
+    pm.setDevicePixelRatio(dpr > 0 ? dpr : 1);
+    return pm;
+}
+
+// A yellow open folder.
+QPixmap folderPicture(QSize size, qreal dpr)
+{
+    QPixmap pm = canvas(size, dpr);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -111,9 +120,9 @@ QPixmap folderPicture(QSize size)
 }
 
 // A red diagonal cross.
-QPixmap crossPicture(QSize size)
+QPixmap crossPicture(QSize size, qreal dpr)
 {
-    QPixmap pm(size);
+    QPixmap pm = canvas(size, dpr);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -126,9 +135,9 @@ QPixmap crossPicture(QSize size)
 }
 
 // A collage of several photographs lying on top of each other.
-QPixmap collagePicture(QSize size)
+QPixmap collagePicture(QSize size, qreal dpr)
 {
-    QPixmap pm(size);
+    QPixmap pm = canvas(size, dpr);
     pm.fill(QColor(0x20, 0x20, 0x20));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -272,12 +281,12 @@ void AddNewPanel::buildControls(QWidget *panel)
     setBackColour(picNew, Qt::black);
     // Bottom of the stacking order first.
     ImageNew = imageBox(QStringLiteral("ImageNew"), picNew, twRect(0, 0, 3768, 2928),
-                        collagePicture(twRect(0, 0, 3768, 2928).size()));
+                        collagePicture(twRect(0, 0, 3768, 2928).size(), picNew->devicePixelRatio()));
     ImageNew->hide();
     ImgNew = imageBox(QStringLiteral("ImgNew"), picNew, twRect(480, 360, 2775, 2175), QPixmap());
     ImgNew->hide();
     imageCross = imageBox(QStringLiteral("imageCross"), picNew, twRect(480, 1560, 1080, 960),
-                          crossPicture(twRect(0, 0, 1080, 960).size()));
+                          crossPicture(twRect(0, 0, 1080, 960).size(), picNew->devicePixelRatio()));
     imageCross->hide();
     // A press on the cross reaches the preview under it.
     imageCross->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -290,7 +299,7 @@ void AddNewPanel::buildControls(QWidget *panel)
     lblDropFldr->setGeometry(twRect(8400, 600, 3255, 255));
 
     ImgFolder = imageBox(QStringLiteral("ImgFolder"), panel, twRect(8400, 1320, 3255, 2895),
-                         folderPicture(twRect(0, 0, 3255, 2895).size()));
+                         folderPicture(twRect(0, 0, 3255, 2895).size(), panel->devicePixelRatio()));
     ImgFolder->setAcceptDrops(true);
     ImgFolder->installEventFilter(this);
 
@@ -429,12 +438,14 @@ void AddNewPanel::ShowNewFilePreview(bool multi)
         // Centred in the whole box, so the margin falls half on each side.
         const int left = (kPicNewWidth - fit.width) / 2;
         const int top = (kPicNewHeight - fit.height) / 2;
-        // Decoded no larger than it is shown (a smaller picture is stretched).
-        const QImage image = reader.read(QSize(std::max(1, tw(fit.width)), std::max(1, tw(fit.height))));
+        // Decoded no larger than it is shown on the screen, in its device
+        // pixels (a smaller picture is stretched).
+        const QRect place = twRect(left, top, fit.width, fit.height);
+        const QImage image = ReadForScreen(reader, place.size(), ImgNew->devicePixelRatio());
         if (image.isNull())
             return;
         ImgNew->setPixmap(QPixmap::fromImage(image));
-        ImgNew->setGeometry(twRect(left, top, fit.width, fit.height));
+        ImgNew->setGeometry(place);
         ImgNew->show();
         if (multi)
             ImageNew->show();

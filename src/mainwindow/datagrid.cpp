@@ -407,7 +407,8 @@ void DataGrid::ShowPreviewImage()
             return;
         const QString path = ImageFilePath(row.value(QStringLiteral("PhotoID")).toLongLong(),
                                            row.value(QStringLiteral("ImageType")).toString());
-        const FittedPicture picture = LoadFittedPicture(path, kPreviewWidth, kPreviewHeight);
+        const FittedPicture picture =
+            LoadFittedPicture(path, kPreviewWidth, kPreviewHeight, ImgPreview->devicePixelRatio());
         if (picture.image.isNull())
             return;
         ImgPreview->setPixmap(QPixmap::fromImage(picture.image));

@@ -8,15 +8,14 @@
 #include "mainwindow/thumbnails.h"
 #include "platform/db.h"
 #include "platform/dialogparts.h"
+#include "platform/iconpaint.h"
 #include "platform/msgbox.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QPixmap>
 #include <QIcon>
-#include <QTransform>
 #include <QPolygonF>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -48,13 +47,14 @@ namespace {
 // The step buttons' pictures, drawn here: asking the style for its media
 // icons loads the desktop's icon theme, a cost the start of the program
 // need not pay.  First and Last have a bar; Previous and Next two arrows.
+// Painted at the size the button shows them in device pixels.
 QIcon stepIcon(QStyle::StandardPixmap which)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
+    return iconpaint::icon([which](QPainter &p) {
+        if (which == QStyle::SP_MediaSkipForward || which == QStyle::SP_MediaSeekForward) {
+            p.translate(16, 0);  // the backward picture, mirrored
+            p.scale(-1, 1);
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(48, 48, 48));
         const auto back = [&p](qreal right) {
@@ -67,10 +67,7 @@ QIcon stepIcon(QStyle::StandardPixmap which)
             back(8.5);
             back(14.5);
         }
-    }
-    if (which == QStyle::SP_MediaSkipForward || which == QStyle::SP_MediaSeekForward)
-        pm = pm.transformed(QTransform().scale(-1, 1));
-    return QIcon(pm);
+    });
 }
 }  // namespace
 

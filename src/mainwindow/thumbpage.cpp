@@ -340,9 +340,11 @@ void ThumbPage::drawSlot(int i, const SlotRecord &r, bool marked)
     ThumbSlot *slot = m_slots[i];
     // A thumbnail that cannot be loaded leaves the slot black, with its
     // caption, so the record can still be focused and selected.
-    // A thumbnail is never larger than its slot; a bigger file put there by
-    // hand is still decoded only at the size it is shown.
-    const FittedPicture picture = LoadFittedPicture(ThumbFilePath(r.id), kThumbBoxWidth, kThumbBoxHeight);
+    // A thumbnail is never larger than its slot: on a screen with more
+    // device pixels than logical ones it is stretched once, when painted.  A
+    // bigger file put there by hand is decoded only at the size it is shown.
+    const FittedPicture picture =
+        LoadFittedPicture(ThumbFilePath(r.id), kThumbBoxWidth, kThumbBoxHeight, slot->devicePixelRatio());
     slot->setPicture(picture.image, picture.place);
     m_titles[i]->setText(QString::number(r.id) + QStringLiteral(": ") + r.title);
     slot->show();

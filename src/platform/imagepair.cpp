@@ -65,7 +65,7 @@ bool ImagePair::showFile(const QString &path, OnFailure onFailure)
     };
     const int boxW = m_boxWidth > 0 ? m_boxWidth : m_box->width() * twipsPerPixel;
     const int boxH = m_boxHeight > 0 ? m_boxHeight : m_box->height() * twipsPerPixel;
-    const FittedPicture picture = LoadFittedPicture(path, boxW, boxH);
+    const FittedPicture picture = LoadFittedPicture(path, boxW, boxH, m_box->devicePixelRatio());
     if (picture.image.isNull())
         return fail();
 

@@ -348,13 +348,20 @@ QSize PictureReader::size()
 
 QImage PictureReader::read(QSize maxSize)
 {
+    const QSize full = size();
+    return readAt(decodeSize(full, maxSize));
+}
+
+QImage PictureReader::readAt(QSize exact)
+{
     if (d->readDone)
         return {};
     const QSize full = size();
     d->readDone = true;
     if (!full.isValid() || full.isEmpty())
         return {};
-    const QSize target = decodeSize(full, maxSize);
+    const QSize target =
+        exact.isEmpty() || exact.width() > full.width() || exact.height() > full.height() ? full : exact;
     if (!d->decoded.isNull()) {
         QImage img = std::move(d->decoded);
         return target == img.size() ? img : img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -566,7 +573,27 @@ bool SaveBmpAtomically(const QImage &img, const QString &path)
     return false;
 }
 
-FittedPicture LoadFittedPicture(const QString &path, int boxWidth, int boxHeight)
+namespace {
+// A ratio a screen can have; anything else counts as 1.
+qreal saneRatio(qreal dpr) { return dpr > 0 && std::isfinite(dpr) ? dpr : 1; }
+}  // namespace
+
+QSize DeviceSize(QSize logical, qreal dpr) { return (logical * saneRatio(dpr)).expandedTo(QSize(1, 1)); }
+
+QImage ReadForScreen(PictureReader &reader, QSize shown, qreal dpr)
+{
+    const QSize device = DeviceSize(shown, dpr);
+    const QSize full = reader.size();
+    // The fitted place has the picture's proportions to a pixel: a picture
+    // larger than the place is decoded straight to its device pixels.
+    QImage image = full.width() >= device.width() && full.height() >= device.height() ? reader.readAt(device)
+                                                                                       : reader.read(device);
+    if (!image.isNull())
+        image.setDevicePixelRatio(image.size() == device ? saneRatio(dpr) : qreal(1));
+    return image;
+}
+
+FittedPicture LoadFittedPicture(const QString &path, int boxWidth, int boxHeight, qreal dpr)
 {
     if (path.isEmpty())
         return {};
@@ -580,7 +607,7 @@ FittedPicture LoadFittedPicture(const QString &path, int boxWidth, int boxHeight
         return {};
     QRect place = twRect(fit.left, fit.top, fit.width, fit.height);
     place.setSize(place.size().expandedTo(QSize(1, 1)));
-    QImage image = reader.read(place.size());
+    QImage image = ReadForScreen(reader, place.size(), dpr);
     if (image.isNull())
         return {};
     return {std::move(image), place};

@@ -42,6 +42,10 @@ public:
     QSize size();
     // Decodes the picture (see LoadPicture for maxSize); call once.
     QImage read(QSize maxSize = {});
+    // Decodes the picture at exactly this size, which must not be larger
+    // than size() (a larger one gives the picture at its own size); call
+    // once, instead of read().
+    QImage readAt(QSize exact);
 
 private:
     struct Private;
@@ -88,15 +92,28 @@ FitRect FitToBox(double pictureWidthTwips, double pictureHeightTwips, int boxLef
 // temporary file is removed in every case.
 bool SaveBmpAtomically(const QImage &img, const QString &path);
 
+// The size in device pixels of an area of `logical` pixels on a screen with
+// devicePixelRatio dpr, rounded as Qt rounds it when it paints there.
+QSize DeviceSize(QSize logical, qreal dpr);
+
+// Decodes the reader's picture for an area of `shown` logical pixels on a
+// screen with devicePixelRatio dpr: at exactly shown * dpr device pixels,
+// so that the screen's own pixels carry the picture's detail and painting
+// it there resamples nothing.  A picture with fewer pixels is decoded at
+// its own size, not enlarged here; the painter stretches it once.  The
+// image's devicePixelRatio is dpr when it was decoded at the device size
+// and 1 otherwise.  A null image when the picture does not load.
+QImage ReadForScreen(PictureReader &reader, QSize shown, qreal dpr);
+
 // A picture file fitted into a box by the fit-to-box rule.
 struct FittedPicture {
-    QImage image;  // decoded at the size it is shown; null on any failure
-    QRect place;   // where it lies in the box, in pixels (at least 1 by 1)
+    QImage image;  // decoded at the size it is shown on the screen; null on any failure
+    QRect place;   // where it lies in the box, in logical pixels (at least 1 by 1)
 };
 
 // Reads the picture's size from its header, fits it into a box of
-// boxWidth by boxHeight twips, and decodes it only at its fitted size (a
-// picture smaller than that is not enlarged here; the caller stretches it
-// over place).  A missing or unreadable file, or a picture that cannot be
-// fitted (zero height), gives a null image.
-FittedPicture LoadFittedPicture(const QString &path, int boxWidth, int boxHeight);
+// boxWidth by boxHeight twips, and decodes it only at its fitted size on a
+// screen with devicePixelRatio dpr (ReadForScreen; the fit itself is the
+// same at every dpr).  A missing or unreadable file, or a picture that
+// cannot be fitted (zero height), gives a null image.
+FittedPicture LoadFittedPicture(const QString &path, int boxWidth, int boxHeight, qreal dpr);

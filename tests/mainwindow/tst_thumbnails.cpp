@@ -196,44 +196,56 @@ private slots:
         getrusage(RUSAGE_SELF, &u);
         QVERIFY(u.ru_maxrss - before < 32 * 1024);
         QVERIFY(!QFileInfo::exists(thumb("8t.bmp")));
-        QVERIFY(LoadFittedPicture(image("8.jpg"), 2535, 1935).image.isNull());
+        QVERIFY(LoadFittedPicture(image("8.jpg"), 2535, 1935, 1).image.isNull());
         QFile::remove(image("8.jpg"));
     }
 
-    // The picture boxes' loader: the fitted place in the box, the picture
-    // decoded no larger than that place (and never enlarged), and nothing
-    // for a file that is no picture.
+    // The picture boxes' loader: the fitted place in the box (the same at
+    // every device pixel ratio), the picture decoded no larger than that
+    // place in device pixels (and never enlarged), its devicePixelRatio the
+    // screen's when it covers the place with them, and nothing for a file
+    // that is no picture.
     void fittedPicture_data()
     {
         QTest::addColumn<QSize>("picture");  // empty: a file that is no picture
         QTest::addColumn<QSize>("box");      // twips
+        QTest::addColumn<double>("dpr");
         QTest::addColumn<QRect>("place");    // twips
-        QTest::newRow("wide in the preview") << QSize(300, 100) << QSize(3855, 2895) << QRect(0, 805, 3855, 1285);
-        QTest::newRow("tall in the preview") << QSize(100, 300) << QSize(3855, 2895) << QRect(1445, 0, 965, 2895);
-        QTest::newRow("large in a slot") << QSize(1200, 600) << QSize(2535, 1935) << QRect(0, 333, 2535, 1268);
-        QTest::newRow("small in a slot") << QSize(20, 10) << QSize(2535, 1935) << QRect(0, 333, 2535, 1268);
-        QTest::newRow("not a picture") << QSize() << QSize(2535, 1935) << QRect();
+        QTest::addColumn<double>("imageDpr");
+        QTest::newRow("wide in the preview") << QSize(300, 100) << QSize(3855, 2895) << 1.0 << QRect(0, 805, 3855, 1285) << 1.0;
+        QTest::newRow("tall in the preview") << QSize(100, 300) << QSize(3855, 2895) << 1.0 << QRect(1445, 0, 965, 2895) << 1.0;
+        QTest::newRow("large in a slot") << QSize(1200, 600) << QSize(2535, 1935) << 1.0 << QRect(0, 333, 2535, 1268) << 1.0;
+        QTest::newRow("small in a slot") << QSize(20, 10) << QSize(2535, 1935) << 1.0 << QRect(0, 333, 2535, 1268) << 1.0;
+        QTest::newRow("large at dpr 2") << QSize(1200, 600) << QSize(2535, 1935) << 2.0 << QRect(0, 333, 2535, 1268) << 2.0;
+        QTest::newRow("large at dpr 1.5") << QSize(1200, 600) << QSize(2535, 1935) << 1.5 << QRect(0, 333, 2535, 1268) << 1.5;
+        QTest::newRow("between at dpr 2") << QSize(200, 100) << QSize(2535, 1935) << 2.0 << QRect(0, 333, 2535, 1268) << 1.0;
+        QTest::newRow("small at dpr 2") << QSize(20, 10) << QSize(2535, 1935) << 2.0 << QRect(0, 333, 2535, 1268) << 1.0;
+        QTest::newRow("not a picture") << QSize() << QSize(2535, 1935) << 2.0 << QRect() << 1.0;
     }
     void fittedPicture()
     {
         QFETCH(QSize, picture);
         QFETCH(QSize, box);
+        QFETCH(double, dpr);
         QFETCH(QRect, place);
+        QFETCH(double, imageDpr);
         const QString file = image("5.bmp");
         if (picture.isValid())
             QVERIFY(fixture::writePicture(file, picture.width(), picture.height(), "BMP"));
         else
             QVERIFY(fixture::writeFile(file, "no picture here"));
-        const FittedPicture f = LoadFittedPicture(file, box.width(), box.height());
+        const FittedPicture f = LoadFittedPicture(file, box.width(), box.height(), dpr);
         if (!place.isValid()) {
             QVERIFY(f.image.isNull());
             return;
         }
         QCOMPARE(f.place, twRect(place.left(), place.top(), place.width(), place.height()));
         QVERIFY(!f.image.isNull());
-        QVERIFY(f.image.width() <= qMin(picture.width(), f.place.width()));
-        QVERIFY(f.image.height() <= qMin(picture.height(), f.place.height()));
-        QVERIFY(f.image.width() >= f.place.width() - 1 || f.image.size() == picture);
+        const QSize device = DeviceSize(f.place.size(), dpr);
+        QVERIFY(f.image.width() <= qMin(picture.width(), device.width()));
+        QVERIFY(f.image.height() <= qMin(picture.height(), device.height()));
+        QVERIFY(f.image.size() == device || f.image.size() == picture);
+        QCOMPARE(f.image.devicePixelRatio(), imageDpr);
     }
 
     void existingThumbnailNotRewritten()

@@ -1,0 +1,232 @@
+// The program on a screen with more device pixels than logical ones (run
+// with QT_SCALE_FACTOR set above 1): the layout stays in logical pixels,
+// while photos and painted pictures carry the screen's own pixels.  Photos
+// in the form view, both previews and both shows are decoded at the
+// device size of the place they are shown in; the thumbnail page draws the
+// stored thumbnail files as they are; icons are painted at the device size.
+#include "mainwindow/addnew.h"
+#include "mainwindow/datagrid.h"
+#include "mainwindow/formview.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/thumbpage.h"
+
+#include "catalogue/FolderTree.h"
+#include "catalogue/photofiles.h"
+#include "platform/filelists.h"
+#include "platform/imagepair.h"
+#include "platform/media.h"
+#include "platform/modal.h"
+#include "platform/twips.h"
+#include "show/frmPic.h"
+#include "show/showwidgets.h"
+#include "support/fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+// The device pixels of an area of logical pixels, rounded as Qt rounds them.
+QSize deviceSize(QSize logical, qreal dpr) { return logical * dpr; }
+}  // namespace
+
+class tst_hidpi : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixture::ProgramFolder> m_pf;
+    qreal m_dpr = 1;
+
+    // The holder of a pair that shows a picture.
+    static StretchImage *shown(StretchImage *a, StretchImage *b)
+    {
+        if (a->isVisible() == b->isVisible())
+            return nullptr;
+        return a->isVisible() ? a : b;
+    }
+
+    // The picture covers its place with the screen's device pixels.
+    void checkAtDevicePixels(const QImage &picture, QSize place)
+    {
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.devicePixelRatio(), m_dpr);
+        QCOMPARE(picture.size(), deviceSize(place, m_dpr));
+        QVERIFY(picture.width() > place.width());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dpr = qApp->devicePixelRatio();
+        QVERIFY2(m_dpr > 1, "run with QT_SCALE_FACTOR above 1");
+        media::setPlayerFactory([](QObject *parent) { return std::make_unique<media::FakeMediaPlayer>(parent, true); });
+    }
+    void cleanupTestCase()
+    {
+        media::setPlayerFactory(nullptr);
+        setModalHandler(nullptr);
+    }
+    void init()
+    {
+        m_pf = std::make_unique<fixture::ProgramFolder>();
+        {
+            db::Database d(m_pf->catalogue() + "/Photos.mdb", db::Database::ReadWrite);
+            for (qint64 id = 1; id <= 2; ++id)
+                fixture::addPhoto(d, {.id = id, .title = QString("Photo %1").arg(id)});
+        }
+        QVERIFY(m_pf->startUp());
+        for (qint64 id = 1; id <= 2; ++id)
+            QVERIFY(fixture::writePicture(ImageFilePath(id, "jpg"), 2400, 1800, "JPG",
+                                          QColor::fromHsv(int(id) * 90, 200, 200)));
+    }
+    void cleanup()
+    {
+        setModalHandler(nullptr);
+        m_pf.reset();
+    }
+
+    // Each place a photo is shown in, as the user reaches it.
+    void photosAtDevicePixels_data()
+    {
+        QTest::addColumn<QString>("where");
+        for (const char *w : {"form view", "data view preview", "show tab", "full-screen show"})
+            QTest::newRow(w) << QString(w);
+    }
+    void photosAtDevicePixels()
+    {
+        QFETCH(QString, where);
+        frmMain w;
+        w.show();
+        QImage picture;
+        QSize place;
+        if (where == "form view") {
+            w.tbarToolBar_ButtonClick(4);
+            StretchImage *h = shown(w.formView->FormImage[0], w.formView->FormImage[1]);
+            QVERIFY(h);
+            picture = h->picture();
+            place = h->size();
+        } else if (where == "data view preview") {
+            w.dataGrid->selectPreviewOption(0);
+            QVERIFY(w.dataGrid->ImgPreview->isVisible());
+            picture = w.dataGrid->ImgPreview->pixmap().toImage();
+            place = w.dataGrid->ImgPreview->size();
+        } else if (where == "show tab") {
+            w.tbarToolBar_ButtonClick(7);
+            w.tbarShow_ButtonClick(6);
+            StretchImage *h = shown(w.PictureShow(0), w.PictureShow(1));
+            QVERIFY(h);
+            picture = h->picture();
+            place = h->size();
+        } else {
+            w.tbarToolBar_ButtonClick(7);
+            w.tbarShow_ButtonClick(6);
+            setModalHandler([&](QDialog &dialog) {
+                auto &pic = static_cast<frmPic &>(dialog);
+                pic.show();
+                QCoreApplication::sendPostedEvents();  // the first activation shows the picture
+                if (StretchImage *h = shown(pic.PictureShow(0), pic.PictureShow(1))) {
+                    picture = h->picture();
+                    place = h->size();
+                }
+                pic.reject();
+                return int(QDialog::Rejected);
+            });
+            w.tbarShow_ButtonClick(15);
+        }
+        checkAtDevicePixels(picture, place);
+    }
+
+    // The add-new tab's preview of the file picked in the list, and the
+    // tab's own pictures (the collage, the cross, the folder).
+    void addNewPreviewAtDevicePixels()
+    {
+        QTemporaryDir src;
+        QVERIFY(src.isValid());
+        QVERIFY(fixture::writePicture(QDir(src.path()).filePath("a.jpg"), 2400, 1800, "JPG"));
+        QWidget panel;
+        panel.resize(tw(13215), tw(9795));
+        auto *tab = new mainwin::AddNewPanel(&panel, &panel);
+        panel.show();
+        tab->InitAddNewSource(src.path());
+        QCOMPARE(tab->FileToSel->listCount(), 1);
+        tab->FileToSel->setSelected(0, true);
+        tab->FileToSel->setListIndex(0);
+        tab->ShowNewFilePreview(false);
+        QVERIFY(tab->ImgNew->isVisible());
+        checkAtDevicePixels(tab->ImgNew->pixmap().toImage(), tab->ImgNew->size());
+        for (QLabel *own : {tab->ImageNew, tab->imageCross, tab->ImgFolder}) {
+            QCOMPARE(own->pixmap().devicePixelRatio(), m_dpr);
+            QCOMPARE(own->pixmap().size(), deviceSize(own->size(), m_dpr));
+        }
+    }
+
+    // The thumbnail files are made as on any screen, and a slot draws the
+    // file's own pixels, stretched once when painted, never resampled first.
+    void thumbnailsAsStored()
+    {
+        frmMain w;
+        w.show();
+        w.tbarToolBar_ButtonClick(2);
+        const QImage stored(ThumbFilePath(1));
+        QCOMPARE(stored.size(), QSize(tw(2535), 127));  // 2400 by 1800 fitted into the 2535 by 1935 twips slot
+        const QImage drawn = w.thumbPage->thumbImage(0);
+        QCOMPARE(drawn.devicePixelRatio(), 1.0);
+        QCOMPARE(drawn.convertToFormat(QImage::Format_RGB32), stored.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The painted pictures of the toolbars, the folder tree and the form
+    // view's step buttons: asked for at a logical size, they come at the
+    // device size, and painted on a device they are drawn from a picture
+    // of its pixels, not from a small one stretched.
+    void iconsAtDevicePixels_data()
+    {
+        QTest::addColumn<QString>("which");
+        for (const char *w : {"main toolbar", "show toolbar", "closed folder", "open folder", "form step"})
+            QTest::newRow(w) << QString(w);
+    }
+    void iconsAtDevicePixels()
+    {
+        QFETCH(QString, which);
+        frmMain w;
+        QIcon icon;
+        if (which == "main toolbar")
+            icon = w.tbarButton(2)->icon();
+        else if (which == "show toolbar")
+            icon = w.tbarShow->button(8)->icon();
+        else if (which == "closed folder")
+            icon = FolderTree::closedFolderIcon();
+        else if (which == "open folder")
+            icon = FolderTree::openFolderIcon();
+        else
+            icon = w.formView->Next->icon();
+        QVERIFY(!icon.isNull());
+
+        const QSize logical(16, 16);
+        const QPixmap pm = icon.pixmap(logical, m_dpr);
+        QCOMPARE(pm.devicePixelRatio(), m_dpr);
+        QCOMPARE(pm.size(), deviceSize(logical, m_dpr));
+
+        QImage device(deviceSize(logical, m_dpr), QImage::Format_ARGB32_Premultiplied);
+        device.fill(Qt::transparent);
+        device.setDevicePixelRatio(m_dpr);
+        {
+            QPainter p(&device);
+            icon.paint(&p, QRect(QPoint(0, 0), logical));
+        }
+        const QImage own = icon.pixmap(device.size(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(own.size(), device.size());
+        device.setDevicePixelRatio(1);
+        QCOMPARE(device, own);
+    }
+};
+
+QTEST_MAIN(tst_hidpi)
+#include "tst_hidpi.moc"
