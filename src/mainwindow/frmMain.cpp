@@ -9,6 +9,7 @@
 #include "mainwindow/thumbpage.h"
 #include "platform/recordset.h"
 #include "platform/db.h"
+#include "platform/dialogparts.h"
 #include "platform/media.h"
 #include "show/music.h"
 #include "show/showwidgets.h"
@@ -33,6 +34,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -71,6 +73,23 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     buildToolbar();
     buildMenus();
     connectFolderCommands();
+
+    // The keyboard's way through the window: Tab runs from the folder search
+    // through the tree to the grid (to the thumbnail page while the Image
+    // view covers the grid) and on through the work area's controls.  The
+    // hidden tab strip takes no focus, and Tab leaves the grid (the arrow
+    // keys move in it).
+    SSTab1->setFocusPolicy(Qt::NoFocus);
+    SSTab1->tabBar()->setFocusPolicy(Qt::NoFocus);
+    dataGrid->TDBGrid1->setTabKeyNavigation(false);
+    setTabChain({txtFldrSearch, bttnGo, tvTreeView, dataGrid->TDBGrid1});
+    QWidget *before = dataGrid->TDBGrid1;
+    for (int i = 0; i < ThumbPage::kSlots; ++i) {
+        QWidget::setTabOrder(before, thumbPage->picThumb(i));
+        before = thumbPage->picThumb(i);
+    }
+    ThumbPannel->installEventFilter(this);
+    tvTreeView->setFocus();  // where the window opens
 
     Timer1.setInterval(3000);
 
@@ -378,6 +397,11 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
             Form_Resize();
             m_resizing = false;
         }
+        return false;
+    }
+    if (watched == ThumbPannel && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        // The grid under the thumbnail page takes the focus only while it shows.
+        dataGrid->TDBGrid1->setFocusPolicy(ThumbPannel->isHidden() ? Qt::StrongFocus : Qt::NoFocus);
         return false;
     }
     if (watched == bttnSplitter) {
