@@ -320,9 +320,9 @@ FolderTree::Node FolderTree::add(Node relative, const QString &text, const QStri
         relative->addChild(item);
         if (relative->childCount() == 1 && m_bulk == 0)
             folderItem(relative)->childrenChanged();  // may show open again
-    }
-    else
+    } else {
         m_view->addTopLevelItem(item);
+    }
     --m_codeChange;
     m_pos.insert(item, int(m_items.size()));
     m_items.push_back(item);
