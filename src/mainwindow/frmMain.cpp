@@ -17,6 +17,7 @@
 #include "platform/twips.h"
 #include "platform/vbinput.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -29,6 +30,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -44,6 +47,48 @@ namespace {
 constexpr int kDesignClientWidth = 15240;
 constexpr int kDesignClientHeight = 10404;
 constexpr int kDesignSSTab1Width = 12375;
+
+// A frame in the highlight colour over a list or tree while it has the
+// focus: the style marks only the current item, and an empty list has none.
+class FocusMark : public QWidget {
+public:
+    explicit FocusMark(QAbstractItemView *view) : QWidget(view), m_view(view)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view) {
+            switch (event->type()) {
+            case QEvent::FocusIn:
+                setGeometry(m_view->rect());
+                raise();
+                show();
+                break;
+            case QEvent::FocusOut: hide(); break;
+            case QEvent::Resize: setGeometry(m_view->rect()); break;
+            default: break;
+            }
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+private:
+    QAbstractItemView *m_view;
+};
 }  // namespace
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
@@ -89,6 +134,9 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         before = thumbPage->picThumb(i);
     }
     ThumbPannel->installEventFilter(this);
+    for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
+        if (view->focusPolicy() & Qt::TabFocus)
+            new FocusMark(view);
     tvTreeView->setFocus();  // where the window opens
 
     Timer1.setInterval(3000);

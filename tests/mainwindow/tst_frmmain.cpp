@@ -666,19 +666,31 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), tree);
         QTest::keyClick(tree, Qt::Key_Tab);
         QTRY_VERIFY(w.thumbPage->isAncestorOf(QApplication::focusWidget()));
-        w.MainData_Click();
-        // Every stop shows where the focus is: its look changes with it.
-        for (QWidget *stop : stops) {
+        // Every stop of every view shows where the focus is: its look (with
+        // a frame around it) changes with it.
+        auto look = [](QWidget *stop) {
+            QCoreApplication::processEvents();
+            return stop->parentWidget()->grab(stop->geometry().adjusted(-4, -4, 4, 4)).toImage();
+        };
+        auto showsFocus = [&](QWidget *stop) {
             stop->setFocus(Qt::TabFocusReason);
             QTRY_COMPARE(QApplication::focusWidget(), stop);
-            QCoreApplication::processEvents();
-            const QImage focused = stop->grab().toImage();
+            const QImage focused = look(stop);
             w.txtFldrSearch->setFocus(Qt::TabFocusReason);
             if (stop == w.txtFldrSearch)
                 w.bttnGo->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY(QApplication::focusWidget() != stop);
-            QCoreApplication::processEvents();
-            QVERIFY2(stop->grab().toImage() != focused, qPrintable(names({stop})));
+            QVERIFY2(look(stop) != focused, qPrintable(names({stop})));
+        };
+        const QList<void (frmMain::*)()> views = {&frmMain::MainData_Click, &frmMain::MainImage_Click,
+                                                  &frmMain::MainForm_Click, &frmMain::MainAdd_Click,
+                                                  &frmMain::MainPlay_Click};
+        for (auto view : views) {
+            (w.*view)();
+            tree->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), tree);
+            for (QWidget *stop : round(Qt::NoModifier))
+                showsFocus(stop);
         }
     }
 
