@@ -8,7 +8,9 @@
 #include "platform/twips.h"
 #include "platform/vbinput.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QSignalBlocker>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <sqlite3.h>
@@ -58,6 +61,39 @@ public:
     {
         QStyledItemDelegate::destroyEditor(editor, index);
         m_tree->editorClosed();
+    }
+
+    // A name cut off by the panel's width shows whole as the tooltip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip || !view || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        if (isCutOff(view, option, index)) {
+            QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
+                               option.rect);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+
+private:
+    // Whether the label is drawn shortened or runs past the viewport's
+    // right edge, as the style lays it out.
+    bool isCutOff(const QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        if (opt.text.isEmpty())
+            return false;
+        const QWidget *widget = view;
+        const QStyle *style = widget->style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
+                               .intersected(view->viewport()->rect());
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        return opt.fontMetrics.horizontalAdvance(opt.text) > text.width() - 2 * margin;
     }
 
 protected:
@@ -178,13 +214,19 @@ public:
         emitDataChanged();
     }
 
+    // Its sub-folders changed: the picture may change with them.
+    void childrenChanged() { emitDataChanged(); }
+
     QVariant data(int column, int role) const override
     {
         if (column == 0) {
             switch (role) {
             case Qt::DisplayRole:
             case Qt::EditRole: return m_name;
-            case Qt::DecorationRole: return m_open ? folderIcons().open : folderIcons().closed;
+            // A folder without sub-folders shows closed, even when it was
+            // open as its last sub-folder went.
+            case Qt::DecorationRole:
+                return m_open && childCount() > 0 ? folderIcons().open : folderIcons().closed;
             default: break;
             }
         }
@@ -272,10 +314,13 @@ FolderTree::Node FolderTree::add(Node relative, const QString &text, const QStri
         return nullptr;
     auto *item = new FolderItem(text, tag, m_nextSerial++);
     ++m_codeChange;
-    if (relative)
+    if (relative) {
         relative->addChild(item);
-    else
+        if (relative->childCount() == 1 && m_bulk == 0)
+            folderItem(relative)->childrenChanged();  // may show open again
+    } else {
         m_view->addTopLevelItem(item);
+    }
     --m_codeChange;
     m_pos.insert(item, int(m_items.size()));
     m_items.push_back(item);
@@ -300,9 +345,12 @@ void FolderTree::remove(Node node)
         if (n == m_editing)
             m_editing = nullptr;
     }
+    Node parent = node->parent();
     ++m_codeChange;
     delete node;  // takes itself out of its parent or the view
     --m_codeChange;
+    if (contains(parent) && parent->childCount() == 0)
+        folderItem(parent)->childrenChanged();  // no longer an open folder
 }
 
 void FolderTree::clear()

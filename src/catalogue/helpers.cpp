@@ -3,8 +3,10 @@
 #include "workdb.h"
 
 #include <QLocale>
-#include <algorithm>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
 
 QString PadLeftZeros(const QVariant &value, int width)
 {
@@ -26,8 +28,10 @@ namespace {
 // text such as "MDY" or "DMY".
 QString shortDateOrder()
 {
-    // The C/POSIX locale (a plain command-line start) reads dates month
-    // first, as the engine's date literals are.
+    // The C/POSIX locale (a plain command-line start) reads numeric dates
+    // month first, as its own short date (%x, "%m/%d/%y") writes them and
+    // the engine's date literals are.  (It shows dates with the month's
+    // name, "6 Sep 2003", which is never ambiguous.)
     if (QLocale().language() == QLocale::C)
         return QStringLiteral("MDY");
     const QString f = QLocale().dateFormat(QLocale::ShortFormat);
@@ -49,15 +53,13 @@ int fullYear(int y, int digits)
     return y < 30 ? 2000 + y : 1900 + y;  // two-digit years as the old engine read them
 }
 
-}  // namespace
-
-QDateTime ParseUserDate(const QString &input, bool *hasTime)
+// Day, month and year as numbers with "/", "." or "-" between them, and an
+// optional time: the year first (four digits) in ISO order, otherwise in the
+// machine's short date order.  A day above 12 where the month should stand
+// cannot be a month: the two are read the other way round (13/01/2005 is the
+// 13th of January wherever the month comes first).
+QDateTime parseNumericDate(const QString &text, bool *hasTime)
 {
-    if (hasTime)
-        *hasTime = false;
-    const QString text = input.trimmed();
-    if (text.isEmpty())
-        return {};
     static const QRegularExpression re(QStringLiteral(
         R"(^(\d{1,4})[/.\-](\d{1,2})[/.\-](\d{1,4})(?:[ T]+(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?)?$)"));
     const QRegularExpressionMatch m = re.match(text);
@@ -82,6 +84,8 @@ QDateTime ParseUserDate(const QString &input, bool *hasTime)
             default: year = fullYear(v, int(fields[i].size())); break;
             }
         }
+        if (month > 12 && day >= 1 && day <= 12)
+            std::swap(day, month);
     }
     const QDate date(year, month, day);
     if (!date.isValid())
@@ -104,6 +108,46 @@ QDateTime ParseUserDate(const QString &input, bool *hasTime)
             *hasTime = true;
     }
     return QDateTime(date, time);
+}
+
+// A date as the program shows it (the grid, the form view and the list
+// pages: DisplayDateFormat, then DisplayTimeFormat unless it is midnight),
+// or in the machine's own short or long date and time formats: month
+// names, the machine's digits and its AM/PM texts as it writes them.
+QDateTime parseShownDate(const QString &text, bool *hasTime)
+{
+    const QLocale locale;
+    const QString dates[] = {DisplayDateFormat(), locale.dateFormat(QLocale::ShortFormat),
+                             locale.dateFormat(QLocale::LongFormat)};
+    const QString times[] = {DisplayTimeFormat(), locale.timeFormat(QLocale::ShortFormat)};
+    for (const QString &d : dates) {
+        const QDate date = locale.toDate(text, d);
+        if (date.isValid())
+            return QDateTime(date, QTime(0, 0));
+    }
+    for (const QString &d : dates)
+        for (const QString &t : times) {
+            const QDateTime dt = locale.toDateTime(text, d + QLatin1Char(' ') + t);
+            if (dt.isValid()) {
+                if (hasTime)
+                    *hasTime = true;
+                return QDateTime(dt.date(), dt.time());
+            }
+        }
+    return {};
+}
+
+}  // namespace
+
+QDateTime ParseUserDate(const QString &input, bool *hasTime)
+{
+    if (hasTime)
+        *hasTime = false;
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return {};
+    const QDateTime numeric = parseNumericDate(text, hasTime);
+    return numeric.isValid() ? numeric : parseShownDate(text, hasTime);
 }
 
 bool IsValidDate(const QString &text)

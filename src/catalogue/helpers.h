@@ -16,16 +16,25 @@ QString PadLeftZeros(const QVariant &value, int width);
 // SQL text.
 QString EscapeQuotes(const QString &text);
 
-// True for an empty text or a text that reads as a date in the machine's
-// short date order (with or without a time).
+// True for an empty text or a text that ParseUserDate reads as a date.
 bool IsValidDate(const QString &text);
 
-// The one reader of dates typed by the user (query and find criteria):
-// the machine's short date order (month first under the C/POSIX locale),
-// optionally followed by a time; also ISO
-// yyyy-MM-dd.  Returns an invalid QDateTime when the text is not a date.
-// A date without a time reads as midnight.  hasTime tells whether a time
-// was given.
+// The one reader of dates typed by the user (query and find criteria).
+// It reads:
+// - every date the program shows (grid, form view, list pages) in the
+//   machine's locale, with or without its time: "6 Sep 2003",
+//   "14 Jul 2003 13:45:10" under the C locale, "14.07.2003 13:45:10" in
+//   German; also the locale's own short and long date formats;
+// - numbers with "/", "." or "-" between them, optionally followed by a
+//   time (h:mm or h:mm:ss, AM/PM allowed): ISO yyyy-MM-dd (also with "T"
+//   before the time) anywhere; otherwise day and month stand in the order
+//   of the machine's short date format (month first under the C/POSIX
+//   locale, whose own short date is %m/%d/%y), so 01/02/2005 is the 2nd of
+//   January there and the 1st of February in Britain; a number above 12
+//   where the month should stand is the day (13/01/2005 is the 13th of
+//   January everywhere).  Two-digit years are 1930 to 2029.
+// Returns an invalid QDateTime when the text is not a date.  A date without
+// a time reads as midnight.  hasTime tells whether a time was given.
 QDateTime ParseUserDate(const QString &text, bool *hasTime = nullptr);
 
 // Reduces the code to code % 5 (sign of the code kept) and returns its

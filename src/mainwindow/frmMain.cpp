@@ -9,6 +9,7 @@
 #include "mainwindow/thumbpage.h"
 #include "platform/recordset.h"
 #include "platform/db.h"
+#include "platform/dialogparts.h"
 #include "platform/media.h"
 #include "show/music.h"
 #include "show/showwidgets.h"
@@ -16,6 +17,7 @@
 #include "platform/twips.h"
 #include "platform/vbinput.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -28,11 +30,14 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -42,6 +47,48 @@ namespace {
 constexpr int kDesignClientWidth = 15240;
 constexpr int kDesignClientHeight = 10404;
 constexpr int kDesignSSTab1Width = 12375;
+
+// A frame in the highlight colour over a list or tree while it has the
+// focus: the style marks only the current item, and an empty list has none.
+class FocusMark : public QWidget {
+public:
+    explicit FocusMark(QAbstractItemView *view) : QWidget(view), m_view(view)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view) {
+            switch (event->type()) {
+            case QEvent::FocusIn:
+                setGeometry(m_view->rect());
+                raise();
+                show();
+                break;
+            case QEvent::FocusOut: hide(); break;
+            case QEvent::Resize: setGeometry(m_view->rect()); break;
+            default: break;
+            }
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+private:
+    QAbstractItemView *m_view;
+};
 }  // namespace
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
@@ -71,6 +118,26 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     buildToolbar();
     buildMenus();
     connectFolderCommands();
+
+    // The keyboard's way through the window: Tab runs from the folder search
+    // through the tree to the grid (to the thumbnail page while the Image
+    // view covers the grid) and on through the work area's controls.  The
+    // hidden tab strip takes no focus, and Tab leaves the grid (the arrow
+    // keys move in it).
+    SSTab1->setFocusPolicy(Qt::NoFocus);
+    SSTab1->tabBar()->setFocusPolicy(Qt::NoFocus);
+    dataGrid->TDBGrid1->setTabKeyNavigation(false);
+    setTabChain({txtFldrSearch, bttnGo, tvTreeView, dataGrid->TDBGrid1});
+    QWidget *before = dataGrid->TDBGrid1;
+    for (int i = 0; i < ThumbPage::kSlots; ++i) {
+        QWidget::setTabOrder(before, thumbPage->picThumb(i));
+        before = thumbPage->picThumb(i);
+    }
+    ThumbPannel->installEventFilter(this);
+    for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
+        if (view->focusPolicy() & Qt::TabFocus)
+            new FocusMark(view);
+    tvTreeView->setFocus();  // where the window opens
 
     Timer1.setInterval(3000);
 
@@ -378,6 +445,11 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
             Form_Resize();
             m_resizing = false;
         }
+        return false;
+    }
+    if (watched == ThumbPannel && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        // The grid under the thumbnail page takes the focus only while it shows.
+        dataGrid->TDBGrid1->setFocusPolicy(ThumbPannel->isHidden() ? Qt::StrongFocus : Qt::NoFocus);
         return false;
     }
     if (watched == bttnSplitter) {

@@ -94,9 +94,11 @@ void frmMain::ViewBttn_Click()
             return;  // no stored picture: nothing to open
         HourglassCursor wait;
         // The desktop's program for the type opens it; without one there is
-        // nothing to hand the file to.
+        // nothing to hand the file to.  xdg-open tells by its exit status
+        // whether it found and started that program; one still running
+        // after the wait runs the viewer itself.
         if (!GetClassOfFileType(path).isEmpty())
-            opened = LaunchProgram(QStringLiteral("xdg-open"), {path});
+            opened = RunOpener(QStringLiteral("xdg-open"), {path});
     } catch (const db::Error &) {
         opened = false;
     }

@@ -11,15 +11,30 @@
 struct LaunchCall {
     QString program;
     QStringList arguments;
+    bool waitsForExit = false;  // RunOpener: the program's exit status counts
 };
 
 // Starts the program detached; false when it could not be started.
 bool LaunchProgram(const QString &program, const QStringList &arguments);
 
+// How long RunOpener waits for the opener's exit status, in milliseconds.
+constexpr int kOpenerWaitMs = 3000;
+
+// Runs an opener such as xdg-open, which hands a file to the program the
+// desktop registers for it and reports by its exit status, and waits up to
+// waitMs for that status.  True when it ended with status 0, or still runs
+// at the end of the wait (with no desktop it runs the viewer in the
+// foreground itself; it is left running).  False when it could not be
+// started, crashed or ended with another status (xdg-open: 3 no method
+// available, 4 the registered program could not be started).  Its output
+// goes to the program's own standard output and error.
+bool RunOpener(const QString &program, const QStringList &arguments, int waitMs = kOpenerWaitMs);
+
 // Replaces the real launcher (nullptr restores it).
 void setLaunchHandler(std::function<bool(const LaunchCall &)> handler);
 
-// Test fake: records the calls and answers with result().
+// Test fake: records the calls (of LaunchProgram and RunOpener) and answers
+// with result().
 class FakeLauncher {
 public:
     FakeLauncher();

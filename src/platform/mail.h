@@ -23,13 +23,20 @@ struct MailRequest {
 struct MailResult {
     bool ok = false;
     int code = 0;         // the tool's exit status (or an error number of ours)
-    QString description;  // what the tool said on failure
+    QString description;  // one short line on failure (MailFailureText)
 };
 
 // Offers the message to the mail client; waits for the hand-over (never
 // longer than a few seconds: a client that stays in the foreground is left
-// running and counts as done).
+// running and counts as done).  Everything the tool writes goes to the
+// program's standard error; the result carries only its status and a
+// short line.
 MailResult SendMail(const MailRequest &request);
+
+// The short line shown for a failing mail tool's exit status (those of
+// xdg-email: 2 and 5 a file to attach is missing or unreadable, 3 no mail
+// program set up, 4 the mail program could not be started).
+QString MailFailureText(int code);
 
 // The xdg-email argument list for a request: --utf8, --body, one --attach
 // per file in order.

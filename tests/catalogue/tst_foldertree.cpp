@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <memory>
@@ -490,6 +492,76 @@ private slots:
         t.view.collapseAll();
         t.tree.setExpanded(t.tree.root(), true);
         QCOMPARE(row(), closed);
+    }
+
+    // A folder that loses its last sub-folder while open shows the closed
+    // picture, as a folder without sub-folders does.
+    void lastSubFolderGoneShowsClosedPicture()
+    {
+        Tree t({"root - Photos", "A root A", "B A B"});
+        t.view.resize(300, 200);
+        t.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+        t.tree.setExpanded(t.tree.root(), true);
+        const Node a = t.at["A"];
+        auto row = [&] {
+            QCoreApplication::processEvents();
+            return t.view.viewport()->grab(t.view.visualItemRect(a)).toImage();
+        };
+        const QImage closed = row();
+        const qint64 closedKey = a->icon(0).cacheKey();
+        t.tree.setExpanded(a, true);
+        QVERIFY(row() != closed);
+        t.tree.remove(t.at["B"]);
+        QCOMPARE(t.tree.children(a), 0);
+        QCOMPARE(a->icon(0).cacheKey(), closedKey);
+        QCOMPARE(row(), closed);
+        // A new sub-folder of the still expanded folder opens it again.
+        const Node c = t.tree.add(a, QStringLiteral("C"));
+        t.tree.setExpanded(a, true);
+        QVERIFY(c);
+        QVERIFY(a->icon(0).cacheKey() != closedKey);
+    }
+
+    // A name cut off by the panel's width shows whole as the tooltip; a
+    // name that fits has none.
+    void cutOffNameShowsAsTooltip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("tip");
+        QTest::newRow("fits") << QStringLiteral("Sea") << false;
+        QTest::newRow("cut off") << QStringLiteral("Holidays at the seaside with the whole family, summer 2003") << true;
+    }
+    void cutOffNameShowsAsTooltip()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, tip);
+        Tree t({"root - Photos", "A root " + name});
+        t.view.resize(160, 200);
+        t.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+        t.tree.setExpanded(t.tree.root(), true);
+        QCoreApplication::processEvents();
+        const QPoint at = t.view.visualItemRect(t.at["A"]).center();
+        QCOMPARE(t.tree.hitTest(at), t.at["A"]);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QHelpEvent help(QEvent::ToolTip, at, t.view.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(t.view.viewport(), &help);
+        QCOMPARE(QToolTip::isVisible(), tip);
+        if (tip)
+            QCOMPARE(QToolTip::text(), name);
+        // Made wide enough, the same name has no tooltip.
+        if (tip) {
+            QToolTip::hideText();
+            QTRY_VERIFY(!QToolTip::isVisible());
+            t.view.resize(2000, 200);
+            QCoreApplication::processEvents();
+            const QPoint wide = t.view.visualItemRect(t.at["A"]).center();
+            QHelpEvent again(QEvent::ToolTip, wide, t.view.viewport()->mapToGlobal(wide));
+            QCoreApplication::sendEvent(t.view.viewport(), &again);
+            QVERIFY(!QToolTip::isVisible());
+        }
     }
 };
 

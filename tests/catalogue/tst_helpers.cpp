@@ -110,9 +110,20 @@ private slots:
         QTest::newRow("two-digit year") << "en_US" << "2/3/03" << QDateTime(QDate(2003, 2, 3), QTime(0, 0));
         QTest::newRow("two-digit 1900s") << "en_US" << "2/3/97" << QDateTime(QDate(1997, 2, 3), QTime(0, 0));
         QTest::newRow("C locale month first") << "C" << "2/3/2003" << QDateTime(QDate(2003, 2, 3), QTime(0, 0));
-        QTest::newRow("C locale no 13th month") << "C" << "13/2/2003" << none;
+        // A first number that cannot be a month makes the day first.
+        QTest::newRow("C locale 13 is a day") << "C" << "13/01/2005" << QDateTime(QDate(2005, 1, 13), QTime(0, 0));
+        QTest::newRow("US 13 is a day") << "en_US" << "13/2/2003" << QDateTime(QDate(2003, 2, 13), QTime(0, 0));
+        QTest::newRow("UK 13 is a day anyway") << "en_GB" << "13/2/2003" << QDateTime(QDate(2003, 2, 13), QTime(0, 0));
+        QTest::newRow("UK second 13 is a day") << "en_GB" << "2/13/2003" << QDateTime(QDate(2003, 2, 13), QTime(0, 0));
+        QTest::newRow("no 13th month either way") << "en_US" << "13/13/2003" << none;
         QTest::newRow("ISO anywhere") << "en_GB" << "2003-02-03" << QDateTime(QDate(2003, 2, 3), QTime(0, 0));
-        QTest::newRow("no 13th month US") << "en_US" << "13/2/2003" << none;
+        QTest::newRow("ISO with time") << "de_DE" << "2003-07-14 13:45:10" << QDateTime(QDate(2003, 7, 14), QTime(13, 45, 10));
+        QTest::newRow("ISO T time") << "en_US" << "2003-07-14T13:45" << QDateTime(QDate(2003, 7, 14), QTime(13, 45));
+        // What the grid and the lists show under the C locale.
+        QTest::newRow("C display") << "C" << "6 Sep 2003" << QDateTime(QDate(2003, 9, 6), QTime(0, 0));
+        QTest::newRow("C display with time") << "C" << "14 Jul 2003 13:45:10" << QDateTime(QDate(2003, 7, 14), QTime(13, 45, 10));
+        QTest::newRow("C display no month name") << "C" << "6 Sepp 2003" << none;
+        QTest::newRow("C display no 31 Sep") << "C" << "31 Sep 2003" << none;
         QTest::newRow("not a date") << "en_US" << "yesterday" << none;
         QTest::newRow("bad day") << "en_US" << "2/30/2003" << none;
         QTest::newRow("bad hour") << "en_US" << "2/3/2003 25:00" << none;
@@ -128,6 +139,37 @@ private slots:
     }
 
     void emptyDateIsValid() { QVERIFY(IsValidDate(QString())); }
+
+    // Every date the program shows, as the grid, the form view and the list
+    // pages write it (the short date with a four-digit year, and the time
+    // with seconds when it is not midnight), reads back as the same date in
+    // the locale it was shown in.
+    void displayedDatesReadBack_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDateTime>("shown");
+        const QStringList locales = {"C", "en_US", "en_GB", "de_DE", "fr_FR", "nl_NL", "ru_RU",
+                                     "ja_JP", "zh_CN", "ko_KR", "hu_HU", "fi_FI", "pt_BR", "ar_EG"};
+        const QList<QDateTime> moments = {QDateTime(QDate(2003, 9, 6), QTime(0, 0)),
+                                          QDateTime(QDate(2003, 7, 14), QTime(13, 45, 10)),
+                                          QDateTime(QDate(1925, 12, 31), QTime(0, 5, 0)),
+                                          QDateTime(QDate(2005, 1, 13), QTime(9, 1, 2))};
+        for (const QString &l : locales)
+            for (const QDateTime &m : moments)
+                QTest::addRow("%s %s", qPrintable(l), qPrintable(m.toString(Qt::ISODate))) << l << m;
+    }
+    void displayedDatesReadBack()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QDateTime, shown);
+        QLocale::setDefault(QLocale(locale));
+        const QLocale here;
+        QString text = here.toString(shown.date(), DisplayDateFormat());
+        if (shown.time() != QTime(0, 0))
+            text += QLatin1Char(' ') + here.toString(shown.time(), DisplayTimeFormat());
+        QVERIFY2(IsValidDate(text), qPrintable(text));
+        QCOMPARE(ParseUserDate(text), shown);
+    }
 
     void nextPhotoId()
     {

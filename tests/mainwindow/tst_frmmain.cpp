@@ -3,6 +3,7 @@
 // database after the window has gone.
 #include "mainwindow/frmMain.h"
 #include "mainwindow/addnew.h"
+#include "mainwindow/datagrid.h"
 #include "mainwindow/thumbpage.h"
 #include "mainwindow/thumbpaging.h"
 
@@ -21,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QLineEdit>
+#include <QTableView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -604,6 +607,90 @@ private slots:
             QTRY_VERIFY(alive.isNull());
         } else {
             delete w;  // still shown, the slot still focused
+        }
+    }
+
+    // A keyboard user reaches the folder tree and the data grid from
+    // start-up with Tab alone, and goes from the tree to the grid and back.
+    // Every stop of the Tab cycle is a control that shows its focus.
+    void tabReachesTreeAndGrid()
+    {
+        QVERIFY(m_pf->startUp());
+        addFolders();
+        frmMain w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTreeWidget *tree = w.tvTreeView;
+        // The window opens with the focus in the tree.
+        QTRY_COMPARE(QApplication::focusWidget(), tree);
+        QWidget *grid = w.dataGrid->TDBGrid1;
+
+        // The stops of one round of Tab from where the focus starts.
+        auto round = [&](Qt::KeyboardModifiers mods) {
+            QList<QWidget *> stops;
+            QWidget *first = QApplication::focusWidget();
+            for (int i = 0; i < 60; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
+                QWidget *now = QApplication::focusWidget();
+                if (!now || now == first || stops.contains(now))
+                    break;
+                stops << now;
+            }
+            stops.prepend(first);
+            return stops;
+        };
+        auto names = [](const QList<QWidget *> &ws) {
+            QStringList n;
+            for (QWidget *x : ws)
+                n << (x->objectName().isEmpty() ? QString::fromLatin1(x->metaObject()->className()) : x->objectName());
+            return n.join(QLatin1String(", "));
+        };
+        const QList<QWidget *> stops = round(Qt::NoModifier);
+        QVERIFY2(stops.contains(tree), qPrintable(names(stops)));
+        QVERIFY2(stops.contains(grid), qPrintable(names(stops)));
+        // Tab never stays inside the grid: it moves on to the next control.
+        grid->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != grid);
+        // From the tree Tab reaches the grid, and from the grid back the tree.
+        tree->setFocus(Qt::TabFocusReason);
+        QCOMPARE(round(Qt::NoModifier), stops.mid(stops.indexOf(tree)) + stops.mid(0, stops.indexOf(tree)));
+        grid->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grid, Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_VERIFY(QApplication::focusWidget() != grid);
+        // The Image view's thumbnail page lies over the grid: Tab from the
+        // tree goes to the page instead.
+        w.MainImage_Click();
+        tree->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), tree);
+        QTest::keyClick(tree, Qt::Key_Tab);
+        QTRY_VERIFY(w.thumbPage->isAncestorOf(QApplication::focusWidget()));
+        // Every stop of every view shows where the focus is: its look (with
+        // a frame around it) changes with it.
+        auto look = [](QWidget *stop) {
+            QCoreApplication::processEvents();
+            return stop->parentWidget()->grab(stop->geometry().adjusted(-4, -4, 4, 4)).toImage();
+        };
+        auto showsFocus = [&](QWidget *stop) {
+            stop->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), stop);
+            const QImage focused = look(stop);
+            w.txtFldrSearch->setFocus(Qt::TabFocusReason);
+            if (stop == w.txtFldrSearch)
+                w.bttnGo->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(QApplication::focusWidget() != stop);
+            QVERIFY2(look(stop) != focused, qPrintable(names({stop})));
+        };
+        const QList<void (frmMain::*)()> views = {&frmMain::MainData_Click, &frmMain::MainImage_Click,
+                                                  &frmMain::MainForm_Click, &frmMain::MainAdd_Click,
+                                                  &frmMain::MainPlay_Click};
+        for (auto view : views) {
+            (w.*view)();
+            tree->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), tree);
+            for (QWidget *stop : round(Qt::NoModifier))
+                showsFocus(stop);
         }
     }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTest>
 
@@ -23,6 +24,8 @@ private slots:
     void cancelKeepsCriteria();
     void dateCheckOnLeavingBox_data();
     void dateCheckOnLeavingBox();
+    void dateCheckTakesDisplayedDates_data();
+    void dateCheckTakesDisplayedDates();
     void okChecksDatesAgain();
     void enterMovesToNextBox();
     void controlsLieInsideDialog();
@@ -141,6 +144,42 @@ void tst_frmqry::dateCheckOnLeavingBox_data()
     QTest::newRow("empty passes") << 0 << "" << int(Qt::Key_Tab) << false;
     QTest::newRow("date passes") << 1 << "12/31/2000" << int(Qt::Key_Return) << false;
     QTest::newRow("date and time pass") << 0 << "5/1/2002 14:05" << int(Qt::Key_Tab) << false;
+    QTest::newRow("grid's date and time pass") << 0 << "7/14/2003 1:45:10 PM" << int(Qt::Key_Tab) << false;
+    QTest::newRow("day above 12 first passes") << 1 << "13/01/2005" << int(Qt::Key_Tab) << false;
+    QTest::newRow("ISO passes") << 0 << "2005-01-13 08:00:00" << int(Qt::Key_Tab) << false;
+}
+
+// Under the C locale the grid and the lists show dates as "6 Sep 2003".
+void tst_frmqry::dateCheckTakesDisplayedDates_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("complains");
+    QTest::newRow("C date") << "C" << "6 Sep 2003" << false;
+    QTest::newRow("C date and time") << "C" << "14 Jul 2003 13:45:10" << false;
+    QTest::newRow("C day first") << "C" << "13/01/2005" << false;
+    QTest::newRow("German date and time") << "de_DE" << "14.07.2003 13:45:10" << false;
+    QTest::newRow("French date") << "fr_FR" << "06/09/2003" << false;
+    QTest::newRow("C no date") << "C" << "6 Sepp 2003" << true;
+}
+
+void tst_frmqry::dateCheckTakesDisplayedDates()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, complains);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    FakeMsgBox msg;
+    QueryCriteria c;
+    frmQry dlg(c);
+    QVERIFY(showActive(dlg));
+    dlg.qCrtDate[0]->setText(text);
+    QTest::mouseClick(dlg.OkBttn, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(msg.texts(), complains ? QStringList{QStringLiteral("Invalid date value!")} : QStringList{});
+    QCOMPARE(dlg.DlgRet, !complains);
+    QCOMPARE(c.qCrtDate0, complains ? QString() : text);
 }
 
 void tst_frmqry::dateCheckOnLeavingBox()

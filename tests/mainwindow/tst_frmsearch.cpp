@@ -30,6 +30,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -162,6 +165,8 @@ private slots:
     void noProgramShowsHelp();
     void opensFileAndNotesOnceWithFirstDate();
     void failedLaunchShowsHelp();
+    void openerStatusDecides_data();
+    void openerStatusDecides();
     void missingFileDoesNothing();
     void doubleClicksOpenPicture();
 
@@ -398,6 +403,43 @@ void tst_frmsearch::failedLaunchShowsHelp()
     QCOMPARE(m_box->calls().size(), 1);
     QCOMPARE(m_box->calls().at(0).text, frmMain::FileTypeHelpText());
     QCOMPARE(countCheckPhotos(), 0);
+}
+
+// xdg-open reports by its exit status whether the registered program
+// started: a stand-in on the PATH ends with the status of each case.
+void tst_frmsearch::openerStatusDecides_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("opened") << 0 << true;
+    QTest::newRow("no method available") << 3 << false;
+    QTest::newRow("program could not start") << 4 << false;
+}
+
+void tst_frmsearch::openerStatusDecides()
+{
+    QFETCH(int, status);
+    QFETCH(bool, opened);
+    startWithPhotos(1);
+    QVERIFY(fixture::writePicture(ImageFilePath(1, "jpg"), 8, 8));
+    FakeFileTypes types;
+    types.setDefault(QStringLiteral("image/jpeg"), QStringLiteral("viewer.desktop"));
+    QTemporaryDir bin;
+    const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+    QVERIFY(fixture::writeFile(opener, QStringLiteral("#!/bin/sh\nexit %1\n").arg(status).toUtf8()));
+    QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    const auto restore = qScopeGuard([path] { qputenv("PATH", path); });
+
+    m_win->ViewBttn_Click();
+    if (opened) {
+        QVERIFY(m_box->calls().isEmpty());
+        QCOMPARE(countCheckPhotos(), 1);
+    } else {
+        QCOMPARE(m_box->texts(), QStringList{frmMain::FileTypeHelpText()});
+        QCOMPARE(countCheckPhotos(), 0);
+    }
 }
 
 void tst_frmsearch::missingFileDoesNothing()

@@ -64,6 +64,7 @@ private slots:
     void queryResults_data();
     void queryResults();
     void datesFollowMachineOrder();
+    void datesAsShown();
     void actFolderPointsAtFolder();
     void unreadableDateFailsWithoutChange();
 
@@ -232,6 +233,18 @@ void tst_query::datesFollowMachineOrder()
     db::Database d = catalogue::openWorkDb();
     QCOMPARE(run(d, PrepareRecordSource(d, QString(), crit({{"date0", "3.5.2002"}}, 0))), (IdSet{2}));
     QCOMPARE(run(d, PrepareRecordSource(d, QString(), crit({{"date0", "1/5/2002"}}, 0))), (IdSet{1}));
+}
+
+void tst_query::datesAsShown()
+{
+    // Under the C locale the grid shows "2 May 2002"; typed so, it is that day.
+    QLocale::setDefault(QLocale::c());
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    db::Database d = catalogue::openWorkDb();
+    QCOMPARE(run(d, PrepareRecordSource(d, QString(), crit({{"date0", "2 May 2002"}}, 0))), (IdSet{3}));
+    QCOMPARE(run(d, PrepareRecordSource(d, QString(), crit({{"date1", "2002-05-01"}}, 0))), (IdSet{1}));
+    // 13 cannot be a month: the day comes first.
+    QCOMPARE(run(d, PrepareRecordSource(d, QString(), crit({{"date1", "13/01/2000"}}, 0, 1))), (IdSet{4}));
 }
 
 void tst_query::actFolderPointsAtFolder()

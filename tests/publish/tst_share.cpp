@@ -18,10 +18,57 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+// Sends the program's standard error (file descriptor 2, also that of the
+// programs it starts) into a temporary file while it lives.
+class StandardErrorToFile {
+public:
+    StandardErrorToFile()
+    {
+        if (!m_file.open())
+            return;
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        if (m_saved >= 0 && ::dup2(m_file.handle(), STDERR_FILENO) < 0) {
+            ::close(m_saved);
+            m_saved = -1;
+        }
+    }
+    ~StandardErrorToFile() { restore(); }
+    bool isValid() const { return m_saved >= 0; }
+    // Everything written so far; standard error is back afterwards.
+    QByteArray written()
+    {
+        restore();
+        return fixture::readFile(m_file.fileName());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+}  // namespace
 
 class tst_share : public QObject {
     Q_OBJECT
@@ -34,7 +81,8 @@ private slots:
     void emailTargets_data();
     void emailTargets();
     void emailEmptyRecordSetDoesNothing();
-    void emailFailureShowsTheToolsWords();
+    void emailFailureShowsShortMessage_data();
+    void emailFailureShowsShortMessage();
     void emailMissingPictureIsNamed();
 
     void getCopiesSelectionAndRemembersFolder();
@@ -165,15 +213,49 @@ void tst_share::emailEmptyRecordSetDoesNothing()
     QVERIFY(!m_win->GetDialog);
 }
 
-void tst_share::emailFailureShowsTheToolsWords()
+// A failing mail tool: its status and one short line in the box, however
+// much the tool wrote; all it wrote goes to the program's standard error.
+void tst_share::emailFailureShowsShortMessage_data()
 {
-    FakeMailer mailer;
-    mailer.setResult({false, 3, QStringLiteral("xdg-email: no method available for opening 'mailto:'")});
-    m_win->EmailPhotos();
-    QCOMPARE(m_box->texts(),
-             QStringList{"Error Code: 3 xdg-email: no method available for opening 'mailto:'"});
+    QTest::addColumn<int>("status");
+    QTest::newRow("no mail program set up") << 3;
+    QTest::newRow("mail program could not start") << 4;
+}
+
+void tst_share::emailFailureShowsShortMessage()
+{
+    QFETCH(int, status);
+    QTemporaryDir bin;
+    const QString tool = bin.filePath(QStringLiteral("xdg-email"));
+    QByteArray body = "#!/bin/sh\necho 'grep: /usr/share/applications//: Is a directory' >&2\n";
+    for (int i = 0; i < 30; ++i)
+        body += "echo \"/usr/bin/xdg-email: 786: browser" + QByteArray::number(i) + ": not found\" >&2\n";
+    body += "echo 'xdg-email: no method available for opening mailto:'\nexit " + QByteArray::number(status) + "\n";
+    QVERIFY(fixture::writeFile(tool, body));
+    QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    setMailProgram(tool);
+    const auto restore = qScopeGuard([] { setMailProgram(QString()); });
+
+    QByteArray errorOutput;
+    {
+        StandardErrorToFile capture;
+        QVERIFY(capture.isValid());
+        m_win->EmailPhotos();
+        errorOutput = capture.written();
+    }
+    QCOMPARE(m_box->texts().size(), 1);
+    const QString text = m_box->texts().first();
+    QCOMPARE(text, QStringLiteral("Error Code: %1 ").arg(status) + MailFailureText(status));
+    QVERIFY2(!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("not found")) && !text.contains(QStringLiteral("grep")), qPrintable(text));
+    QVERIFY2(text.size() < 240, qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("mail program")), qPrintable(text));
     QCOMPARE(m_box->calls().first().title, QStringLiteral("Error"));
     QCOMPARE(m_box->calls().first().buttons, int(vb::Critical | vb::OKOnly));
+    // The tool's whole output, on both of its channels.
+    QVERIFY(errorOutput.contains("grep: /usr/share/applications//: Is a directory"));
+    QVERIFY(errorOutput.contains("browser29: not found"));
+    QVERIFY(errorOutput.contains("no method available"));
 }
 
 void tst_share::emailMissingPictureIsNamed()
