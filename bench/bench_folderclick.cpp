@@ -25,6 +25,7 @@
 // as the program's.  Printed: median_ms, anchor_ms (the shell's time of
 // one click), ratio, and the statements a click runs.
 #include "benchsupport.h"
+#include "recordsourceclick.h"
 
 #include "catalogue/FolderTree.h"
 #include "catalogue/workdb.h"
@@ -100,21 +101,6 @@ Setup &setup()
     return s;
 }
 
-// The click as the main window does it (RefreshRecordSource).
-void clickFolder(db::RecordSet &rs, const QString &code)
-{
-    db::Database &work = rs.connection();
-    db::Transaction t(work, db::Transaction::Deferred);
-    const BoundSql source = PrepareRecordSource(work, code, QueryCriteria());
-    rs.setSource(source.sql, source.params);
-    t.commit();
-    if (!rs.eof()) {
-        rs.moveLast();
-        rs.moveFirst();
-    }
-    benchmark::DoNotOptimize(rs.current().value(2));
-}
-
 // The same statements for the shell, `rounds` times over every folder.
 QString shellScript(const Setup &s, int rounds, bool sameCache)
 {
@@ -152,7 +138,7 @@ void BM_FolderClickVsShell(benchmark::State &state)
     for (auto _ : state) {
         const Folder &f = s.folders[next++ % s.folders.size()];
         const auto t0 = std::chrono::steady_clock::now();
-        clickFolder(rs, f.code);
+        bench::loadFolderRecords(rs, f.code);
         samples.push_back(bench::secondsSince(t0));
         photos += rs.recordCount();
     }

@@ -16,6 +16,7 @@
 // the fastest of three runs of the set-up alone).  Program and shell run
 // on the same one processor.
 #include "benchsupport.h"
+#include "recordsourceclick.h"
 #include "gencatalogue.h"
 
 #include "catalogue/FolderTree.h"
@@ -142,22 +143,6 @@ FolderTree::Node nodeOf(const FolderTree &tree, const QString &code)
 
 enum class Command { Delete, CutPaste, CopyPaste };
 
-// The record set of the folder with the code loaded as a folder click
-// loads it (RefreshRecordSource), its first record read.
-void reload(db::RecordSet &rs, const QString &code)
-{
-    db::Database &work = rs.connection();
-    db::Transaction t(work, db::Transaction::Deferred);
-    const BoundSql source = PrepareRecordSource(work, code, QueryCriteria());
-    rs.setSource(source.sql, source.params);
-    t.commit();
-    if (!rs.eof()) {
-        rs.moveLast();
-        rs.moveFirst();
-    }
-    benchmark::DoNotOptimize(rs.current().value(2));
-}
-
 void runCommand(benchmark::State &state, Command command)
 {
     Setup &s = setup();
@@ -202,7 +187,7 @@ void runCommand(benchmark::State &state, Command command)
             ours += t;
             bench::sqlcapture::start();
             t0 = std::chrono::steady_clock::now();
-            reload(rs, shownCode);
+            bench::loadFolderRecords(rs, shownCode);
             reloads += bench::secondsSince(t0);
             reloadSql = bench::sqlcapture::stop();
         }

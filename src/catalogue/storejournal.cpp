@@ -47,20 +47,21 @@ QString tokenOf(const QString &name)
 QJsonValue toJson(const QVariant &v) { return v.isValid() && !v.isNull() ? QJsonValue(v.toString()) : QJsonValue(); }
 QVariant fromJson(const QJsonValue &v) { return v.isString() ? QVariant(v.toString()) : QVariant(); }
 
+// The entries of a journal.  A journal that is empty or cut short while
+// being written, that is before the commit it would have belonged to, has
+// none: nothing of it was committed.
+QJsonArray journalEntries(const QByteArray &bytes)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    return err.error == QJsonParseError::NoError && doc.isArray() ? doc.array() : QJsonArray();
+}
+
 QList<StoreJournalEntry> parseJournal(const QByteArray &bytes, bool *ok)
 {
     QList<StoreJournalEntry> out;
     *ok = true;
-    if (bytes.isEmpty())
-        return out;
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isArray()) {
-        // Cut short while being written, that is before the commit it
-        // would have belonged to: nothing of it was committed.
-        return out;
-    }
-    for (const QJsonValue &v : doc.array()) {
+    for (const QJsonValue &v : journalEntries(bytes)) {
         const QJsonObject o = v.toObject();
         StoreJournalEntry e;
         e.id = qint64(o.value(QStringLiteral("id")).toDouble());
@@ -86,13 +87,7 @@ QList<DeletedPhoto> parseDeleteJournal(const QByteArray &bytes, bool *ok)
 {
     QList<DeletedPhoto> out;
     *ok = true;
-    if (bytes.isEmpty())
-        return out;
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isArray())
-        return out;  // cut short while being written: before its commit
-    for (const QJsonValue &v : doc.array()) {
+    for (const QJsonValue &v : journalEntries(bytes)) {
         const QJsonObject o = v.toObject();
         const DeletedPhoto p{qint64(o.value(QStringLiteral("id")).toDouble()),
                              o.value(QStringLiteral("type")).toString()};
