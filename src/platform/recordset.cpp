@@ -608,4 +608,114 @@ void RecordSet::deleteRecord()
     emit repositioned();
 }
 
+// --------------------------------------------------------------- RowReader
+
+RowReader::RowReader(const RecordSet &rs, int from, const QStringList &fields, const QString &condition)
+    : m_rs(rs), m_load(rs.m_load)
+{
+    try {
+        openPass(from, fields, condition);
+    } catch (const Error &) {
+        // The source cannot be read this way: every row through the set.
+        release();
+    }
+}
+
+RowReader::~RowReader() = default;
+
+void RowReader::openPass(int from, const QStringList &fields, const QString &condition)
+{
+    if (!m_rs.m_fields || from < 0 || from >= m_rs.recordCount())
+        return;
+    const QStringList &names = m_rs.m_fields->names;
+    const int keyIndex = m_rs.m_fields->keyIndex;
+    m_column.assign(size_t(names.size()), -1);
+    QStringList cols;
+    const auto add = [&](int field) {
+        if (field >= 0 && m_column[size_t(field)] < 0) {
+            m_column[size_t(field)] = int(cols.size());
+            cols << quotedName(names.at(field));
+        }
+    };
+    add(keyIndex);
+    for (int i = 0; i < names.size(); ++i)
+        add(fields.isEmpty() ? i : -1);
+    for (const QString &f : fields)
+        add(m_rs.fieldIndex(f));
+    if (!condition.isEmpty()) {
+        m_metColumn = int(cols.size());
+        cols << condition;
+    }
+    const QString key = quotedName(names.at(keyIndex));
+    Statement st = m_rs.m_db.prepare(QStringLiteral("SELECT %1 FROM (%2\n) WHERE %3 >= ? ORDER BY %3")
+                                         .arg(cols.join(QLatin1String(", ")), m_rs.m_sql, key));
+    st.bindAll(m_rs.m_params);
+    // The bound on the key is the statement's last parameter.
+    st.bind(sqlite3_bind_parameter_count(st.handle()), m_rs.m_keys[size_t(from)]);
+    m_pass = std::move(st);
+}
+
+void RowReader::release()
+{
+    m_pass = Statement();
+    m_onRow = false;
+}
+
+bool RowReader::fromPass(int position)
+{
+    if (!m_pass.handle())
+        return false;
+    if (m_rs.m_load != m_load) {  // requeried: the pass reads the old load's keys
+        release();
+        return false;
+    }
+    const qint64 key = m_rs.m_keys[size_t(position)];
+    try {
+        while (!m_onRow || m_rowKey < key) {
+            if (!m_pass.step()) {
+                release();  // the end of the source ends the read
+                return false;
+            }
+            sqlite3_stmt *h = m_pass.handle();
+            m_onRow = sqlite3_column_type(h, 0) == SQLITE_INTEGER;
+            m_rowKey = m_onRow ? sqlite3_column_int64(h, 0) : 0;
+        }
+    } catch (const Error &) {
+        release();
+        return false;
+    }
+    return m_rowKey == key;
+}
+
+bool RowReader::read(int position)
+{
+    m_inPass = false;
+    m_row = Row();
+    if (position < 0 || position >= m_rs.recordCount())
+        return false;
+    m_inPass = fromPass(position);
+    if (!m_inPass)
+        m_row = m_rs.fetchOne(m_rs.m_keys[size_t(position)]);
+    return true;
+}
+
+bool RowReader::isDeleted() const { return !m_inPass && m_row.isDeleted(); }
+
+qint64 RowReader::key() const { return m_inPass ? m_rowKey : m_row.key(); }
+
+QVariant RowReader::value(int field) const
+{
+    if (!m_inPass)
+        return m_row.value(field);
+    const int c = field >= 0 && size_t(field) < m_column.size() ? m_column[size_t(field)] : -1;
+    return c >= 0 ? m_pass.value(c) : QVariant();
+}
+
+int RowReader::met() const
+{
+    if (!m_inPass || m_metColumn < 0)
+        return -1;
+    return sqlite3_column_int(m_pass.handle(), m_metColumn) != 0 ? 1 : 0;
+}
+
 }  // namespace db

@@ -90,6 +90,8 @@ QString quotedName(const QString &name);
 // "?, ?, ..." with n marks.
 QString placeholders(int n);
 
+class RowReader;
+
 class RecordSet : public QObject {
     Q_OBJECT
 
@@ -219,6 +221,8 @@ signals:
     void rowsChanged();
 
 private:
+    friend class RowReader;
+
     struct Page {
         std::vector<Row> rows;
         std::list<int>::iterator lru;
@@ -262,6 +266,58 @@ private:
     mutable std::list<int> m_lru;  // most recent first
     mutable Statement m_fetchChunk;
     mutable Statement m_fetchOne;
+};
+
+// Reads a record set's rows one after another, in position order, for a walk
+// over many of them (a report, a search).  The set does not move.
+//
+// The rows come from one pass of the set's source in key order, over the
+// set's own connection, matched to the set's keys.  A row that the pass
+// cannot give is read through the set itself, afresh from the base table,
+// so every row reads as the set would read it now: a record deleted or no
+// longer in the source, one added through the set out of key order, every
+// row once the set was requeried, and any step back.  The pass holds a read
+// on the database until release(), the end of the rows or destruction.
+class RowReader {
+public:
+    // Reads from position `from` on.  `fields`: the fields the caller reads
+    // (all of the set's when empty).  `condition`: an SQL expression over
+    // the source's columns that the pass reads with each row (see met()); it
+    // holds no value a user typed (such a value goes through an SQL function
+    // of the caller's).
+    explicit RowReader(const RecordSet &rs, int from = 0, const QStringList &fields = {},
+                       const QString &condition = {});
+    ~RowReader();
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    // Reads the row at a position; false outside 0..recordCount()-1.
+    bool read(int position);
+    // The row read: deleted, its key and a field's value by the set's field
+    // index (NULL for -1).
+    bool isDeleted() const;
+    qint64 key() const;
+    QVariant value(int field) const;
+    // The condition for the row read: 1 met, 0 not met, -1 not known (no
+    // condition, or a row read through the set: the caller decides).
+    int met() const;
+
+    // Lets go of the pass; later rows are read through the set.
+    void release();
+
+private:
+    bool fromPass(int position);
+    void openPass(int from, const QStringList &fields, const QString &condition);
+
+    const RecordSet &m_rs;
+    quint64 m_load = 0;         // the load the pass was made for
+    Statement m_pass;           // empty: no pass (any more)
+    std::vector<int> m_column;  // the set's field index -> the pass's column, -1 for none
+    int m_metColumn = -1;
+    bool m_onRow = false;       // the pass stands on a row with an integer key
+    qint64 m_rowKey = 0;
+    bool m_inPass = false;      // the row read comes from the pass
+    Row m_row;                  // else the row read through the set
 };
 
 }  // namespace db

@@ -4,6 +4,8 @@
 #include "platform/recordset.h"
 #include "publish/pagewriter.h"
 
+#include <algorithm>
+
 namespace publish {
 
 PhotoRecord ListRecords::at(int i) const
@@ -13,22 +15,32 @@ PhotoRecord ListRecords::at(int i) const
     return m_records[i];
 }
 
+QStringList RecordFields::names()
+{
+    return {QStringLiteral("PhotoID"),    QStringLiteral("ImageType"), QStringLiteral("Title"),
+            QStringLiteral("CreateDate"), QStringLiteral("MadeBy"),    QStringLiteral("Description")};
+}
+
 RecordFields::RecordFields(const db::RecordSet &rs)
-    : photoId(rs.fieldIndex(QStringLiteral("PhotoID"))),
-      imageType(rs.fieldIndex(QStringLiteral("ImageType"))),
-      title(rs.fieldIndex(QStringLiteral("Title"))),
-      createDate(rs.fieldIndex(QStringLiteral("CreateDate"))),
-      madeBy(rs.fieldIndex(QStringLiteral("MadeBy"))),
-      description(rs.fieldIndex(QStringLiteral("Description")))
+    : photoId(rs.fieldIndex(names().at(0))),
+      imageType(rs.fieldIndex(names().at(1))),
+      title(rs.fieldIndex(names().at(2))),
+      createDate(rs.fieldIndex(names().at(3))),
+      madeBy(rs.fieldIndex(names().at(4))),
+      description(rs.fieldIndex(names().at(5)))
 {
 }
 
 namespace {
 
-PhotoRecord recordOf(const db::Row &row, const RecordFields &f)
+RunError deletedRecord() { return RunError{RunError::InvalidBookmark, QStringLiteral("Record is deleted.")}; }
+
+// A record from what reads its fields by index: a db::Row or a db::RowReader.
+template <typename Fields>
+PhotoRecord recordOf(const Fields &row, const RecordFields &f)
 {
-    if (!row.isValid() || row.isDeleted())
-        throw RunError{RunError::InvalidBookmark, QStringLiteral("Record is deleted.")};
+    if (row.isDeleted())
+        throw deletedRecord();
     PhotoRecord r;
     r.photoId = row.value(f.photoId).toLongLong();
     r.imageType = row.value(f.imageType).toString();
@@ -39,14 +51,8 @@ PhotoRecord recordOf(const db::Row &row, const RecordFields &f)
     return r;
 }
 
-db::Row rowAt(const db::RecordSet &rs, int position)
-{
-    try {
-        return rs.rowAt(position);
-    } catch (const db::Error &e) {
-        throw RunError{e.code() ? e.code() : RunError::InvalidBookmark, e.message()};
-    }
-}
+// A database error as the run reports it.
+RunError runError(const db::Error &e) { return RunError{e.code() ? e.code() : RunError::InvalidBookmark, e.message()}; }
 
 }  // namespace
 
@@ -64,92 +70,36 @@ PhotoRecord SelectionRecords::at(int i) const
     const int position = (i >= 0 && i < m_bookmarks.size()) ? m_rs.positionOf(m_bookmarks[i]) : -1;
     if (position < 0)
         throw RunError{RunError::InvalidBookmark, QStringLiteral("Not a valid bookmark.")};
-    return recordOf(rowAt(m_rs, position), m_fields);
+    db::Row row;
+    try {
+        row = m_rs.rowAt(position);
+    } catch (const db::Error &e) {
+        throw runError(e);
+    }
+    if (!row.isValid())
+        throw deletedRecord();
+    return recordOf(row, m_fields);
 }
-
-// One pass of the source in key order.
-struct RecordSetRecords::Pass {
-    db::Statement st;
-    quint64 load = 0;     // the set's load it was made for
-    bool usable = false;  // false: the source cannot be read this way
-    int last = -1;        // the position asked for last
-    bool hasRow = false;  // the statement stands on a row with an integer key
-    bool atEnd = false;
-    qint64 rowKey = 0;
-};
 
 RecordSetRecords::RecordSetRecords(db::RecordSet &rs) : m_rs(rs), m_fields(rs) {}
 
 RecordSetRecords::~RecordSetRecords() = default;
 
-void RecordSetRecords::release() const { m_pass.reset(); }
+void RecordSetRecords::release() const { m_reader.reset(); }
 
 int RecordSetRecords::count() const { return m_rs.recordCount(); }
 
-bool RecordSetRecords::fromPass(int i, PhotoRecord *r) const
-{
-    const db::Bookmark b = m_rs.bookmarkAt(i);
-    if (!b.isValid())
-        return false;
-    if (m_pass && (m_pass->load != b.load || (m_pass->usable && i <= m_pass->last)))
-        m_pass.reset();
-    if (!m_pass) {
-        m_pass = std::make_unique<Pass>();
-        m_pass->load = b.load;
-        const int keyColumn = m_rs.fieldIndex(m_rs.options().keyColumn);
-        if (keyColumn < 0 || keyColumn != m_fields.photoId || m_rs.source().isEmpty())
-            return false;
-        try {
-            m_pass->st = m_rs.connection().prepare(
-                QStringLiteral("SELECT * FROM (%1\n) ORDER BY %2").arg(m_rs.source()).arg(keyColumn + 1));
-            if (m_pass->st.columnCount() != m_rs.fieldCount())
-                return false;
-            m_pass->st.bindAll(m_rs.sourceParams());
-        } catch (const db::Error &) {
-            m_pass->st = db::Statement();
-            return false;
-        }
-        m_pass->usable = true;
-    }
-    Pass &p = *m_pass;
-    if (!p.usable)
-        return false;
-    p.last = i;
-    try {
-        while (!p.atEnd && (!p.hasRow || p.rowKey < b.key)) {
-            if (!p.st.step()) {
-                p.atEnd = true;
-                p.hasRow = false;
-                p.st.reset();  // ends the read
-                break;
-            }
-            const QVariant key = p.st.value(m_fields.photoId);
-            p.hasRow = key.typeId() == QMetaType::LongLong;
-            p.rowKey = p.hasRow ? key.toLongLong() : 0;
-        }
-    } catch (const db::Error &) {
-        p.st = db::Statement();
-        p.usable = false;
-        return false;
-    }
-    if (!p.hasRow || p.rowKey != b.key)
-        return false;
-    const auto value = [&p](int column) { return column >= 0 ? p.st.value(column) : QVariant(); };
-    r->photoId = p.rowKey;
-    r->imageType = value(m_fields.imageType).toString();
-    r->title = value(m_fields.title);
-    r->createDate = value(m_fields.createDate);
-    r->madeBy = value(m_fields.madeBy);
-    r->description = value(m_fields.description);
-    return true;
-}
-
 PhotoRecord RecordSetRecords::at(int i) const
 {
-    PhotoRecord r;
-    if (fromPass(i, &r))
-        return r;
-    return recordOf(rowAt(m_rs, i), m_fields);
+    try {
+        if (!m_reader)
+            m_reader = std::make_unique<db::RowReader>(m_rs, std::max(i, 0), RecordFields::names());
+        if (!m_reader->read(i))
+            throw deletedRecord();
+        return recordOf(*m_reader, m_fields);
+    } catch (const db::Error &e) {
+        throw runError(e);
+    }
 }
 
 }  // namespace publish

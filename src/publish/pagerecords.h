@@ -10,6 +10,7 @@
 
 namespace db {
 class RecordSet;
+class RowReader;
 struct Bookmark;
 }  // namespace db
 
@@ -48,6 +49,8 @@ private:
 // field it lacks, which reads as Null).
 struct RecordFields {
     explicit RecordFields(const db::RecordSet &rs);
+    // The names of the fields.
+    static QStringList names();
     int photoId, imageType, title, createDate, madeBy, description;
 };
 
@@ -67,14 +70,10 @@ private:
 };
 
 // Every record of a record set in its own order (reports).  The record set
-// does not move.
-//
-// Records read in ascending order come from one pass of the set's source
-// over its own connection, in key order, matched to the set's keys; a key
-// the pass does not hold (a record that no longer matches the source, one
-// added through the set) and any jump back are read through the set
-// itself.  The pass holds a read on the database until release(), the end
-// of the records or their destruction.
+// does not move.  The records are read by the set's RowReader: one pass of
+// the source, with what the pass cannot give read through the set.  The
+// pass holds a read on the database until release(), the end of the records
+// or their destruction.
 class RecordSetRecords : public PhotoRecords {
 public:
     explicit RecordSetRecords(db::RecordSet &rs);
@@ -84,11 +83,9 @@ public:
     void release() const override;
 
 private:
-    struct Pass;
-    bool fromPass(int i, PhotoRecord *r) const;
-
     db::RecordSet &m_rs;
     RecordFields m_fields;
-    mutable std::unique_ptr<Pass> m_pass;
+    mutable std::unique_ptr<db::RowReader> m_reader;
 };
+
 }  // namespace publish
