@@ -474,6 +474,81 @@ private slots:
         QCOMPARE(rs->positionOf(rs->bookmark()), n - 1);
     }
 
+    // The row reader: rows from one pass of the source, and through the set
+    // what the pass cannot give.  met() tells them apart: the pass reads the
+    // condition with its rows, a row read through the set leaves it unknown.
+    void rowReader_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<QStringList>("rows");  // "<key> <title> <met>"
+        const QStringList inOrder{"10 Photo 0 0", "20 Photo 1 0", "30 Photo 2 1", "40 Photo 3 0", "50 Photo 4 0"};
+        QTest::newRow("in order") << "" << QList<int>{0, 1, 2, 3, 4} << inOrder;
+        QTest::newRow("from a position") << "" << QList<int>{3, 4} << inOrder.mid(3);
+        QTest::newRow("deleted behind the back")
+            << "delete 30" << QList<int>{0, 1, 2, 3}
+            << QStringList{"10 Photo 0 0", "20 Photo 1 0", "30 deleted -1", "40 Photo 3 0"};
+        QTest::newRow("changed out of the source")
+            << "move 40 out" << QList<int>{2, 3, 4} << QStringList{"30 Photo 2 1", "40 Moved -1", "50 Photo 4 0"};
+        QTest::newRow("added out of order")
+            << "add 5" << QList<int>{0, 4, 5} << QStringList{"10 Photo 0 0", "50 Photo 4 0", "5 Early -1"};
+        QTest::newRow("requery") << "requery" << QList<int>{0, 1, 2, 3}
+                                 << QStringList{"10 Photo 0 0", "20 Photo 1 0", "40 Photo 3 -1", "50 Photo 4 -1"};
+        QTest::newRow("step back") << "" << QList<int>{0, 1, 2, 3, 1, 4}
+                                   << QStringList{"10 Photo 0 0", "20 Photo 1 0", "30 Photo 2 1", "40 Photo 3 0",
+                                                  "20 Photo 1 -1", "50 Photo 4 0"};
+    }
+
+    void rowReader()
+    {
+        QFETCH(QString, change);
+        QFETCH(QList<int>, positions);
+        QFETCH(QStringList, rows);
+        Catalogue cat(5);
+        auto rs = cat.open(kAll + " WHERE MadeBy = 'Ann'");
+        if (change == "delete 30" || change == "requery")
+            cat.other.execute("DELETE FROM tblPhotos WHERE PhotoID = 30");
+        if (change == "move 40 out")
+            cat.other.execute("UPDATE tblPhotos SET Title = 'Moved', MadeBy = 'Bob' WHERE PhotoID = 40");
+        if (change == "add 5") {
+            rs->addNew();
+            rs->setValue("PhotoID", 5);
+            rs->setValue("Title", "Early");
+            rs->setValue("MadeBy", "Ann");
+            rs->update();
+        }
+        const int title = rs->fieldIndex("Title");
+        db::RowReader reader(*rs, positions.first(), {"Title"}, "Title = 'Photo 2'");
+        QStringList seen;
+        for (const int p : positions) {
+            if (seen.size() == 2 && change == "requery")
+                rs->requery();
+            QVERIFY(reader.read(p));
+            seen << QStringLiteral("%1 %2 %3")
+                        .arg(reader.key())
+                        .arg(reader.isDeleted() ? QStringLiteral("deleted") : reader.value(title).toString())
+                        .arg(reader.met());
+        }
+        QCOMPARE(seen, rows);
+        QVERIFY(!reader.read(rs->recordCount()));
+        QVERIFY(!reader.read(-1));
+    }
+
+    void rowReaderOverAnySource()
+    {
+        // The fields read by index of the set, whatever the source's column
+        // order; a source the pass cannot read is read through the set.
+        Catalogue cat({"c", "a", "b"});
+        auto rs = cat.open("SELECT Title, PhotoID FROM tblPhotos WHERE Title <> ? ORDER BY Title", {"a"});
+        for (const QString &condition : {QString(), QStringLiteral("no_such_function(Title)")}) {
+            db::RowReader reader(*rs, 0, {}, condition);
+            QStringList seen;
+            for (int p = 0; reader.read(p); ++p)
+                seen << reader.value(1).toString() + reader.value(0).toString();
+            QCOMPARE(seen, (QStringList{"10c", "30b"}));
+        }
+    }
+
     void folderSourceThroughWorkDatabase()
     {
         // The set as the main window opens it: on the work database, over
