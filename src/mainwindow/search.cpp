@@ -178,61 +178,17 @@ bool valueMatches(const Criterion &c, const FastText &fast, sqlite3_value *v)
     return Matches(c, toVariant(v));
 }
 
-// The criterion as an SQL function of the one search that registers it, so
-// the engine passes over the records that do not match without handing each
-// one to the program.
-constexpr const char *kMatchFunction = "orl_find_match";
-
-struct MatchContext {
-    const Criterion *criterion;
-    const FastText *fast;
-};
-
-void sqlMatch(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    const auto *m = static_cast<const MatchContext *>(sqlite3_user_data(ctx));
-    sqlite3_result_int(ctx, valueMatches(*m->criterion, *m->fast, argv[0]) ? 1 : 0);
-}
-
-// Registers the function for its lifetime; registered() is false when the
-// engine refused (the rows are then matched here, one by one).
-class MatchFunction {
-public:
-    MatchFunction(sqlite3 *h, MatchContext *ctx) : m_h(h)
-    {
-        m_on = h && sqlite3_create_function(h, kMatchFunction, 1, SQLITE_UTF8, ctx, sqlMatch, nullptr, nullptr)
-                        == SQLITE_OK;
-    }
-    ~MatchFunction()
-    {
-        if (m_on)
-            sqlite3_create_function(m_h, kMatchFunction, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
-    }
-    MatchFunction(const MatchFunction &) = delete;
-    MatchFunction &operator=(const MatchFunction &) = delete;
-    bool registered() const { return m_on; }
-
-private:
-    sqlite3 *m_h;
-    bool m_on = false;
-};
-
 // The position of the first record from position start on that meets the
-// criterion, -1 for none.  The set's RowReader reads the records; the engine
-// matches the rows of its pass, and the records it reads through the set are
-// matched here.
+// criterion, -1 for none.  The set's RowReader reads the records: the engine
+// runs the criterion on the rows of its pass (the value never enters SQL
+// text), and the records it reads through the set are matched here.
 int findFrom(db::RecordSet &rs, int start, const Criterion &c)
 {
     const FastText fast(c);
-    MatchContext ctx{&c, &fast};
-    // Declared before the reader whose statement uses it, so it outlives it.
-    const MatchFunction function(rs.connection().handle(), &ctx);
-    const QString condition = function.registered()
-                                  ? QStringLiteral("%1(%2)").arg(QLatin1String(kMatchFunction), db::quotedName(c.field))
-                                  : QString();
     const int field = rs.fieldIndex(c.field);
     start = std::max(start, 0);
-    db::RowReader reader(rs, start, {c.field}, condition);
+    db::RowReader reader(rs, start, {c.field}, c.field,
+                         [&](sqlite3_value *v) { return valueMatches(c, fast, v); });
     for (int i = start; reader.read(i); ++i) {
         const int met = reader.met();
         if (met == 1 || (met < 0 && !reader.isDeleted() && Matches(c, reader.value(field))))

@@ -17,6 +17,8 @@
 
 #include "platform/db.h"
 
+struct sqlite3_value;
+
 #include <QDateTime>
 #include <QHashFunctions>
 #include <QMetaType>
@@ -251,6 +253,7 @@ private:
     std::vector<qint64> m_keys;
     int m_sortedCount = 0;   // keys[0, sortedCount) ascending; the rest added
     quint64 m_load = 0;
+    quint64 m_keyChanges = 0;  // keys added or deleted through the set since the load
     int m_pos = -1;          // -1 BOF, size() EOF
     bool m_onDeleted = false;  // standing on a record just deleted; m_pos = the record after it
     bool m_noMatch = false;
@@ -276,17 +279,21 @@ private:
 // cannot give is read through the set itself, afresh from the base table,
 // so every row reads as the set would read it now: a record deleted or no
 // longer in the source, one added through the set out of key order, every
-// row once the set was requeried, and any step back.  The pass holds a read
-// on the database until release(), the end of the rows or destruction.
+// row once the set's keys changed (a requery, an add or a delete through
+// the set), and any step back.  The pass holds a read on the database until
+// release(), the end of the rows or destruction.
 class RowReader {
 public:
+    // A test of a field's stored value (NULL included) as the engine holds
+    // it.  The engine runs it on every row of the pass and hands over only
+    // the rows that meet it: a value a user typed stays in the test and
+    // never enters SQL text.
+    using ValueTest = std::function<bool(sqlite3_value *)>;
+
     // Reads from position `from` on.  `fields`: the fields the caller reads
-    // (all of the set's when empty).  `condition`: an SQL expression over
-    // the source's columns that the pass reads with each row (see met()); it
-    // holds no value a user typed (such a value goes through an SQL function
-    // of the caller's).
+    // (all of the set's when empty); `testField` and `test`: see met().
     explicit RowReader(const RecordSet &rs, int from = 0, const QStringList &fields = {},
-                       const QString &condition = {});
+                       const QString &testField = {}, ValueTest test = {});
     ~RowReader();
     RowReader(const RowReader &) = delete;
     RowReader &operator=(const RowReader &) = delete;
@@ -294,30 +301,42 @@ public:
     // Reads the row at a position; false outside 0..recordCount()-1.
     bool read(int position);
     // The row read: deleted, its key and a field's value by the set's field
-    // index (NULL for -1).
+    // index (NULL for -1, and for a row that does not meet the test).
     bool isDeleted() const;
     qint64 key() const;
     QVariant value(int field) const;
-    // The condition for the row read: 1 met, 0 not met, -1 not known (no
-    // condition, or a row read through the set: the caller decides).
+    // The test for the row read: 1 met, 0 not met (the row's values are not
+    // read), -1 not known (no test, or a row read through the set: the
+    // caller decides).
     int met() const;
 
     // Lets go of the pass; later rows are read through the set.
     void release();
 
 private:
+    struct Engine;
     bool fromPass(int position);
-    void openPass(int from, const QStringList &fields, const QString &condition);
+    bool stepPass();
+    void openPass(int from, const QStringList &fields, const QString &testField);
+    bool sameKeys() const;
 
     const RecordSet &m_rs;
-    quint64 m_load = 0;         // the load the pass was made for
-    Statement m_pass;           // empty: no pass (any more)
-    std::vector<int> m_column;  // the set's field index -> the pass's column, -1 for none
-    int m_metColumn = -1;
-    bool m_onRow = false;       // the pass stands on a row with an integer key
-    qint64 m_rowKey = 0;
-    bool m_inPass = false;      // the row read comes from the pass
-    Row m_row;                  // else the row read through the set
+    quint64 m_load = 0;           // the set's keys the pass was made for
+    quint64 m_keyChanges = 0;
+    ValueTest m_test;
+    std::unique_ptr<Engine> m_engine;  // the test as the engine runs it; null: run here
+    Statement m_pass;             // empty: no pass (any more)
+    std::vector<int> m_column;    // the set's field index -> the pass's column, -1 for none
+    int m_testColumn = -1;        // the tested value, when the test runs here
+    qint64 m_behind = 0;          // keys up to this one are behind the pass
+    qint64 m_rowKey = 0;          // the pass's row
+    bool m_onRow = false;         // the pass stands on a row with an integer key
+    bool m_ended = false;         // the pass read its last row
+    qint64 m_key = 0;             // the row read
+    int m_last = -1;              // its position
+    int m_met = -1;
+    bool m_inPass = false;        // the row read comes from the pass
+    Row m_row;                    // else the row read through the set
 };
 
 }  // namespace db

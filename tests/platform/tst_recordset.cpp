@@ -3,6 +3,8 @@
 #include "platform/recordset.h"
 #include "support/fixture.h"
 
+#include <sqlite3.h>
+
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -475,28 +477,32 @@ private slots:
     }
 
     // The row reader: rows from one pass of the source, and through the set
-    // what the pass cannot give.  met() tells them apart: the pass reads the
-    // condition with its rows, a row read through the set leaves it unknown.
+    // what the pass cannot give.  met() tells them apart: the engine runs the
+    // test on the pass's rows (1, or 0 for a row it passed over), a row read
+    // through the set leaves it unknown (-1).
     void rowReader_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QList<int>>("positions");
-        QTest::addColumn<QStringList>("rows");  // "<key> <title> <met>"
-        const QStringList inOrder{"10 Photo 0 0", "20 Photo 1 0", "30 Photo 2 1", "40 Photo 3 0", "50 Photo 4 0"};
+        QTest::addColumn<QStringList>("rows");  // "<key> <title> <met>"; "-" for a row not read
+        const QStringList inOrder{"10 Photo 0 1", "20 Photo 1 1", "30 - 0", "40 Photo 3 1", "50 Photo 4 1"};
         QTest::newRow("in order") << "" << QList<int>{0, 1, 2, 3, 4} << inOrder;
         QTest::newRow("from a position") << "" << QList<int>{3, 4} << inOrder.mid(3);
         QTest::newRow("deleted behind the back")
-            << "delete 30" << QList<int>{0, 1, 2, 3}
-            << QStringList{"10 Photo 0 0", "20 Photo 1 0", "30 deleted -1", "40 Photo 3 0"};
+            << "delete 20" << QList<int>{0, 1, 2, 3} << QStringList{"10 Photo 0 1", "20 deleted -1", "30 - 0", "40 Photo 3 1"};
         QTest::newRow("changed out of the source")
-            << "move 40 out" << QList<int>{2, 3, 4} << QStringList{"30 Photo 2 1", "40 Moved -1", "50 Photo 4 0"};
+            << "move 40 out" << QList<int>{2, 3, 4} << QStringList{"30 - 0", "40 Moved -1", "50 Photo 4 1"};
         QTest::newRow("added out of order")
-            << "add 5" << QList<int>{0, 4, 5} << QStringList{"10 Photo 0 0", "50 Photo 4 0", "5 Early -1"};
+            << "add 5" << QList<int>{0, 4, 5} << QStringList{"10 Photo 0 1", "50 Photo 4 1", "5 Early -1"};
         QTest::newRow("requery") << "requery" << QList<int>{0, 1, 2, 3}
-                                 << QStringList{"10 Photo 0 0", "20 Photo 1 0", "40 Photo 3 -1", "50 Photo 4 -1"};
-        QTest::newRow("step back") << "" << QList<int>{0, 1, 2, 3, 1, 4}
-                                   << QStringList{"10 Photo 0 0", "20 Photo 1 0", "30 Photo 2 1", "40 Photo 3 0",
-                                                  "20 Photo 1 -1", "50 Photo 4 0"};
+                                 << QStringList{"10 Photo 0 1", "20 deleted -1", "40 Photo 3 -1", "50 Photo 4 -1"};
+        QTest::newRow("step back") << "" << QList<int>{0, 1, 2, 3, 2, 1, 4}
+                                   << QStringList{"10 Photo 0 1", "20 Photo 1 1", "30 - 0", "40 Photo 3 1",
+                                                  "30 Photo 2 -1", "20 Photo 1 -1", "50 Photo 4 1"};
+        // A statement still running on the set's connection: the engine
+        // cannot take the test, the reader runs it on the pass's rows.
+        QTest::newRow("connection busy") << "busy" << QList<int>{1, 2, 3}
+                                         << QStringList{"20 Photo 1 1", "30 - 0", "40 Photo 3 1"};
     }
 
     void rowReader()
@@ -506,8 +512,8 @@ private slots:
         QFETCH(QStringList, rows);
         Catalogue cat(5);
         auto rs = cat.open(kAll + " WHERE MadeBy = 'Ann'");
-        if (change == "delete 30" || change == "requery")
-            cat.other.execute("DELETE FROM tblPhotos WHERE PhotoID = 30");
+        if (change == "delete 20" || change == "requery")
+            cat.other.execute("DELETE FROM tblPhotos WHERE PhotoID = 20");
         if (change == "move 40 out")
             cat.other.execute("UPDATE tblPhotos SET Title = 'Moved', MadeBy = 'Bob' WHERE PhotoID = 40");
         if (change == "add 5") {
@@ -517,17 +523,25 @@ private slots:
             rs->setValue("MadeBy", "Ann");
             rs->update();
         }
+        db::Statement busy;
+        if (change == "busy") {
+            busy = rs->connection().prepare("SELECT 1 UNION ALL SELECT 2");
+            QVERIFY(busy.step());
+        }
         const int title = rs->fieldIndex("Title");
-        db::RowReader reader(*rs, positions.first(), {"Title"}, "Title = 'Photo 2'");
+        const auto notPhoto2 = [](sqlite3_value *v) {
+            return QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(v))) != "Photo 2";
+        };
+        db::RowReader reader(*rs, positions.first(), {"Title"}, "Title", notPhoto2);
         QStringList seen;
         for (const int p : positions) {
             if (seen.size() == 2 && change == "requery")
                 rs->requery();
             QVERIFY(reader.read(p));
-            seen << QStringLiteral("%1 %2 %3")
-                        .arg(reader.key())
-                        .arg(reader.isDeleted() ? QStringLiteral("deleted") : reader.value(title).toString())
-                        .arg(reader.met());
+            const QString shown = reader.isDeleted()   ? QStringLiteral("deleted")
+                                  : reader.met() == 0 ? QStringLiteral("-")
+                                                      : reader.value(title).toString();
+            seen << QStringLiteral("%1 %2 %3").arg(reader.key()).arg(shown).arg(reader.met());
         }
         QCOMPARE(seen, rows);
         QVERIFY(!reader.read(rs->recordCount()));
@@ -536,16 +550,16 @@ private slots:
 
     void rowReaderOverAnySource()
     {
-        // The fields read by index of the set, whatever the source's column
-        // order; a source the pass cannot read is read through the set.
+        // Fields by the set's index, whatever the source's column order, its
+        // parameters and its own order; every field when none is named.
         Catalogue cat({"c", "a", "b"});
         auto rs = cat.open("SELECT Title, PhotoID FROM tblPhotos WHERE Title <> ? ORDER BY Title", {"a"});
-        for (const QString &condition : {QString(), QStringLiteral("no_such_function(Title)")}) {
-            db::RowReader reader(*rs, 0, {}, condition);
+        for (const QStringList &fields : {QStringList(), QStringList{"Title"}}) {
+            db::RowReader reader(*rs, 0, fields);
             QStringList seen;
             for (int p = 0; reader.read(p); ++p)
-                seen << reader.value(1).toString() + reader.value(0).toString();
-            QCOMPARE(seen, (QStringList{"10c", "30b"}));
+                seen << reader.value(1).toString() + reader.value(0).toString() + QString::number(reader.met());
+            QCOMPARE(seen, (QStringList{"10c-1", "30b-1"}));
         }
     }
 
