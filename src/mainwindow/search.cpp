@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace search {
 
@@ -186,14 +185,11 @@ int findFrom(db::RecordSet &rs, int start, const Criterion &c)
 {
     const FastText fast(c);
     const int field = rs.fieldIndex(c.field);
-    start = std::max(start, 0);
     db::RowReader reader(rs, start, {c.field}, c.field,
                          [&](sqlite3_value *v) { return valueMatches(c, fast, v); });
-    for (int i = start; reader.read(i); ++i) {
-        const int met = reader.met();
-        if (met == 1 || (met < 0 && !reader.isDeleted() && Matches(c, reader.value(field))))
+    for (int i = reader.readNext(start); i >= 0; i = reader.readNext(i + 1))
+        if (reader.met() == 1 || (!reader.isDeleted() && Matches(c, reader.value(field))))
             return i;
-    }
     return -1;
 }
 

@@ -645,7 +645,11 @@ struct RowReader::Engine {
         auto *e = static_cast<Engine *>(sqlite3_user_data(ctx));
         if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
             e->note(sqlite3_value_int64(argv[0]));
-        sqlite3_result_int(ctx, (*e->test)(argv[1]) ? 1 : 0);
+        try {
+            sqlite3_result_int(ctx, (*e->test)(argv[1]) ? 1 : 0);
+        } catch (...) {
+            sqlite3_result_error(ctx, "the value test failed", -1);
+        }
     }
 
     // Registers the function; false when the engine refuses (a statement
@@ -797,7 +801,8 @@ bool RowReader::read(int position)
 {
     m_inPass = false;
     m_met = -1;
-    m_row = Row();
+    if (m_row.isValid())
+        m_row = Row();
     if (position < 0 || position >= m_rs.recordCount())
         return false;
     m_key = m_rs.m_keys[size_t(position)];
@@ -806,6 +811,22 @@ bool RowReader::read(int position)
     if (!m_inPass)
         m_row = m_rs.fetchOne(m_key);
     return true;
+}
+
+int RowReader::readNext(int position)
+{
+    for (int p = std::max(position, 0); read(p); ++p) {
+        if (m_met != 0)
+            return p;
+        // The positions up to the pass's row that the engine saw fail the
+        // test, without a read each.
+        const int sorted = m_rs.m_sortedCount;
+        while (m_engine && p + 1 < sorted && m_engine->inSource[size_t(p + 1)]
+               && (m_ended || m_rs.m_keys[size_t(p + 1)] < m_rowKey))
+            ++p;
+        m_last = p;
+    }
+    return -1;
 }
 
 bool RowReader::isDeleted() const { return !m_inPass && m_row.isDeleted(); }

@@ -300,6 +300,10 @@ public:
 
     // Reads the row at a position; false outside 0..recordCount()-1.
     bool read(int position);
+    // Reads the first row from position on that the test does not rule
+    // out (one that meets it, or one read through the set) and returns its
+    // position; -1 past the last row.
+    int readNext(int position);
     // The row read: deleted, its key and a field's value by the set's field
     // index (NULL for -1, and for a row that does not meet the test).
     bool isDeleted() const;

@@ -546,6 +546,20 @@ private slots:
         QCOMPARE(seen, rows);
         QVERIFY(!reader.read(rs->recordCount()));
         QVERIFY(!reader.read(-1));
+
+        // Walking to the rows the test does not rule out: the same rows
+        // less those known to fail it.
+        if (change == "requery")
+            return;
+        db::RowReader walker(*rs, positions.first(), {"Title"}, "Title", notPhoto2);
+        QList<int> expected, walked;
+        for (int i = 0; i < positions.size(); ++i)
+            if (!rows.at(i).endsWith(" 0") && (i == 0 || positions.at(i) > positions.at(i - 1)))
+                expected << positions.at(i);
+        for (int p = walker.readNext(positions.first()); p >= 0 && p <= positions.last(); p = walker.readNext(p + 1))
+            if (positions.contains(p))
+                walked << p;
+        QCOMPARE(walked, expected);
     }
 
     void rowReaderOverAnySource()
