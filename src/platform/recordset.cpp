@@ -620,19 +620,18 @@ void RecordSet::deleteRecord()
 struct RowReader::Engine {
     sqlite3 *db = nullptr;
     QByteArray name;
-    const RecordSet *rs = nullptr;
     const ValueTest *test = nullptr;
-    std::vector<char> inSource;  // by position, the set's ordered keys
-    int hint = 0;                 // where the next key is likely to stand
+    const qint64 *keys = nullptr;  // the set's ordered keys, as they stand for the pass
+    int sorted = 0;
+    std::vector<char> inSource;    // by position
+    int hint = 0;                  // where the next key is likely to stand
 
     void note(qint64 key)
     {
-        const std::vector<qint64> &keys = rs->m_keys;
-        const int sorted = rs->m_sortedCount;
         int p = hint;
-        if (p >= sorted || keys[size_t(p)] != key) {
-            const auto it = std::lower_bound(keys.begin(), keys.begin() + sorted, key);
-            p = it != keys.begin() + sorted && *it == key ? int(it - keys.begin()) : -1;
+        if (p >= sorted || keys[p] != key) {
+            const qint64 *it = std::lower_bound(keys, keys + sorted, key);
+            p = it != keys + sorted && *it == key ? int(it - keys) : -1;
         }
         if (p >= 0) {
             inSource[size_t(p)] = 1;
@@ -712,8 +711,9 @@ void RowReader::openPass(int from, const QStringList &fields, const QString &tes
     if (m_test) {
         auto engine = std::make_unique<Engine>();
         engine->db = m_rs.m_db.handle();
-        engine->rs = &m_rs;
         engine->test = &m_test;
+        engine->keys = m_rs.m_keys.data();
+        engine->sorted = m_rs.m_sortedCount;
         engine->inSource.assign(size_t(m_rs.m_sortedCount), 0);
         engine->hint = from;
         if (engine->add()) {
