@@ -286,8 +286,9 @@ class RowReader {
 public:
     // A test of a field's stored value (NULL included) as the engine holds
     // it.  The engine runs it on every row of the pass and hands over only
-    // the rows that meet it: a value a user typed stays in the test and
-    // never enters SQL text.
+    // the rows that meet it (when the engine cannot take it, a statement
+    // still running on the connection, the reader runs it on each row): a
+    // value a user typed stays in the test and never enters SQL text.
     using ValueTest = std::function<bool(sqlite3_value *)>;
 
     // Reads from position `from` on.  `fields`: the fields the caller reads
