@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace search {
 
@@ -178,143 +177,19 @@ bool valueMatches(const Criterion &c, const FastText &fast, sqlite3_value *v)
     return Matches(c, toVariant(v));
 }
 
-// The criterion as an SQL function of the one search that registers it, so
-// the engine passes over the records that do not match without handing each
-// one to the program.
-constexpr const char *kMatchFunction = "orl_find_match";
-
-struct MatchContext {
-    const Criterion *criterion;
-    const FastText *fast;
-};
-
-void sqlMatch(sqlite3_context *ctx, int, sqlite3_value **argv)
+// The position of the first record from position start on that meets the
+// criterion, -1 for none.  The set's RowReader reads the records: the engine
+// runs the criterion on the rows of its pass (the value never enters SQL
+// text), and the records it reads through the set are matched here.
+int findFrom(db::RecordSet &rs, int start, const Criterion &c)
 {
-    const auto *m = static_cast<const MatchContext *>(sqlite3_user_data(ctx));
-    sqlite3_result_int(ctx, valueMatches(*m->criterion, *m->fast, argv[0]) ? 1 : 0);
-}
-
-// Registers the function for its lifetime; registered() is false when the
-// engine refused (the rows are then matched here, one by one).
-class MatchFunction {
-public:
-    MatchFunction(sqlite3 *h, MatchContext *ctx) : m_h(h)
-    {
-        m_on = h && sqlite3_create_function(h, kMatchFunction, 1, SQLITE_UTF8, ctx, sqlMatch, nullptr, nullptr)
-                        == SQLITE_OK;
-    }
-    ~MatchFunction()
-    {
-        if (m_on)
-            sqlite3_create_function(m_h, kMatchFunction, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
-    }
-    MatchFunction(const MatchFunction &) = delete;
-    MatchFunction &operator=(const MatchFunction &) = delete;
-    bool registered() const { return m_on; }
-
-private:
-    sqlite3 *m_h;
-    bool m_on = false;
-};
-
-// Reads the set's records from position start on, in set order, and returns
-// the position of the first that meets the criterion, -1 for none.  Runs of
-// ascending keys (the whole set, unless records were added to it) are read
-// as a unit: by one ordered scan of the base table over the run's key range
-// when the run fills that range densely enough, else by key in chunks.
-int findFrom(db::RecordSet &rs, int start, const Criterion &c, ReadPath path)
-{
-    const int n = rs.recordCount();
-    auto key = [&rs](int i) { return rs.bookmarkAt(i).key; };
     const FastText fast(c);
-    MatchContext ctx{&c, &fast};
-    // Declared before the statements that use it, so it outlives them.
-    const MatchFunction function(rs.connection().handle(), &ctx);
-    const bool inSql = function.registered();
-    auto rowMatches = [&](const db::Statement &st) {
-        return inSql || valueMatches(c, fast, sqlite3_column_value(st.handle(), 1));
-    };
-
-    const QString base = db::quotedName(rs.options().baseTable);
-    const QString keyCol = db::quotedName(rs.options().keyColumn);
-    const QString col = db::quotedName(c.field);
-    const QString select = QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(keyCol, col, base);
-    const QString filter =
-        inSql ? QStringLiteral(" AND %1(%2)").arg(QLatin1String(kMatchFunction), col) : QString();
-    constexpr int kChunk = 256;
-    db::Statement scan;
-    db::Statement byKey;
-
-    for (int i = std::max(start, 0); i < n;) {
-        int j = i + 1;
-        while (j < n && key(j) > key(j - 1))
-            ++j;
-        const qint64 lo = key(i), hi = key(j - 1);
-        const quint64 span = quint64(hi) - quint64(lo) + 1;
-        const bool dense = path == ReadPath::Scan
-                           || (path == ReadPath::Auto && span <= 4 * quint64(j - i) + 64);
-        if (dense) {
-            if (!scan.handle())
-                scan = rs.connection().prepare(
-                    select + QStringLiteral("%1 >= ? AND %1 <= ?").arg(keyCol) + filter
-                    + QStringLiteral(" ORDER BY %1").arg(keyCol));
-            scan.reset();
-            scan.bind(1, lo).bind(2, hi);
-            int p = i;
-            while (scan.step()) {
-                const qint64 k = sqlite3_column_int64(scan.handle(), 0);
-                // The first position of the run whose key is not below k.
-                int a = p, b = j;
-                while (a < b) {
-                    const int mid = a + (b - a) / 2;
-                    if (key(mid) < k)
-                        a = mid + 1;
-                    else
-                        b = mid;
-                }
-                p = a;
-                if (p >= j)
-                    break;
-                if (key(p) == k && rowMatches(scan)) {
-                    scan.reset();
-                    return p;
-                }
-            }
-            scan.reset();
-        } else {
-            if (!byKey.handle())
-                byKey = rs.connection().prepare(
-                    select + keyCol + QStringLiteral(" IN (%1)").arg(db::placeholders(kChunk)) + filter);
-            for (int a = i; a < j; a += kChunk) {
-                const int b = std::min(j, a + kChunk);
-                std::vector<qint64> keys;
-                keys.reserve(size_t(b - a));
-                byKey.reset();
-                for (int m = 0; m < kChunk; ++m) {
-                    if (a + m < b) {
-                        keys.push_back(key(a + m));
-                        byKey.bind(m + 1, keys.back());
-                    } else {
-                        byKey.bind(m + 1, QVariant());
-                    }
-                }
-                int best = -1;
-                while (byKey.step()) {
-                    const qint64 k = sqlite3_column_int64(byKey.handle(), 0);
-                    const auto it = std::lower_bound(keys.begin(), keys.end(), k);
-                    if (it == keys.end() || *it != k)
-                        continue;
-                    const int p = a + int(it - keys.begin());
-                    if ((best < 0 || p < best) && rowMatches(byKey))
-                        best = p;
-                }
-                byKey.reset();
-                if (best >= 0)
-                    return best;
-            }
-        }
-        i = j;
-    }
+    const int field = rs.fieldIndex(c.field);
+    db::RowReader reader(rs, start, {c.field}, c.field,
+                         [&](sqlite3_value *v) { return valueMatches(c, fast, v); });
+    for (int i = reader.readNext(start); i >= 0; i = reader.readNext(i + 1))
+        if (reader.met() == 1 || (!reader.isDeleted() && Matches(c, reader.value(field))))
+            return i;
     return -1;
 }
 
@@ -409,6 +284,7 @@ bool FindRecord(db::RecordSet &rs, const Criterion &c, Direction direction, Read
     if (rs.recordCount() == 0)
         return false;
     int start = 0;
+    bool bySet = path == ReadPath::ByKey;
     if (direction == Direction::Next) {
         if (rs.hasCurrent()) {
             start = rs.absolutePosition() + 1;
@@ -417,14 +293,18 @@ bool FindRecord(db::RecordSet &rs, const Criterion &c, Direction direction, Read
                 return false;
             // Standing on a record just deleted: the set knows which record
             // follows it.
-            const int index = rs.fieldIndex(c.field);
-            return rs.findNext([&](const db::Row &r) { return Matches(c, r.value(index)); });
+            bySet = true;
         }
+    }
+    if (bySet) {
+        const int index = rs.fieldIndex(c.field);
+        const auto meets = [&](const db::Row &r) { return Matches(c, r.value(index)); };
+        return direction == Direction::First ? rs.findFirst(meets) : rs.findNext(meets);
     }
     const int p = c.kind == FieldKind::Number && path == ReadPath::Auto
                           && c.field.compare(rs.options().keyColumn, Qt::CaseInsensitive) == 0
                       ? findKey(rs, start, c)
-                      : findFrom(rs, start, c, path);
+                      : findFrom(rs, start, c);
     if (p < 0)
         return false;
     rs.setAbsolutePosition(p);

@@ -60,10 +60,9 @@ bool Matches(const Criterion &c, const QVariant &value);
 
 enum class Direction { First, Next };
 
-// How the records are read: Auto chooses by how densely the set's keys fill
-// their range (one ordered scan of the base table for dense runs such as a
-// whole catalogue, reads by key for sparse ones); the others force a way
-// (tests compare them).
+// How the records are read: Auto and Scan by the record set's RowReader
+// (Auto finds a number in the key field by the set's keys); ByKey by the
+// set's own find, reading its rows by key in chunks (tests compare them).
 enum class ReadPath { Auto, Scan, ByKey };
 
 // Moves the record set to the first record that meets the criterion

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace db {
 
@@ -568,6 +569,7 @@ void RecordSet::update()
             const int oldCount = recordCount();
             const bool sorted = m_sortedCount == oldCount && (oldCount == 0 || m_keys.back() < key);
             m_keys.push_back(key);
+            ++m_keyChanges;
             if (sorted)
                 ++m_sortedCount;
             if (!m_onDeleted && m_pos == oldCount && oldCount > 0)
@@ -600,6 +602,7 @@ void RecordSet::deleteRecord()
     if (n == 0)
         throw recordIsDeleted();
     m_keys.erase(m_keys.begin() + m_pos);
+    ++m_keyChanges;
     if (m_pos < m_sortedCount)
         --m_sortedCount;
     clearCache();
@@ -607,5 +610,237 @@ void RecordSet::deleteRecord()
     emit rowsChanged();
     emit repositioned();
 }
+
+// --------------------------------------------------------------- RowReader
+
+// The value test as an SQL function of one reader.  The engine calls it with
+// each row's key and tested value; it notes which of the set's positions the
+// source still holds (so a position the pass passes over is known not to
+// meet the test, not to be gone) and answers the test.
+struct RowReader::Engine {
+    sqlite3 *db = nullptr;
+    QByteArray name;
+    const ValueTest *test = nullptr;
+    const qint64 *keys = nullptr;  // the set's ordered keys, as they stand for the pass
+    int sorted = 0;
+    std::vector<char> inSource;    // by position
+    int hint = 0;                  // where the next key is likely to stand
+
+    void note(qint64 key)
+    {
+        int p = hint;
+        if (p >= sorted || keys[p] != key) {
+            const qint64 *it = std::lower_bound(keys, keys + sorted, key);
+            p = it != keys + sorted && *it == key ? int(it - keys) : -1;
+        }
+        if (p >= 0) {
+            inSource[size_t(p)] = 1;
+            hint = p + 1;
+        }
+    }
+
+    static void call(sqlite3_context *ctx, int, sqlite3_value **argv)
+    {
+        auto *e = static_cast<Engine *>(sqlite3_user_data(ctx));
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+            e->note(sqlite3_value_int64(argv[0]));
+        try {
+            sqlite3_result_int(ctx, (*e->test)(argv[1]) ? 1 : 0);
+        } catch (...) {
+            sqlite3_result_error(ctx, "the value test failed", -1);
+        }
+    }
+
+    // Registers the function; false when the engine refuses (a statement
+    // still runs on the connection): the test then runs in the reader.
+    bool add()
+    {
+        static std::atomic<quint64> serial{0};
+        name = "orl_row_reader_" + QByteArray::number(++serial);
+        return db && sqlite3_create_function(db, name.constData(), 2, SQLITE_UTF8, this, call, nullptr, nullptr)
+                         == SQLITE_OK;
+    }
+    ~Engine()
+    {
+        if (db)
+            sqlite3_create_function(db, name.constData(), 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    }
+};
+
+RowReader::RowReader(const RecordSet &rs, int from, const QStringList &fields, const QString &testField,
+                     ValueTest test)
+    : m_rs(rs), m_load(rs.m_load), m_keyChanges(rs.m_keyChanges), m_test(std::move(test))
+{
+    try {
+        openPass(from, fields, testField);
+    } catch (const Error &) {
+        // The source cannot be read this way: every row through the set.
+        release();
+    }
+}
+
+RowReader::~RowReader()
+{
+    m_pass = Statement();  // before the function it may call
+}
+
+void RowReader::openPass(int from, const QStringList &fields, const QString &testField)
+{
+    if (!m_rs.m_fields || from < 0 || from >= m_rs.recordCount())
+        return;
+    const QStringList &names = m_rs.m_fields->names;
+    const int keyIndex = m_rs.m_fields->keyIndex;
+    const int tested = m_test ? m_rs.fieldIndex(testField) : -1;
+    if (m_test && tested < 0)
+        throw Error(-1, QStringLiteral("Field '%1' is not in the record set.").arg(testField));
+    m_column.assign(size_t(names.size()), -1);
+    QStringList cols;
+    const auto add = [&](int field) {
+        if (field >= 0 && m_column[size_t(field)] < 0) {
+            m_column[size_t(field)] = int(cols.size());
+            cols << quotedName(names.at(field));
+        }
+    };
+    add(keyIndex);
+    for (int i = 0; i < names.size(); ++i)
+        add(fields.isEmpty() ? i : -1);
+    for (const QString &f : fields)
+        add(m_rs.fieldIndex(f));
+    const QString key = quotedName(names.at(keyIndex));
+    QString where = key + QStringLiteral(" >= ?");
+    if (m_test) {
+        auto engine = std::make_unique<Engine>();
+        engine->db = m_rs.m_db.handle();
+        engine->test = &m_test;
+        engine->keys = m_rs.m_keys.data();
+        engine->sorted = m_rs.m_sortedCount;
+        engine->inSource.assign(size_t(m_rs.m_sortedCount), 0);
+        engine->hint = from;
+        if (engine->add()) {
+            where += QStringLiteral(" AND %1(%2, %3)")
+                         .arg(QString::fromLatin1(engine->name), key, quotedName(names.at(tested)));
+            m_engine = std::move(engine);
+        } else {
+            add(tested);
+            m_testColumn = m_column[size_t(tested)];
+        }
+    }
+    Statement st = m_rs.m_db.prepare(QStringLiteral("SELECT %1 FROM (%2\n) WHERE %3 ORDER BY %4")
+                                         .arg(cols.join(QLatin1String(", ")), m_rs.m_sql, where, key));
+    st.bindAll(m_rs.m_params);
+    // The bound on the key is the statement's last parameter.
+    const qint64 first = m_rs.m_keys[size_t(from)];
+    st.bind(sqlite3_bind_parameter_count(st.handle()), first);
+    m_behind = first == std::numeric_limits<qint64>::min() ? first : first - 1;
+    m_pass = std::move(st);
+}
+
+void RowReader::release()
+{
+    m_pass = Statement();
+    m_engine.reset();
+    m_onRow = false;
+    m_ended = false;
+}
+
+bool RowReader::sameKeys() const { return m_rs.m_load == m_load && m_rs.m_keyChanges == m_keyChanges; }
+
+// Steps the pass to its next row; false at its end, which ends the read.
+bool RowReader::stepPass()
+{
+    if (m_onRow)
+        m_behind = m_rowKey;
+    m_onRow = false;
+    if (!m_pass.step()) {
+        m_pass.reset();
+        m_ended = true;
+        return false;
+    }
+    sqlite3_stmt *h = m_pass.handle();
+    m_onRow = sqlite3_column_type(h, 0) == SQLITE_INTEGER;
+    m_rowKey = m_onRow ? sqlite3_column_int64(h, 0) : 0;
+    return true;
+}
+
+bool RowReader::fromPass(int position)
+{
+    if (!m_pass.handle() || position >= m_rs.m_sortedCount)
+        return false;
+    if (!sameKeys()) {  // the pass was made for other keys
+        release();
+        return false;
+    }
+    const qint64 key = m_rs.m_keys[size_t(position)];
+    if (position < m_last || key <= m_behind)  // a step back, or a row the pass left behind
+        return false;
+    try {
+        while (!m_ended && (!m_onRow || m_rowKey < key))
+            if (!stepPass())
+                break;
+    } catch (const Error &) {
+        release();
+        return false;
+    }
+    if (m_onRow && m_rowKey == key) {
+        if (m_engine)
+            m_met = 1;
+        else if (m_testColumn >= 0)
+            m_met = m_test(sqlite3_column_value(m_pass.handle(), m_testColumn)) ? 1 : 0;
+        return true;
+    }
+    // Passed over: with the engine's test, a row that the source holds did
+    // not meet it.
+    if (m_engine && m_engine->inSource[size_t(position)]) {
+        m_met = 0;
+        return true;
+    }
+    return false;
+}
+
+bool RowReader::read(int position)
+{
+    m_inPass = false;
+    m_met = -1;
+    if (m_row.isValid())
+        m_row = Row();
+    if (position < 0 || position >= m_rs.recordCount())
+        return false;
+    m_key = m_rs.m_keys[size_t(position)];
+    m_inPass = fromPass(position);
+    m_last = position;
+    if (!m_inPass)
+        m_row = m_rs.fetchOne(m_key);
+    return true;
+}
+
+int RowReader::readNext(int position)
+{
+    for (int p = std::max(position, 0); read(p); ++p) {
+        if (m_met != 0)
+            return p;
+        // The positions up to the pass's row that the engine saw fail the
+        // test, without a read each.
+        const int sorted = m_rs.m_sortedCount;
+        while (m_engine && p + 1 < sorted && m_engine->inSource[size_t(p + 1)]
+               && (m_ended || m_rs.m_keys[size_t(p + 1)] < m_rowKey))
+            ++p;
+        m_last = p;
+    }
+    return -1;
+}
+
+bool RowReader::isDeleted() const { return !m_inPass && m_row.isDeleted(); }
+
+qint64 RowReader::key() const { return m_key; }
+
+QVariant RowReader::value(int field) const
+{
+    if (!m_inPass)
+        return m_row.value(field);
+    const int c = m_met != 0 && field >= 0 && size_t(field) < m_column.size() ? m_column[size_t(field)] : -1;
+    return c >= 0 ? m_pass.value(c) : QVariant();
+}
+
+int RowReader::met() const { return m_met; }
 
 }  // namespace db

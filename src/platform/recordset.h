@@ -17,6 +17,8 @@
 
 #include "platform/db.h"
 
+struct sqlite3_value;
+
 #include <QDateTime>
 #include <QHashFunctions>
 #include <QMetaType>
@@ -89,6 +91,8 @@ inline size_t qHash(const Bookmark &b, size_t seed = 0) noexcept
 QString quotedName(const QString &name);
 // "?, ?, ..." with n marks.
 QString placeholders(int n);
+
+class RowReader;
 
 class RecordSet : public QObject {
     Q_OBJECT
@@ -219,6 +223,8 @@ signals:
     void rowsChanged();
 
 private:
+    friend class RowReader;
+
     struct Page {
         std::vector<Row> rows;
         std::list<int>::iterator lru;
@@ -247,6 +253,7 @@ private:
     std::vector<qint64> m_keys;
     int m_sortedCount = 0;   // keys[0, sortedCount) ascending; the rest added
     quint64 m_load = 0;
+    quint64 m_keyChanges = 0;  // keys added or deleted through the set since the load
     int m_pos = -1;          // -1 BOF, size() EOF
     bool m_onDeleted = false;  // standing on a record just deleted; m_pos = the record after it
     bool m_noMatch = false;
@@ -262,6 +269,79 @@ private:
     mutable std::list<int> m_lru;  // most recent first
     mutable Statement m_fetchChunk;
     mutable Statement m_fetchOne;
+};
+
+// Reads a record set's rows one after another, in position order, for a walk
+// over many of them (a report, a search).  The set does not move.
+//
+// The rows come from one pass of the set's source in key order, over the
+// set's own connection, matched to the set's keys.  A row that the pass
+// cannot give is read through the set itself, afresh from the base table,
+// so every row reads as the set would read it now: a record deleted or no
+// longer in the source, one added through the set out of key order, every
+// row once the set's keys changed (a requery, an add or a delete through
+// the set), and any step back.  The pass holds a read on the database until
+// release(), the end of the rows or destruction.
+class RowReader {
+public:
+    // A test of a field's stored value (NULL included) as the engine holds
+    // it.  The engine runs it on every row of the pass and hands over only
+    // the rows that meet it (when the engine cannot take it, a statement
+    // still running on the connection, the reader runs it on each row): a
+    // value a user typed stays in the test and never enters SQL text.
+    using ValueTest = std::function<bool(sqlite3_value *)>;
+
+    // Reads from position `from` on.  `fields`: the fields the caller reads
+    // (all of the set's when empty); `testField` and `test`: see met().
+    explicit RowReader(const RecordSet &rs, int from = 0, const QStringList &fields = {},
+                       const QString &testField = {}, ValueTest test = {});
+    ~RowReader();
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    // Reads the row at a position; false outside 0..recordCount()-1.
+    bool read(int position);
+    // Reads the first row from position on that the test does not rule
+    // out (one that meets it, or one read through the set) and returns its
+    // position; -1 past the last row.
+    int readNext(int position);
+    // The row read: deleted, its key and a field's value by the set's field
+    // index (NULL for -1, and for a row that does not meet the test).
+    bool isDeleted() const;
+    qint64 key() const;
+    QVariant value(int field) const;
+    // The test for the row read: 1 met, 0 not met (the row's values are not
+    // read), -1 not known (no test, or a row read through the set: the
+    // caller decides).
+    int met() const;
+
+    // Lets go of the pass; later rows are read through the set.
+    void release();
+
+private:
+    struct Engine;
+    bool fromPass(int position);
+    bool stepPass();
+    void openPass(int from, const QStringList &fields, const QString &testField);
+    bool sameKeys() const;
+
+    const RecordSet &m_rs;
+    quint64 m_load = 0;           // the set's keys the pass was made for
+    quint64 m_keyChanges = 0;
+    ValueTest m_test;
+    std::unique_ptr<Engine> m_engine;  // the test as the engine runs it; null: run here
+    Statement m_pass;             // empty: no pass (any more)
+    std::vector<int> m_column;    // the set's field index -> the pass's column, -1 for none
+    int m_testColumn = -1;        // the tested value, when the test runs here
+    qint64 m_behind = 0;          // keys up to this one are behind the pass
+    qint64 m_rowKey = 0;          // the pass's row
+    bool m_onRow = false;         // the pass stands on a row with an integer key
+    bool m_ended = false;         // the pass read its last row
+    qint64 m_key = 0;             // the row read
+    int m_last = -1;              // its position
+    int m_met = -1;
+    bool m_inPass = false;        // the row read comes from the pass
+    Row m_row;                    // else the row read through the set
 };
 
 }  // namespace db

@@ -11,113 +11,21 @@
 // Every page is plain ASCII with CR LF line ends: text values are escaped
 // for HTML and characters outside ASCII written as numeric character
 // references; links to stored files are file URLs, percent-encoded.
+//
+// Here: the runs (progress, errors, the writers and dispatchers).  What a
+// run reads: pagerecords.h; the fixed texts of a page: pagetexts.h; the
+// buffered page file: pagefile.h; HTML, URL and date text: htmltext.h.
 #pragma once
 
-#include <QByteArray>
-#include <QLocale>
-#include <QTime>
-#include <QList>
+#include "publish/htmltext.h"
+#include "publish/pagerecords.h"
+#include "publish/pagetexts.h"
+
 #include <QString>
-#include <QVariant>
 
 #include <functional>
-#include <memory>
-
-namespace db {
-class RecordSet;
-struct Bookmark;
-}  // namespace db
 
 namespace publish {
-
-// Pictures on a gallery page, rows on a list page.
-constexpr int kGalleryPerPage = 12;
-constexpr int kGalleryPerRow = 4;
-constexpr int kListPerPage = 25;
-
-// Page file name prefixes.
-inline const char *const kGalleryPrefix = "PhotoImage_pg";
-inline const char *const kListPrefix = "PhotoData_pg";
-
-// ---------------------------------------------------------------------------
-// What a run reads
-
-// One photo record as the pages show it; Null fields are invalid QVariants.
-struct PhotoRecord {
-    qint64 photoId = 0;
-    QString imageType;
-    QVariant title, createDate, madeBy, description;
-};
-
-// The records of a run, in the run's order.
-class PhotoRecords {
-public:
-    virtual ~PhotoRecords() = default;
-    virtual int count() const = 0;
-    // Record i, from 0.  Throws RunError when it cannot be read.
-    virtual PhotoRecord at(int i) const = 0;
-    // The run is over: let go of anything held for reading.
-    virtual void release() const {}
-};
-
-// Records given as a list.
-class ListRecords : public PhotoRecords {
-public:
-    explicit ListRecords(QList<PhotoRecord> records) : m_records(std::move(records)) {}
-    int count() const override { return int(m_records.size()); }
-    PhotoRecord at(int i) const override;
-
-private:
-    QList<PhotoRecord> m_records;
-};
-
-// Where the fields of a photo record lie in a record set's rows (-1 for a
-// field it lacks, which reads as Null).
-struct RecordFields {
-    explicit RecordFields(const db::RecordSet &rs);
-    int photoId, imageType, title, createDate, madeBy, description;
-};
-
-// The selected records of a record set, by their bookmarks, in selection
-// order (web runs).  The record set does not move.
-class SelectionRecords : public PhotoRecords {
-public:
-    SelectionRecords(const db::RecordSet &rs, QList<db::Bookmark> bookmarks);
-    ~SelectionRecords() override;
-    int count() const override;
-    PhotoRecord at(int i) const override;
-
-private:
-    const db::RecordSet &m_rs;
-    RecordFields m_fields;
-    QList<db::Bookmark> m_bookmarks;
-};
-
-// Every record of a record set in its own order (reports).  The record set
-// does not move.
-//
-// Records read in ascending order come from one pass of the set's source
-// over its own connection, in key order, matched to the set's keys; a key
-// the pass does not hold (a record that no longer matches the source, one
-// added through the set) and any jump back are read through the set
-// itself.  The pass holds a read on the database until release(), the end
-// of the records or their destruction.
-class RecordSetRecords : public PhotoRecords {
-public:
-    explicit RecordSetRecords(db::RecordSet &rs);
-    ~RecordSetRecords() override;
-    int count() const override;
-    PhotoRecord at(int i) const override;
-    void release() const override;
-
-private:
-    struct Pass;
-    bool fromPass(int i, PhotoRecord *r) const;
-
-    db::RecordSet &m_rs;
-    RecordFields m_fields;
-    mutable std::unique_ptr<Pass> m_pass;
-};
 
 // ---------------------------------------------------------------------------
 // The progress dialog as a writer sees it
@@ -185,29 +93,5 @@ RunError MakeReportListPages(const PageRun &run);
 // Dispatchers: flag non-zero gallery pages, 0 list pages.
 RunError MakeWebPages(const PageRun &run, int flag);
 RunError MakeReportPages(const PageRun &run, int flag);
-
-// ---------------------------------------------------------------------------
-// Pieces of the page format
-
-// Pages of a run of n records at perPage a page.
-qint64 PageCount(qint64 n, int perPage);
-
-// <prefix><n>.htm
-QString PageFileName(const char *prefix, qint64 n);
-
-// Text for a page: &, <, > and " escaped, characters outside ASCII as
-// numeric character references; the result is plain ASCII.
-QByteArray HtmlText(const QString &text);
-void appendHtmlText(QByteArray &out, const QString &text);
-
-// A file:// URL of a local file, percent-encoded where the path needs it.
-QByteArray FileUrl(const QString &path);
-
-// A record's creation date as the pages show it: the short date, followed
-// by the time when it is not midnight; "" for Null.
-QString GeneralDateText(const QVariant &value);
-
-// A time in a time format, as QLocale::toString(time, format) writes it.
-QString TimeText(QTime time, const QString &format, const QLocale &locale);
 
 }  // namespace publish

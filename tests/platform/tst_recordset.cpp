@@ -3,6 +3,8 @@
 #include "platform/recordset.h"
 #include "support/fixture.h"
 
+#include <sqlite3.h>
+
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -472,6 +474,107 @@ private slots:
         QVERIFY(rs->setAbsolutePosition(n - 1));
         QCOMPARE(rs->value("PhotoID").toInt(), expected.last());
         QCOMPARE(rs->positionOf(rs->bookmark()), n - 1);
+    }
+
+    // The row reader: rows from one pass of the source, and through the set
+    // what the pass cannot give.  met() tells them apart: the engine runs the
+    // test on the pass's rows (1, or 0 for a row it passed over), a row read
+    // through the set leaves it unknown (-1).
+    void rowReader_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<QStringList>("rows");  // "<key> <title> <met>"; "-" for a row not read
+        const QStringList inOrder{"10 Photo 0 1", "20 Photo 1 1", "30 - 0", "40 Photo 3 1", "50 Photo 4 1"};
+        QTest::newRow("in order") << "" << QList<int>{0, 1, 2, 3, 4} << inOrder;
+        QTest::newRow("from a position") << "" << QList<int>{3, 4} << inOrder.mid(3);
+        QTest::newRow("deleted behind the back")
+            << "delete 20" << QList<int>{0, 1, 2, 3} << QStringList{"10 Photo 0 1", "20 deleted -1", "30 - 0", "40 Photo 3 1"};
+        QTest::newRow("changed out of the source")
+            << "move 40 out" << QList<int>{2, 3, 4} << QStringList{"30 - 0", "40 Moved -1", "50 Photo 4 1"};
+        QTest::newRow("added out of order")
+            << "add 5" << QList<int>{0, 4, 5} << QStringList{"10 Photo 0 1", "50 Photo 4 1", "5 Early -1"};
+        QTest::newRow("requery") << "requery" << QList<int>{0, 1, 2, 3}
+                                 << QStringList{"10 Photo 0 1", "20 deleted -1", "40 Photo 3 -1", "50 Photo 4 -1"};
+        QTest::newRow("step back") << "" << QList<int>{0, 1, 2, 3, 2, 1, 4}
+                                   << QStringList{"10 Photo 0 1", "20 Photo 1 1", "30 - 0", "40 Photo 3 1",
+                                                  "30 Photo 2 -1", "20 Photo 1 -1", "50 Photo 4 1"};
+        // A statement still running on the set's connection: the engine
+        // cannot take the test, the reader runs it on the pass's rows.
+        QTest::newRow("connection busy") << "busy" << QList<int>{1, 2, 3}
+                                         << QStringList{"20 Photo 1 1", "30 - 0", "40 Photo 3 1"};
+    }
+
+    void rowReader()
+    {
+        QFETCH(QString, change);
+        QFETCH(QList<int>, positions);
+        QFETCH(QStringList, rows);
+        Catalogue cat(5);
+        auto rs = cat.open(kAll + " WHERE MadeBy = 'Ann'");
+        if (change == "delete 20" || change == "requery")
+            cat.other.execute("DELETE FROM tblPhotos WHERE PhotoID = 20");
+        if (change == "move 40 out")
+            cat.other.execute("UPDATE tblPhotos SET Title = 'Moved', MadeBy = 'Bob' WHERE PhotoID = 40");
+        if (change == "add 5") {
+            rs->addNew();
+            rs->setValue("PhotoID", 5);
+            rs->setValue("Title", "Early");
+            rs->setValue("MadeBy", "Ann");
+            rs->update();
+        }
+        db::Statement busy;
+        if (change == "busy") {
+            busy = rs->connection().prepare("SELECT 1 UNION ALL SELECT 2");
+            QVERIFY(busy.step());
+        }
+        const int title = rs->fieldIndex("Title");
+        const auto notPhoto2 = [](sqlite3_value *v) {
+            return QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(v))) != "Photo 2";
+        };
+        db::RowReader reader(*rs, positions.first(), {"Title"}, "Title", notPhoto2);
+        QStringList seen;
+        for (const int p : positions) {
+            if (seen.size() == 2 && change == "requery")
+                rs->requery();
+            QVERIFY(reader.read(p));
+            const QString shown = reader.isDeleted()   ? QStringLiteral("deleted")
+                                  : reader.met() == 0 ? QStringLiteral("-")
+                                                      : reader.value(title).toString();
+            seen << QStringLiteral("%1 %2 %3").arg(reader.key()).arg(shown).arg(reader.met());
+        }
+        QCOMPARE(seen, rows);
+        QVERIFY(!reader.read(rs->recordCount()));
+        QVERIFY(!reader.read(-1));
+
+        // Walking to the rows the test does not rule out: the same rows
+        // less those known to fail it.
+        if (change == "requery")
+            return;
+        db::RowReader walker(*rs, positions.first(), {"Title"}, "Title", notPhoto2);
+        QList<int> expected, walked;
+        for (int i = 0; i < positions.size(); ++i)
+            if (!rows.at(i).endsWith(" 0") && (i == 0 || positions.at(i) > positions.at(i - 1)))
+                expected << positions.at(i);
+        for (int p = walker.readNext(positions.first()); p >= 0 && p <= positions.last(); p = walker.readNext(p + 1))
+            if (positions.contains(p))
+                walked << p;
+        QCOMPARE(walked, expected);
+    }
+
+    void rowReaderOverAnySource()
+    {
+        // Fields by the set's index, whatever the source's column order, its
+        // parameters and its own order; every field when none is named.
+        Catalogue cat({"c", "a", "b"});
+        auto rs = cat.open("SELECT Title, PhotoID FROM tblPhotos WHERE Title <> ? ORDER BY Title", {"a"});
+        for (const QStringList &fields : {QStringList(), QStringList{"Title"}}) {
+            db::RowReader reader(*rs, 0, fields);
+            QStringList seen;
+            for (int p = 0; reader.read(p); ++p)
+                seen << reader.value(1).toString() + reader.value(0).toString() + QString::number(reader.met());
+            QCOMPARE(seen, (QStringList{"10c-1", "30b-1"}));
+        }
     }
 
     void folderSourceThroughWorkDatabase()
