@@ -70,6 +70,29 @@ void silence(media::MediaPlayer &player)
 using Change = QList<QVariant>;
 Change change(int o, int n) { return {o, n}; }
 
+// The music of a running show over the play list in folder, followed from
+// track to track as the main window follows it, with its play-state
+// changes recorded.
+struct MusicRun {
+    std::unique_ptr<media::MediaPlayer> player = media::createPlayer();
+    QSignalSpy spy{player.get(), &media::MediaPlayer::playStateChanged};
+    QMetaObject::Connection follow;
+
+    MusicRun(const QString &folder, const QStringList &list)
+    {
+        gMusicDir = folder + "/";
+        gMusicList = list;
+        gMusicOn = true;
+        gShowMode = 6;
+        media::MediaPlayer *p = player.get();
+        follow = QObject::connect(p, &media::MediaPlayer::playStateChanged, p,
+                                  [p](int o, int n) { FollowMusicTrack(*p, o, n); });
+        StartMusic(*p);
+        silence(*p);
+    }
+    void stopFollowing() { QObject::disconnect(follow); }
+};
+
 }  // namespace
 
 class tst_mediaplayer : public QObject {
@@ -109,24 +132,16 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(fixture::writeFile(dir.filePath(bad), bytes));
         QVERIFY(fixture::writeFile(dir.filePath("m1_long.wav"), wav(20000)));
-        gMusicDir = dir.path() + "/";
-        gMusicList = {bad, QStringLiteral("m1_long.wav")};
-        gMusicOn = true;
-        gShowMode = 6;
-        auto player = media::createPlayer();
-        QSignalSpy spy(player.get(), &media::MediaPlayer::playStateChanged);
-        auto follow = connect(player.get(), &media::MediaPlayer::playStateChanged, this,
-                              [&player](int o, int n) { FollowMusicTrack(*player, o, n); });
-        StartMusic(*player);
-        silence(*player);
+        MusicRun run(dir.path(), {bad, QStringLiteral("m1_long.wav")});
+        media::MediaPlayer *player = run.player.get();
         auto *qt = player->findChild<QMediaPlayer *>();
         QVERIFY(qt);
         const auto goodTrackHeard = [&] {
             return qt->source().fileName() == QLatin1String("m1_long.wav") && qt->position() >= 500;
         };
         QTRY_VERIFY_WITH_TIMEOUT(goodTrackHeard() || player->playState() == media::NoFile, 8000);
-        disconnect(follow);
-        QVERIFY2(!spy.contains(change(media::Playing, media::NoFile)), "the music gave up");
+        run.stopFollowing();
+        QVERIFY2(!run.spy.contains(change(media::Playing, media::NoFile)), "the music gave up");
         QCOMPARE(player->playState(), int(media::Playing));
         // The bad file once, then the good track: nothing else was opened.
         QCOMPARE(gMusicIndex, 2);
@@ -159,20 +174,12 @@ private slots:
     void unplayableFilesDoNotLoopForEver()
     {
         QVERIFY(fixture::writeFile(m_dir.filePath("broken.wav"), QByteArray(4000, 'x')));
-        gMusicDir = m_dir.path() + "/";
-        gMusicList = {QStringLiteral("broken.wav"), QStringLiteral("gone.mp3")};
-        gMusicOn = true;
-        gShowMode = 6;
-        auto player = media::createPlayer();
-        QSignalSpy spy(player.get(), &media::MediaPlayer::playStateChanged);
-        auto follow = connect(player.get(), &media::MediaPlayer::playStateChanged, this,
-                              [&player](int o, int n) { FollowMusicTrack(*player, o, n); });
-        StartMusic(*player);
-        silence(*player);
+        MusicRun run(m_dir.path(), {QStringLiteral("broken.wav"), QStringLiteral("gone.mp3")});
+        media::MediaPlayer *player = run.player.get();
         QTRY_COMPARE_WITH_TIMEOUT(player->playState(), int(media::NoFile), 10000);
-        disconnect(follow);
+        run.stopFollowing();
         // broken.wav, gone.mp3, broken.wav again: then no further track.
-        QCOMPARE(static_cast<QList<Change>>(spy), QList<Change>({change(6, 2), change(2, 0), change(0, 2), change(2, 0), change(0, 2), change(2, 6)}));
+        QCOMPARE(static_cast<QList<Change>>(run.spy), QList<Change>({change(6, 2), change(2, 0), change(0, 2), change(2, 0), change(0, 2), change(2, 6)}));
         QCOMPARE(gMusicIndex, 1);
         // The next start of the music tries again.
         StartMusic(*player);
