@@ -223,9 +223,11 @@ void TrackPlayer::letGo(bool clearSource)
     m_switching = false;
 }
 
+bool TrackPlayer::isAboutOpenTrack(const QString &source) const { return !m_switching && source == m_path; }
+
 void TrackPlayer::onProgress(const QString &source, qint64 position)
 {
-    if (m_switching || source != m_path || playState() != Playing || position <= 0 || position == m_position)
+    if (!isAboutOpenTrack(source) || playState() != Playing || position <= 0 || position == m_position)
         return;
     m_position = position;
     m_started = true;
@@ -236,7 +238,7 @@ void TrackPlayer::onProgress(const QString &source, qint64 position)
 
 void TrackPlayer::onEnded(const QString &source)
 {
-    if (m_switching || source != m_path)
+    if (!isAboutOpenTrack(source))
         return;
     if (m_started) {
         reportEnd(m_generation);
@@ -259,7 +261,7 @@ void TrackPlayer::onEnded(const QString &source)
 
 void TrackPlayer::onFailed(const QString &source)
 {
-    if (m_switching || source != m_path)
+    if (!isAboutOpenTrack(source))
         return;
     if (m_started) {
         reportFailure(m_generation);

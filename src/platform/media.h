@@ -111,6 +111,9 @@ public:
     bool soundAvailable() const override { return m_engine->soundAvailable(); }
 
 private:
+    // A report of the engine about the open track, not one made while the
+    // player lets go of the track before.
+    bool isAboutOpenTrack(const QString &source) const;
     void onProgress(const QString &source, qint64 position);
     void onEnded(const QString &source);
     void onFailed(const QString &source);
