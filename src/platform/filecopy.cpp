@@ -24,6 +24,14 @@ std::filesystem::path fsPath(const QString &p) { return std::filesystem::path(QF
 
 QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
+// Puts the reason in *error, when the caller asked for it; false.
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
 // A file descriptor closed on every way out.
 class Fd {
 public:
@@ -114,38 +122,32 @@ bool RenameReplacing(const QString &from, const QString &to, QString *error)
 {
     std::error_code ec;
     std::filesystem::rename(fsPath(from), fsPath(to), ec);
-    if (ec && error)
-        *error = QString::fromLocal8Bit(ec.message().c_str());
-    return !ec;
+    return !ec || fail(error, systemReason(ec.value()));
 }
 
 bool CopyFileContents(const QString &src, const QString &dst, QString *error)
 {
-    const auto fail = [error](int err) {
-        if (error)
-            *error = systemReason(err);
-        return false;
-    };
+    const auto failed = [error] { return fail(error, systemReason(errno)); };
     const QByteArray from = QFile::encodeName(src);
     const QByteArray to = QFile::encodeName(dst);
     Fd in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
-        return fail(errno);
+        return failed();
     struct stat st {};
     if (::fstat(in.get(), &st) != 0)
-        return fail(errno);
+        return failed();
     if (!S_ISREG(st.st_mode))
-        return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        return fail(error, systemReason(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
     Fd out(::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, st.st_mode & 0777));
     if (out.get() < 0)
-        return fail(errno);
+        return failed();
     if (!copyBytes(in.get(), out.get()))
-        return fail(errno);
+        return failed();
     // The copy has the source's permissions, whatever the file had before.
     if (::fchmod(out.get(), st.st_mode & 0777) != 0)
-        return fail(errno);
+        return failed();
     if (!out.close())
-        return fail(errno);
+        return failed();
     return true;
 }
 
@@ -157,11 +159,8 @@ QString TemporaryCopyName(const QString &path)
 
 bool CopyFileReplacing(const QString &src, const QString &dst, QString *error)
 {
-    if (IsSameFile(src, dst)) {
-        if (error)
-            *error = QCoreApplication::translate("filecopy", "the source and the target are the same file");
-        return false;
-    }
+    if (IsSameFile(src, dst))
+        return fail(error, QCoreApplication::translate("filecopy", "the source and the target are the same file"));
     const QString tmp = TemporaryCopyName(dst);
     if (CopyFileContents(src, tmp, error) && RenameReplacing(tmp, dst, error))
         return true;
@@ -223,25 +222,15 @@ bool OpenForWritingNoFollow(QFile &file, const QString &path, QString *error)
     const QByteArray name = QFile::encodeName(info.fileName());
     // The folder is opened first, refusing a link, and the file is opened
     // inside that very folder, refusing a link again.
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dirFd < 0) {
-        if (error)
-            *error = linkErrorText(errno);
-        return false;
-    }
-    const int fd = ::openat(dirFd, name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    const int openErr = errno;
-    ::close(dirFd);
-    if (fd < 0) {
-        if (error)
-            *error = linkErrorText(openErr);
-        return false;
-    }
+    const Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.get() < 0)
+        return fail(error, linkErrorText(errno));
+    const int fd = ::openat(dir.get(), name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail(error, linkErrorText(errno));
     if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        if (error)
-            *error = file.errorString();
-        return false;
+        return fail(error, file.errorString());
     }
     return true;
 }
