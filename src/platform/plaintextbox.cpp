@@ -35,6 +35,17 @@ QString cutTo(const QString &text, int n)
     return text.left(n);
 }
 
+// The plain text a paste or drop takes, for a box of either kind: "" when
+// source holds no plain text (none offered, or none there when read).
+QString PastedText(const QMimeData *source)
+{
+    // hasText() asks for the list of formats only; a clipboard whose owner
+    // has gone offers none.
+    if (!source || !source->hasText())
+        return QString();
+    return source->text();
+}
+
 }  // namespace
 
 PlainTextBox::PlainTextBox(QWidget *parent) : QPlainTextEdit(parent)
@@ -72,14 +83,7 @@ QString PlainTextBox::fitted(QString text) const
     return m_maxLength > 0 ? cutTo(text, room()) : text;
 }
 
-QString PlainTextBox::textToInsert(const QMimeData *source) const
-{
-    // hasText() asks for the list of formats only; a clipboard whose owner
-    // has gone offers none.
-    if (!source || !source->hasText())
-        return QString();
-    return fitted(source->text());
-}
+QString PlainTextBox::textToInsert(const QMimeData *source) const { return fitted(PastedText(source)); }
 
 bool PlainTextBox::canInsertFromMimeData(const QMimeData *source) const
 {
@@ -160,7 +164,7 @@ protected:
         auto *edit = qobject_cast<QLineEdit *>(watched);
         if (!edit || edit->isReadOnly() || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
             return false;
-        if (!QGuiApplication::clipboard()->text().isEmpty())
+        if (!PastedText(QGuiApplication::clipboard()->mimeData()).isEmpty())
             return false;
         event->accept();
         return true;  // nothing to paste: the box stays as it is
