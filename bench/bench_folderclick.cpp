@@ -35,9 +35,7 @@
 #include "platform/media.h"
 #include "platform/recordset.h"
 
-#include <QCoreApplication>
 #include <QStringList>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -95,10 +93,16 @@ struct Setup : bench::GeneratedCatalogue {
     }
 };
 
-Setup &setup()
+// The catalogue, made once; nullptr, with the benchmark marked as skipped,
+// when there is none.
+Setup *setupOrSkip(benchmark::State &state)
 {
     static Setup s;
-    return s;
+    if (!s.ok) {
+        state.SkipWithError("no catalogue");
+        return nullptr;
+    }
+    return &s;
 }
 
 // The same statements for the shell, `rounds` times over every folder.
@@ -126,11 +130,10 @@ QString shellScript(const Setup &s, int rounds, bool sameCache)
 void BM_FolderClickVsShell(benchmark::State &state)
 {
     const bench::PinnedToOneCpu pinned;  // the shell runs on the same processor
-    Setup &s = setup();
-    if (!s.ok) {
-        state.SkipWithError("no catalogue");
+    Setup *const ready = setupOrSkip(state);
+    if (!ready)
         return;
-    }
+    const Setup &s = *ready;
     db::RecordSet rs{catalogue::openWorkDb(s.workFile)};
     size_t next = 0;
     int photos = 0;
@@ -149,8 +152,7 @@ void BM_FolderClickVsShell(benchmark::State &state)
         state.SkipWithError("the sqlite3 shell is missing (scripts/bench-deps.sh)");
         return;
     }
-    std::sort(samples.begin(), samples.end());
-    const double median = samples[samples.size() / 2];
+    const double median = bench::median(samples);
     const double anchor = shell / double(rounds * s.folders.size());
     state.counters["photos_per_folder"] = double(photos) / double(samples.size());
     state.counters["median_ms"] = median * 1e3;
@@ -166,14 +168,6 @@ BENCHMARK(BM_FolderClickVsShell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // ---------------------------------------------------------------------------
 // The click in the window
 
-FolderTree::Node nodeWithCode(const FolderTree &tree, const QString &code)
-{
-    for (int i = 1; i <= tree.count(); ++i)
-        if (tree.tag(tree.item(i)) == code)
-            return tree.item(i);
-    return nullptr;
-}
-
 // The main window over the catalogue, shown (offscreen), made once.
 frmMain *window()
 {
@@ -184,10 +178,7 @@ frmMain *window()
             [](QObject *parent) { return std::make_unique<media::FakeMediaPlayer>(parent, false); });
         auto *m = new frmMain;
         m->resize(1024, 768);
-        m->show();
-        // Exposed once its events are handled; until then a repaint
-        // paints nothing.
-        QCoreApplication::processEvents();
+        bench::showExposed(*m);
         return m;
     }();
     return w;
@@ -205,19 +196,18 @@ void userClick(frmMain &w, FolderTree::Node node)
 void BM_WindowFolderClickVsShell(benchmark::State &state)
 {
     const bench::PinnedToOneCpu pinned;  // the shell runs on the same processor
-    Setup &s = setup();
-    if (!s.ok) {
-        state.SkipWithError("no catalogue");
+    Setup *const ready = setupOrSkip(state);
+    if (!ready)
         return;
-    }
+    const Setup &s = *ready;
     frmMain &w = *window();
-    if (!w.windowHandle() || !w.windowHandle()->isExposed()) {
+    if (!bench::isExposed(w)) {
         state.SkipWithError("the window is not exposed");
         return;
     }
     std::vector<FolderTree::Node> nodes;
     for (const Folder &f : s.folders)
-        if (FolderTree::Node n = nodeWithCode(*w.folderTree, f.code))
+        if (FolderTree::Node n = bench::folderNode(*w.folderTree, f.code))
             nodes.push_back(n);
     if (nodes.size() < 2) {
         state.SkipWithError("the folders are not in the tree");
@@ -251,8 +241,7 @@ void BM_WindowFolderClickVsShell(benchmark::State &state)
         state.SkipWithError("the sqlite3 shell is missing or failed (scripts/bench-deps.sh)");
         return;
     }
-    std::sort(samples.begin(), samples.end());
-    const double median = samples[samples.size() / 2];
+    const double median = bench::median(samples);
     const double anchor = shell / double(rounds * nodes.size());
     state.counters["statements_per_click"] = double(statements.size()) / double(nodes.size());
     state.counters["median_ms"] = median * 1e3;

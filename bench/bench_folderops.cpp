@@ -131,14 +131,6 @@ Setup &setup()
     return s;
 }
 
-FolderTree::Node nodeOf(const FolderTree &tree, const QString &code)
-{
-    for (int i = 1; i <= tree.count(); ++i)
-        if (tree.tag(tree.item(i)) == code)
-            return tree.item(i);
-    return nullptr;
-}
-
 // ---- the runs
 
 enum class Command { Delete, CutPaste, CopyPaste };
@@ -161,15 +153,16 @@ void runCommand(benchmark::State &state, Command command)
     if (start < 0) {
         state.SkipWithError("the sqlite3 shell is missing or failed (scripts/bench-deps.sh)");
         return;
-    }    for (auto _ : state) {
+    }
+    for (auto _ : state) {
         s.restore();
         LoadFolderTree(tree);
         QStringList commandSql, reloadSql;
         {
             db::Database d = catalogue::openWorkDb();
             db::RecordSet rs{catalogue::openWorkDb()};  // the window's record set
-            FolderTree::Node node = nodeOf(tree, s.benchCode);
-            FolderTree::Node target = nodeOf(tree, s.targetCode);
+            FolderTree::Node node = bench::folderNode(tree, s.benchCode);
+            FolderTree::Node target = bench::folderNode(tree, s.targetCode);
             QString shownCode;  // the folder shown afterwards
             bench::sqlcapture::start();
             auto t0 = std::chrono::steady_clock::now();

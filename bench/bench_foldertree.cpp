@@ -15,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <map>
 #include <vector>
@@ -92,8 +91,7 @@ void BM_LoadFolderTreeVsShell(benchmark::State &state)
         state.SkipWithError("the sqlite3 shell is missing (scripts/bench-deps.sh)");
         return;
     }
-    std::sort(samples.begin(), samples.end());
-    const double median = samples[samples.size() / 2];
+    const double median = bench::median(samples);
     const double anchor = shell / rounds;
     state.counters["nodes"] = tree.count();
     state.counters["median_ms"] = median * 1e3;

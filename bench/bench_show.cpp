@@ -19,10 +19,8 @@
 
 #include "catalogue/globals.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
-#include <QWindow>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -107,11 +105,7 @@ void BM_ShowPictures(benchmark::State &state)
     photos();
     QWidget screen;
     screen.resize(kScreen);
-    screen.show();
-    // The window is exposed once its events are handled; until then a
-    // repaint paints nothing.
-    QCoreApplication::processEvents();
-    if (!screen.windowHandle() || !screen.windowHandle()->isExposed()) {
+    if (!bench::showExposed(screen)) {
         state.SkipWithError("the screen is not exposed");
         return;
     }

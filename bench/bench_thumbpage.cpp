@@ -18,13 +18,11 @@
 #include "platform/db.h"
 #include "platform/recordset.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -86,10 +84,7 @@ struct Page {
         const BoundSql source = PrepareRecordSource(rs->connection(), QString(), QueryCriteria());
         rs->setSource(source.sql, source.params);
         page = std::make_unique<ThumbPage>(rs.get(), &sel);
-        page->show();
-        // The window is exposed only once its events are handled; until
-        // then a repaint paints nothing.
-        QCoreApplication::processEvents();
+        bench::showExposed(*page);
         page->SetupThumbScroll();
         toFirst();
     }
@@ -112,7 +107,7 @@ struct Page {
     // thumbnail's size.
     bool allDrawn() const
     {
-        if (!page->windowHandle() || !page->windowHandle()->isExposed())
+        if (!bench::isExposed(*page))
             return false;
         for (int i = 0; i < ThumbPage::kSlots; ++i)
             if (page->thumbImage(i).size() != kThumbSize)

@@ -2,6 +2,7 @@
 
 #include "gencatalogue.h"
 
+#include "catalogue/FolderTree.h"
 #include "catalogue/globals.h"
 #include "catalogue/workdb.h"
 
@@ -16,12 +17,15 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QWidget>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -101,6 +105,29 @@ void useImageFolders(const QString &images, const QString &thumbs)
 {
     gImagesDir = images + QDir::separator();
     gThumbsDir = thumbs + QDir::separator();
+}
+
+bool showExposed(QWidget &w)
+{
+    w.show();
+    QCoreApplication::processEvents();
+    return isExposed(w);
+}
+
+bool isExposed(const QWidget &w) { return w.windowHandle() && w.windowHandle()->isExposed(); }
+
+QTreeWidgetItem *folderNode(const FolderTree &tree, const QString &code)
+{
+    for (int i = 1; i <= tree.count(); ++i)
+        if (tree.tag(tree.item(i)) == code)
+            return tree.item(i);
+    return nullptr;
+}
+
+double median(std::vector<double> &samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
 }
 
 struct PinnedToOneCpu::Saved {

@@ -11,8 +11,12 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <vector>
 
 namespace benchmark { class State; }
+class FolderTree;
+class QTreeWidgetItem;
+class QWidget;
 
 namespace bench {
 
@@ -43,6 +47,19 @@ inline double secondsSince(std::chrono::steady_clock::time_point from)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
+
+// The median of samples (at least one), which it sorts.
+double median(std::vector<double> &samples);
+
+// Shows w and handles the events that expose it: until then a repaint
+// paints nothing.  Returns isExposed(w).
+bool showExposed(QWidget &w);
+
+// True when w is on show and a repaint of it is painted.
+bool isExposed(const QWidget &w);
+
+// The node of tree whose tag is the folder code, or nullptr.
+QTreeWidgetItem *folderNode(const FolderTree &tree, const QString &code);
 
 // The size of a camera picture.
 inline const QSize kCameraSize(4000, 3000);

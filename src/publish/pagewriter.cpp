@@ -1,23 +1,17 @@
 #include "publish/pagewriter.h"
 
 #include "catalogue/globals.h"
-#include "catalogue/helpers.h"
 #include "catalogue/photofiles.h"
-#include "platform/db.h"
 #include "platform/filecopy.h"
 #include "platform/msgbox.h"
-#include "platform/recordset.h"
 #include "publish/pagefile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QUrl>
 
 #include <charconv>
-#include <cstring>
 
 namespace publish {
 

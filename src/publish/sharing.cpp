@@ -2,10 +2,10 @@
 
 #include "catalogue/photofiles.h"
 #include "platform/filecopy.h"
+#include "publish/webfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace publish {
 
@@ -51,9 +51,7 @@ EmailPlan PlanEmail(const QList<PictureRef> &targets, bool fromSelection)
 CopyOutcome CopyPictures(const QStringList &names, const QString &imagesDir, const QString &folder)
 {
     CopyOutcome out;
-    // Temporary copies of stored pictures that a killed copy left there.
-    static const QRegularExpression picture(QStringLiteral("[0-9]+\\.[A-Za-z0-9]{1,3}"));
-    RemoveLeftoverCopies(folder, picture);
+    RemoveLeftoverPictureCopies(folder);
     for (int i = 0; i < names.size(); ++i) {
         const QString &name = names.at(i);
         const QString source = QDir(imagesDir).filePath(name);

@@ -53,7 +53,7 @@ struct CopyOutcome {
 // stops at the first that fails: a missing stored picture, a copy onto
 // itself, a folder that cannot be written, a full disk.  Copies made before
 // stay.  First removes from folder the temporary copies of stored pictures
-// that a killed copy left (RemoveLeftoverCopies).
+// that a killed copy left (RemoveLeftoverPictureCopies).
 CopyOutcome CopyPictures(const QStringList &names, const QString &imagesDir, const QString &folder);
 
 }  // namespace publish

@@ -66,10 +66,15 @@ void MakeWebFolders(const QString &webPath, bool gallery)
     if (!isPlainFolder(webPath))
         return;
     // What a run that was killed left of its copies: <s>.<type> and <s>t.bmp.
-    static const QRegularExpression picture(QStringLiteral("[0-9]+\\.[A-Za-z0-9]{1,3}"));
     static const QRegularExpression thumb(QStringLiteral("[0-9]+t\\.bmp"));
-    RemoveLeftoverCopies(web.filePath(QStringLiteral("Images")), picture);
+    RemoveLeftoverPictureCopies(web.filePath(QStringLiteral("Images")));
     RemoveLeftoverCopies(web.filePath(QStringLiteral("Thumbnails")), thumb);
+}
+
+void RemoveLeftoverPictureCopies(const QString &folder)
+{
+    static const QRegularExpression picture(QStringLiteral("[0-9]+\\.[A-Za-z0-9]{1,3}"));
+    RemoveLeftoverCopies(folder, picture);
 }
 
 QString LinkedWebFolder(const QString &webPath, bool gallery)

@@ -27,6 +27,10 @@ void ClearWebFolder(const QString &webPath);
 // are removed (RemoveLeftoverCopies).
 void MakeWebFolders(const QString &webPath, bool gallery);
 
+// Removes from folder the temporary copies of pictures named <n>.<type>
+// that a killed run left there (RemoveLeftoverCopies).
+void RemoveLeftoverPictureCopies(const QString &folder);
+
 // The first of the folders a web run writes into (the web folder itself,
 // its Images folder and, for galleries, its Thumbnails folder) that is a
 // symbolic link, or "" when none is.
