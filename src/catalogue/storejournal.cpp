@@ -159,7 +159,7 @@ LockedJournal::LockedJournal(QString suffix) : m_suffix(std::move(suffix)) {}
 
 LockedJournal::~LockedJournal() { closeJournal(); }
 
-bool LockedJournal::openJournal(QString *error)
+bool LockedJournal::open(QString *error)
 {
     const QString folder = storeScratchFolder();
     for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
@@ -197,8 +197,9 @@ bool LockedJournal::openJournal(QString *error)
     return m_fd >= 0;
 }
 
-bool LockedJournal::writeJournal(const QByteArray &bytes, QString *error)
+bool LockedJournal::writeJournal(const QJsonArray &entries, QString *error)
 {
+    const QByteArray bytes = QJsonDocument(entries).toJson(QJsonDocument::Compact);
     if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0) {
         if (error)
             *error = m_fd < 0 ? QStringLiteral("the journal is not open") : errnoText();
@@ -279,7 +280,7 @@ bool StoreJournal::write(const QList<StoreJournalEntry> &entries, QString *error
         o.insert(QStringLiteral("lastModifyDate"), toJson(e.lastModifyDate));
         a.append(o);
     }
-    return writeJournal(QJsonDocument(a).toJson(QJsonDocument::Compact), error);
+    return writeJournal(a, error);
 }
 
 DeleteJournal::DeleteJournal() : LockedJournal(kDeleteSuffix) {}
@@ -297,7 +298,7 @@ bool DeleteJournal::write(const QList<DeletedPhoto> &photos, QString *error)
     QJsonArray a;
     for (const DeletedPhoto &p : photos)
         a.append(QJsonObject{{QStringLiteral("id"), double(p.id)}, {QStringLiteral("type"), p.imageType}});
-    m_pending = writeJournal(QJsonDocument(a).toJson(QJsonDocument::Compact), error);
+    m_pending = writeJournal(a, error);
     return m_pending;
 }
 
