@@ -336,6 +336,39 @@ void DeleteFilesOfGonePhotos(db::Database &d, const QList<DeletedPhoto> &photos,
 
 // -------------------------------------------------------------- recovery
 
+namespace {
+
+// Finishes what the store journal names: the photos whose records were
+// committed get their files.  False for a journal of another program, which
+// stays; throws db::Error when the catalogue cannot be read.
+bool finishStoreJournal(db::Database &d, const QString &folder, const QByteArray &bytes)
+{
+    bool ok = true;
+    const QList<StoreJournalEntry> entries = parseJournal(bytes, &ok);
+    if (!ok || entries.isEmpty())
+        return ok;
+    db::Statement row = d.prepare(QStringLiteral(
+        "SELECT ImageType, Title, Description, MadeBy, CreateDate, LastModifyDate"
+        " FROM tblPhotos WHERE PhotoID = ?"));
+    for (const StoreJournalEntry &e : entries)
+        if (committed(row, e))
+            finishEntry(folder, e);
+    return true;
+}
+
+// Finishes what the delete journal names: the photos whose records are gone
+// lose their files.  Same answers as finishStoreJournal.
+bool finishDeleteJournal(db::Database &d, const QByteArray &bytes)
+{
+    bool ok = true;
+    const QList<DeletedPhoto> photos = parseDeleteJournal(bytes, &ok);
+    if (ok)
+        DeleteFilesOfGonePhotos(d, photos);
+    return ok;
+}
+
+}  // namespace
+
 void FinishInterruptedChanges(db::Database &d)
 {
     const QString folder = storeScratchFolder();
@@ -364,7 +397,7 @@ void FinishInterruptedChanges(db::Database &d)
             continue;  // finished meanwhile
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
-            liveTokens.insert(token);  // its store still runs
+            liveTokens.insert(token);  // its store or delete still runs
             continue;
         }
         QFile f;
@@ -372,35 +405,11 @@ void FinishInterruptedChanges(db::Database &d)
         if (f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             bytes = f.readAll();
         f.close();
-        bool ok = true;
-        if (isDelete) {
-            const QList<DeletedPhoto> photos = parseDeleteJournal(bytes, &ok);
-            bool done = ok;
-            if (ok) {
-                try {
-                    DeleteFilesOfGonePhotos(d, photos);
-                } catch (const db::Error &) {
-                    done = false;  // the catalogue cannot tell: try again next time
-                }
-            }
-            if (done)
-                QFile::remove(path);
-            ::close(fd);
-            continue;
-        }
-        const QList<StoreJournalEntry> entries = parseJournal(bytes, &ok);
-        bool done = ok;
-        if (ok && !entries.isEmpty()) {
-            try {
-                db::Statement row = d.prepare(QStringLiteral(
-                    "SELECT ImageType, Title, Description, MadeBy, CreateDate, LastModifyDate"
-                    " FROM tblPhotos WHERE PhotoID = ?"));
-                for (const StoreJournalEntry &e : entries)
-                    if (committed(row, e))
-                        finishEntry(folder, e);
-            } catch (const db::Error &) {
-                done = false;  // the catalogue cannot tell: try again next time
-            }
+        bool done = false;
+        try {
+            done = isDelete ? finishDeleteJournal(d, bytes) : finishStoreJournal(d, folder, bytes);
+        } catch (const db::Error &) {
+            // the catalogue cannot tell: try again next time
         }
         if (done) {
             removeParts(folder, token);
