@@ -159,7 +159,7 @@ LockedJournal::LockedJournal(QString suffix) : m_suffix(std::move(suffix)) {}
 
 LockedJournal::~LockedJournal() { closeJournal(); }
 
-bool LockedJournal::openJournal(QString *error)
+bool LockedJournal::open(QString *error)
 {
     const QString folder = storeScratchFolder();
     for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
@@ -197,8 +197,9 @@ bool LockedJournal::openJournal(QString *error)
     return m_fd >= 0;
 }
 
-bool LockedJournal::writeJournal(const QByteArray &bytes, QString *error)
+bool LockedJournal::writeJournal(const QJsonArray &entries, QString *error)
 {
+    const QByteArray bytes = QJsonDocument(entries).toJson(QJsonDocument::Compact);
     if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0) {
         if (error)
             *error = m_fd < 0 ? QStringLiteral("the journal is not open") : errnoText();
@@ -279,7 +280,7 @@ bool StoreJournal::write(const QList<StoreJournalEntry> &entries, QString *error
         o.insert(QStringLiteral("lastModifyDate"), toJson(e.lastModifyDate));
         a.append(o);
     }
-    return writeJournal(QJsonDocument(a).toJson(QJsonDocument::Compact), error);
+    return writeJournal(a, error);
 }
 
 DeleteJournal::DeleteJournal() : LockedJournal(kDeleteSuffix) {}
@@ -297,7 +298,7 @@ bool DeleteJournal::write(const QList<DeletedPhoto> &photos, QString *error)
     QJsonArray a;
     for (const DeletedPhoto &p : photos)
         a.append(QJsonObject{{QStringLiteral("id"), double(p.id)}, {QStringLiteral("type"), p.imageType}});
-    m_pending = writeJournal(QJsonDocument(a).toJson(QJsonDocument::Compact), error);
+    m_pending = writeJournal(a, error);
     return m_pending;
 }
 
@@ -335,6 +336,39 @@ void DeleteFilesOfGonePhotos(db::Database &d, const QList<DeletedPhoto> &photos,
 
 // -------------------------------------------------------------- recovery
 
+namespace {
+
+// Finishes what the store journal names: the photos whose records were
+// committed get their files.  False for a journal of another program, which
+// stays; throws db::Error when the catalogue cannot be read.
+bool finishStoreJournal(db::Database &d, const QString &folder, const QByteArray &bytes)
+{
+    bool ok = true;
+    const QList<StoreJournalEntry> entries = parseJournal(bytes, &ok);
+    if (!ok || entries.isEmpty())
+        return ok;
+    db::Statement row = d.prepare(QStringLiteral(
+        "SELECT ImageType, Title, Description, MadeBy, CreateDate, LastModifyDate"
+        " FROM tblPhotos WHERE PhotoID = ?"));
+    for (const StoreJournalEntry &e : entries)
+        if (committed(row, e))
+            finishEntry(folder, e);
+    return true;
+}
+
+// Finishes what the delete journal names: the photos whose records are gone
+// lose their files.  Same answers as finishStoreJournal.
+bool finishDeleteJournal(db::Database &d, const QByteArray &bytes)
+{
+    bool ok = true;
+    const QList<DeletedPhoto> photos = parseDeleteJournal(bytes, &ok);
+    if (ok)
+        DeleteFilesOfGonePhotos(d, photos);
+    return ok;
+}
+
+}  // namespace
+
 void FinishInterruptedChanges(db::Database &d)
 {
     const QString folder = storeScratchFolder();
@@ -363,7 +397,7 @@ void FinishInterruptedChanges(db::Database &d)
             continue;  // finished meanwhile
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
-            liveTokens.insert(token);  // its store still runs
+            liveTokens.insert(token);  // its store or delete still runs
             continue;
         }
         QFile f;
@@ -371,35 +405,11 @@ void FinishInterruptedChanges(db::Database &d)
         if (f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             bytes = f.readAll();
         f.close();
-        bool ok = true;
-        if (isDelete) {
-            const QList<DeletedPhoto> photos = parseDeleteJournal(bytes, &ok);
-            bool done = ok;
-            if (ok) {
-                try {
-                    DeleteFilesOfGonePhotos(d, photos);
-                } catch (const db::Error &) {
-                    done = false;  // the catalogue cannot tell: try again next time
-                }
-            }
-            if (done)
-                QFile::remove(path);
-            ::close(fd);
-            continue;
-        }
-        const QList<StoreJournalEntry> entries = parseJournal(bytes, &ok);
-        bool done = ok;
-        if (ok && !entries.isEmpty()) {
-            try {
-                db::Statement row = d.prepare(QStringLiteral(
-                    "SELECT ImageType, Title, Description, MadeBy, CreateDate, LastModifyDate"
-                    " FROM tblPhotos WHERE PhotoID = ?"));
-                for (const StoreJournalEntry &e : entries)
-                    if (committed(row, e))
-                        finishEntry(folder, e);
-            } catch (const db::Error &) {
-                done = false;  // the catalogue cannot tell: try again next time
-            }
+        bool done = false;
+        try {
+            done = isDelete ? finishDeleteJournal(d, bytes) : finishStoreJournal(d, folder, bytes);
+        } catch (const db::Error &) {
+            // the catalogue cannot tell: try again next time
         }
         if (done) {
             removeParts(folder, token);

@@ -29,6 +29,8 @@
 
 #include <functional>
 
+class QJsonArray;
+
 namespace db {
 class Database;
 }
@@ -55,6 +57,8 @@ public:
     LockedJournal(const LockedJournal &) = delete;
     LockedJournal &operator=(const LockedJournal &) = delete;
 
+    // Creates the scratch folder when needed and the locked journal.
+    bool open(QString *error);
     bool isOpen() const { return m_fd >= 0; }
     // Empties the journal again (the change was not committed).
     void clear();
@@ -62,10 +66,9 @@ public:
 protected:
     explicit LockedJournal(QString suffix);
     ~LockedJournal();
-    // Creates the scratch folder when needed and the locked journal.
-    bool openJournal(QString *error);
-    // Replaces the journal's content and flushes it to the disk.
-    bool writeJournal(const QByteArray &bytes, QString *error);
+    // Replaces the journal's content with the entries and flushes it to
+    // the disk.
+    bool writeJournal(const QJsonArray &entries, QString *error);
     // Removes the journal file (still locked) and closes it.
     void removeJournal();
     // Closes the journal, leaving the file for the next run.
@@ -85,7 +88,6 @@ public:
     StoreJournal();
     ~StoreJournal();
 
-    bool open(QString *error) { return openJournal(error); }
     // Full path of the n-th scratch file of this store.
     QString partPath(int n) const;
     // Writes the entries and flushes them to the disk: after this returns
@@ -110,7 +112,6 @@ public:
     DeleteJournal();
     ~DeleteJournal();
 
-    bool open(QString *error) { return openJournal(error); }
     // Writes the photos and flushes them to the disk; done before the
     // commit of their deletion.
     bool write(const QList<DeletedPhoto> &photos, QString *error);

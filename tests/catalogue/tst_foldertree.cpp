@@ -549,10 +549,9 @@ private slots:
         QHelpEvent help(QEvent::ToolTip, at, t.view.viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(t.view.viewport(), &help);
         QCOMPARE(QToolTip::isVisible(), tip);
-        if (tip)
-            QCOMPARE(QToolTip::text(), name);
-        // Made wide enough, the same name has no tooltip.
         if (tip) {
+            QCOMPARE(QToolTip::text(), name);
+            // Made wide enough, the same name has no tooltip.
             QToolTip::hideText();
             QTRY_VERIFY(!QToolTip::isVisible());
             t.view.resize(2000, 200);
