@@ -108,7 +108,7 @@ InstanceLock::InstanceLock(const QString &file)
     m_result = Failed;
     m_errno = err;
     m_error = QStringLiteral("The lock file %1 cannot be used: %2. Remove it and start the program again.")
-                  .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(err)));
+                  .arg(QDir::toNativeSeparators(file), SystemReason(err));
 }
 
 InstanceLock::~InstanceLock()

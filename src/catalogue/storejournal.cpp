@@ -33,8 +33,6 @@ const QString kDeleteSuffix = QStringLiteral(".delete");
 const QString kNewSuffix = QStringLiteral(".new");
 const QString kPartSuffix = QStringLiteral(".part");
 
-QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
 // The token of a scratch file name: "<token>-<n>.part" or "<token>.store".
 QString tokenOf(const QString &name)
 {
@@ -179,13 +177,13 @@ bool LockedJournal::open(QString *error)
             if (errno == EEXIST || errno == ENOENT)
                 continue;  // name taken, or the folder went away meanwhile
             if (error)
-                *error = errnoText();
+                *error = SystemReason(errno);
             return false;
         }
         m_file = QDir(folder).filePath(m_token + m_suffix);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !RenameReplacing(fresh, m_file)) {
             if (error)
-                *error = errnoText();
+                *error = SystemReason(errno);
             ::close(fd);
             QFile::remove(fresh);
             return false;
@@ -202,7 +200,7 @@ bool LockedJournal::writeJournal(const QJsonArray &entries, QString *error)
     const QByteArray bytes = QJsonDocument(entries).toJson(QJsonDocument::Compact);
     if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0) {
         if (error)
-            *error = m_fd < 0 ? QStringLiteral("the journal is not open") : errnoText();
+            *error = m_fd < 0 ? QStringLiteral("the journal is not open") : SystemReason(errno);
         return false;
     }
     qsizetype done = 0;
@@ -212,7 +210,7 @@ bool LockedJournal::writeJournal(const QJsonArray &entries, QString *error)
             continue;
         if (n <= 0) {
             if (error)
-                *error = n < 0 ? errnoText() : QString::fromLocal8Bit(std::strerror(ENOSPC));
+                *error = n < 0 ? SystemReason(errno) : SystemReason(ENOSPC);
             clear();
             return false;
         }
@@ -220,7 +218,7 @@ bool LockedJournal::writeJournal(const QJsonArray &entries, QString *error)
     }
     if (::fdatasync(m_fd) != 0) {
         if (error)
-            *error = errnoText();
+            *error = SystemReason(errno);
         clear();
         return false;
     }

@@ -22,7 +22,6 @@ namespace {
 
 std::filesystem::path fsPath(const QString &p) { return std::filesystem::path(QFile::encodeName(p).toStdString()); }
 
-QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 // Puts the reason in *error, when the caller asked for it; false.
 bool fail(QString *error, const QString &reason)
@@ -122,12 +121,12 @@ bool RenameReplacing(const QString &from, const QString &to, QString *error)
 {
     std::error_code ec;
     std::filesystem::rename(fsPath(from), fsPath(to), ec);
-    return !ec || fail(error, systemReason(ec.value()));
+    return !ec || fail(error, SystemReason(ec.value()));
 }
 
 bool CopyFileContents(const QString &src, const QString &dst, QString *error)
 {
-    const auto failed = [error] { return fail(error, systemReason(errno)); };
+    const auto failed = [error] { return fail(error, SystemReason(errno)); };
     const QByteArray from = QFile::encodeName(src);
     const QByteArray to = QFile::encodeName(dst);
     Fd in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
@@ -137,7 +136,7 @@ bool CopyFileContents(const QString &src, const QString &dst, QString *error)
     if (::fstat(in.get(), &st) != 0)
         return failed();
     if (!S_ISREG(st.st_mode))
-        return fail(error, systemReason(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+        return fail(error, SystemReason(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
     Fd out(::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, st.st_mode & 0777));
     if (out.get() < 0)
         return failed();
@@ -210,7 +209,7 @@ QString linkErrorText(int err)
 {
     if (err == ELOOP)
         return QCoreApplication::translate("filecopy", "it is a symbolic link");
-    return systemReason(err);
+    return SystemReason(err);
 }
 
 }  // namespace
@@ -234,3 +233,5 @@ bool OpenForWritingNoFollow(QFile &file, const QString &path, QString *error)
     }
     return true;
 }
+
+QString SystemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }

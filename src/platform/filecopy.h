@@ -30,6 +30,10 @@ bool CopyFileContents(const QString &src, const QString &dst, QString *error = n
 // one file system).  On failure returns false and puts the reason in *error.
 bool RenameReplacing(const QString &from, const QString &to, QString *error = nullptr);
 
+// The system's own words for an error number (errno), e.g. "No space left on
+// device".
+QString SystemReason(int err);
+
 // True when both paths name one existing file.
 bool IsSameFile(const QString &a, const QString &b);
 
