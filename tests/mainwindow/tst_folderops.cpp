@@ -493,13 +493,7 @@ private slots:
             w.addNew->FileToSel->setListIndex(0);
             w.addNew->ImgFolder_DragDrop(w.addNew->picNew);
         }
-        {
-            db::Database other(gMainDb);
-            db::Transaction tr(other);
-            RehomeFolderLinks(other, deleted);
-            DeleteFolderRows(other, deleted);
-            tr.commit();
-        }
+        fixture::deleteFolderElsewhere(deleted, true);
         const QStringList rows = folderRows();
         const QStringList linkRows = links();
 
