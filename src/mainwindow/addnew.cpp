@@ -29,7 +29,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTextCursor>
 
 #include <algorithm>
 

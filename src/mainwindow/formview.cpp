@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
-#include <QTextCursor>
 #include <QToolButton>
 
 namespace {

@@ -34,5 +34,4 @@ void frmMain::buildAddNew()
     addNew->folderGone = [this] { FolderGone(); };
 }
 
-void frmMain::InitAddNewSource()
- { addNew->InitAddNewSource(DefaultPictureFolder); }
+void frmMain::InitAddNewSource() { addNew->InitAddNewSource(DefaultPictureFolder); }

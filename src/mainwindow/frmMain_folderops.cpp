@@ -8,51 +8,17 @@
 #include "catalogue/globals.h"
 #include "catalogue/schema.h"
 #include "catalogue/workdb.h"
+#include "mainwindow/folderplace.h"
 #include "platform/cursor.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 
 #include <QAction>
 #include <QLineEdit>
-#include <QList>
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <optional>
-#include <utility>
-
-namespace {
-
-// A folder's place in the tree: (code, name) of each folder from the top
-// level down to it; empty for the root.
-using FolderPath = QList<std::pair<QString, QString>>;
-
-FolderPath pathOf(const FolderTree &tree, FolderTree::Node node)
-{
-    FolderPath path;
-    for (FolderTree::Node n = node; n && n != tree.root(); n = tree.parent(n))
-        path.prepend({tree.tag(n), tree.text(n)});
-    return path;
-}
-
-// The node at the end of the path; nullptr when a folder on it is missing,
-// or with nearest the deepest node of the path that is there.
-FolderTree::Node nodeAt(const FolderTree &tree, const FolderPath &path, bool nearest)
-{
-    FolderTree::Node n = tree.root();
-    for (const auto &[code, name] : path) {
-        FolderTree::Node found = nullptr;
-        for (FolderTree::Node c = tree.child(n); c && !found; c = tree.next(c))
-            if (tree.tag(c) == code && tree.text(c) == name)
-                found = c;
-        if (!found)
-            return nearest ? n : nullptr;
-        n = found;
-    }
-    return n;
-}
-
-}  // namespace
+using mainwin::FolderPlace;
 
 void frmMain::connectFolderCommands()
 {
@@ -99,13 +65,11 @@ void frmMain::FolderGone()
 void frmMain::ReloadFolderTree()
 {
     FolderTree &tree = *folderTree;
-    const auto placeOf = [&tree](quint64 serial) -> std::optional<FolderPath> {
-        const FolderTree::Node n = serial != 0 ? tree.nodeBySerial(serial) : nullptr;
-        return n ? std::optional(pathOf(tree, n)) : std::nullopt;
-    };
-    const FolderPath selectedPath = pathOf(tree, tree.selected());
-    const std::optional<FolderPath> cut = placeOf(CutFolderIndex), copy = placeOf(CopyFolderIndex),
-                                    recordCut = placeOf(RecordCutIndex), recordCopy = placeOf(RecordCopyIndex);
+    const FolderPlace selectedPlace(tree, tree.selected());
+    const FolderPlace cut = FolderPlace::ofSerial(tree, CutFolderIndex),
+                      copy = FolderPlace::ofSerial(tree, CopyFolderIndex),
+                      recordCut = FolderPlace::ofSerial(tree, RecordCutIndex),
+                      recordCopy = FolderPlace::ofSerial(tree, RecordCopyIndex);
     try {
         LoadFolderTree(tree);
     } catch (const db::Error &e) {
@@ -115,19 +79,14 @@ void frmMain::ReloadFolderTree()
     }
     // Entries whose folder is there again follow it to its new node; the
     // others keep a serial no node has, and go below.
-    const auto follow = [&tree](quint64 &index, const std::optional<FolderPath> &place) {
-        if (place)
-            if (const FolderTree::Node n = nodeAt(tree, *place, false))
-                index = tree.serial(n);
-    };
-    follow(CutFolderIndex, cut);
-    follow(CopyFolderIndex, copy);
-    follow(RecordCutIndex, recordCut);
-    follow(RecordCopyIndex, recordCopy);
+    CutFolderIndex = cut.serialIn(tree, CutFolderIndex);
+    CopyFolderIndex = copy.serialIn(tree, CopyFolderIndex);
+    RecordCutIndex = recordCut.serialIn(tree, RecordCutIndex);
+    RecordCopyIndex = recordCopy.serialIn(tree, RecordCopyIndex);
     SetSubtreeForeColor(tree, tree.nodeBySerial(CutFolderIndex), kCutColour);
     dropGoneClipboards();
 
-    const FolderTree::Node selected = nodeAt(tree, selectedPath, true);
+    const FolderTree::Node selected = selectedPlace.nearest(tree);
     for (FolderTree::Node n = tree.parent(selected); n; n = tree.parent(n))
         tree.setExpanded(n, true);
     tree.setExpanded(tree.root(), true);

@@ -303,10 +303,7 @@ void frmMain::SSTab1_Click(int PreviousTab)
         tbarShow_ButtonClick(5);  // leaving the show stops it
     switch (SSTab1->currentIndex()) {
     case 0: Data1_Reposition(); break;
-    case 1:
-        ShowFormRecord();
-        ShowFormImage();
-        break;
+    case 1: ShowCurrentRecord(); break;
     case 2: InitAddNewSource(); break;
     default: break;
     }

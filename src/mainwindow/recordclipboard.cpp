@@ -158,7 +158,6 @@ QList<PhotoRef> DeletePhotos(db::Database &work, const QList<qint64> &photoIds,
     QString error;
     if (!journal.open(&error))
         throw db::Error(-1, QStringLiteral("the image folder cannot be written (%1)").arg(error));
-    QList<catalogue::DeletedPhoto> photos;
     const QString ids = idList(photoIds);
     {
         db::Transaction t(work);
@@ -167,17 +166,15 @@ QList<PhotoRef> DeletePhotos(db::Database &work, const QList<qint64> &photoIds,
                 "SELECT PhotoID, ImageType FROM tblPhotos WHERE PhotoID IN (SELECT value FROM json_each(?1))"
                 " ORDER BY PhotoID"));
             st.bind(1, ids);
-            while (st.step()) {
+            while (st.step())
                 deleted.append({st.value(0).toLongLong(), st.value(1).toString()});
-                photos.append({deleted.last().id, deleted.last().imageType});
-            }
         }
         for (const char *table : {"tblPhotoLinks", "tblPhotos", "ActPhotoLinks", "CheckPhotos"})
             work.execute(QStringLiteral("DELETE FROM %1 WHERE PhotoID IN (SELECT value FROM json_each(?1))")
                              .arg(QLatin1String(table)),
                          {ids});
         step(DeleteStep::RowsDeleted);
-        if (!journal.write(photos, &error))
+        if (!journal.write(deleted, &error))
             throw db::Error(-1, QStringLiteral("the delete's journal could not be written: %1").arg(error));
         step(DeleteStep::JournalWritten);
         try {
@@ -189,7 +186,7 @@ QList<PhotoRef> DeletePhotos(db::Database &work, const QList<qint64> &photoIds,
     }
     step(DeleteStep::Committed);
     try {
-        catalogue::DeleteFilesOfGonePhotos(work, photos, [&] { step(DeleteStep::FileDeleted); });
+        catalogue::DeleteFilesOfGonePhotos(work, deleted, [&] { step(DeleteStep::FileDeleted); });
         journal.finished();
     } catch (const db::Error &) {
         // The records are gone; their files go at the next start, store or

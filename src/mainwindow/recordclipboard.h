@@ -8,10 +8,12 @@
 //
 // Every change of the catalogue runs as one transaction, set-based: the
 // number of statements does not grow with the number of photos.  Files are
-// deleted only after the commit they belong to, crash-safe (DeletePhotos).  All functions work on an
-// open work database (catalogue attached) and throw db::Error with nothing
-// changed when the engine fails.
+// deleted only after the commit they belong to, crash-safe (DeletePhotos).
+// All functions work on an open work database (catalogue attached) and
+// throw db::Error with nothing changed when the engine fails.
 #pragma once
+
+#include "catalogue/storejournal.h"
 
 #include <QList>
 #include <QString>
@@ -79,11 +81,9 @@ int PasteRecordClipboard(db::Database &work, const RecordPastePlan &plan);
 
 // ------------------------------------------------------------------ delete
 
-struct PhotoRef {
-    qint64 id = 0;
-    QString imageType;
-    friend bool operator==(const PhotoRef &, const PhotoRef &) = default;
-};
+// A deleted photo: its number and image type, as the delete's journal
+// names it.
+using PhotoRef = catalogue::DeletedPhoto;
 
 // The steps of a delete, in order, at which a caller hears of its progress
 // (tests stop a delete there to see what a kill leaves behind).

@@ -9,6 +9,7 @@
 #include "catalogue/globals.h"
 #include "catalogue/workdb.h"
 #include "mainwindow/addnew.h"
+#include "mainwindow/folderplace.h"
 #include "platform/db.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
@@ -493,13 +494,7 @@ private slots:
             w.addNew->FileToSel->setListIndex(0);
             w.addNew->ImgFolder_DragDrop(w.addNew->picNew);
         }
-        {
-            db::Database other(gMainDb);
-            db::Transaction tr(other);
-            RehomeFolderLinks(other, deleted);
-            DeleteFolderRows(other, deleted);
-            tr.commit();
-        }
+        fixture::deleteFolderElsewhere(deleted, true);
         const QStringList rows = folderRows();
         const QStringList linkRows = links();
 
@@ -549,6 +544,45 @@ private slots:
             QCOMPARE(catalogue::openWorkDb().scalar("SELECT count(*) FROM ActPhotoLinks").toInt(), 1);
         if (command == "store")
             QVERIFY(w.addNew->isEntering());  // nothing stored: the same files can go elsewhere
+    }
+
+    // After a new load a folder is found again by the codes and names on
+    // its way from the top: one renamed or deleted meanwhile is not there,
+    // and the nearest folder still there is the deepest one on the way.
+    void folderPlaceAfterANewLoad_data()
+    {
+        QTest::addColumn<QString>("change");  // what another program changed
+        QTest::addColumn<QString>("found");   // the node found ("" for none)
+        QTest::addColumn<QString>("nearest");
+        QTest::newRow("nothing") << "" << "X1" << "X1";
+        QTest::newRow("its parent renamed") << "rename X" << "" << "Photos";
+        QTest::newRow("the folder deleted") << "delete X1" << "" << "X";
+    }
+    void folderPlaceAfterANewLoad()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, found);
+        QFETCH(QString, nearest);
+        QTreeWidget view;
+        FolderTree tree(&view);
+        const auto load = [&tree](const QString &change) {
+            tree.clear();
+            const Node x = tree.add(tree.add(nullptr, "Photos", ""), change == "rename X" ? "Y" : "X", "0001");
+            return change == "delete X1" ? x : tree.add(x, "X1", "00010001");
+        };
+        const Node x1 = load("");
+        const mainwin::FolderPlace place(tree, x1);
+        const mainwin::FolderPlace bySerial = mainwin::FolderPlace::ofSerial(tree, tree.serial(x1));
+        const quint64 oldSerial = tree.serial(x1);
+        load(change);
+        for (const mainwin::FolderPlace &p : {place, bySerial}) {
+            const Node n = p.node(tree);
+            QCOMPARE(n ? tree.text(n) : QString(), found);
+            QCOMPARE(tree.text(p.nearest(tree)), nearest);
+            QCOMPARE(p.serialIn(tree, oldSerial), n ? tree.serial(n) : oldSerial);
+        }
+        QVERIFY(!mainwin::FolderPlace::ofSerial(tree, 0).node(tree));
+        QCOMPARE(mainwin::FolderPlace().nearest(tree), tree.root());
     }
 
     // A paste that would reach below the tenth level says so, and writes

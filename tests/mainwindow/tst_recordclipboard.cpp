@@ -195,11 +195,7 @@ private slots:
         }
         db::Database work = catalogue::openWorkDb();
         FillRecordClipboard(work, LinkCode("0001"), {1, 2});
-        {
-            db::Database other(gMainDb);
-            other.execute("DELETE FROM tblLevel1 WHERE IDNo = ?", {deleted});
-            other.execute("DELETE FROM tblLevel2 WHERE substr(IDNo, 1, 4) = ?", {deleted});
-        }
+        fixture::deleteFolderElsewhere(deleted);
         const RecordPastePlan plan = PlanRecordPaste(cut, {target, target.isEmpty(), isUnorganized, target.isEmpty()});
         if (gone) {
             QVERIFY_THROWS_EXCEPTION(FolderGoneError, PasteRecordClipboard(work, plan));

@@ -64,12 +64,8 @@ public:
     QString folder;
     void reached(StoreStep step) override
     {
-        if (step != StoreStep::Copied || folder.isEmpty())
-            return;
-        db::Database other(gMainDb);
-        db::Transaction t(other);
-        DeleteFolderRows(other, std::exchange(folder, QString()));
-        t.commit();
+        if (step == StoreStep::Copied && !folder.isEmpty())
+            fixture::deleteFolderElsewhere(std::exchange(folder, QString()));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "catalogue/foldercodes.h"
+#include "catalogue/foldersubtree.h"
 #include "catalogue/globals.h"
 #include "catalogue/makecatalogue.h"
 #include "catalogue/schema.h"
@@ -135,6 +136,16 @@ QStringList linkRows(db::Database &d)
         out << st.value(0).toString() + ' ' + st.value(1).toString();
     out.sort();
     return out;
+}
+
+void deleteFolderElsewhere(const QString &code, bool rehomeLinks)
+{
+    db::Database other(gMainDb);
+    db::Transaction t(other);
+    if (rehomeLinks)
+        RehomeFolderLinks(other, code);
+    DeleteFolderRows(other, code);
+    t.commit();
 }
 
 void useFakePlayer(bool soundOutput)

@@ -104,6 +104,11 @@ QStringList folderRows(db::Database &d);
 // "link code PhotoID" of every row of tblPhotoLinks, sorted.
 QStringList linkRows(db::Database &d);
 
+// Another program, on a connection of its own to the started-up catalogue
+// file, deletes the folder with every folder below it in one transaction;
+// with rehomeLinks its photos' links move up first, as Delete does.
+void deleteFolderElsewhere(const QString &code, bool rehomeLinks = false);
+
 // Main windows made from here on get a fake media player that reports the
 // given sound output and plays nothing; useSystemPlayer() puts the
 // system's player back.
