@@ -17,14 +17,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QWidget>
 
 #include <functional>
 
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -51,37 +49,6 @@ QByteArray folderDigest(const QString &folder)
     return h.result();
 }
 
-// Catches what the code under test writes to standard error.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        std::fflush(stderr);
-        m_saved = ::dup(2);
-        m_file.open();
-        ::dup2(m_file.handle(), 2);
-    }
-    ~StderrCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromLocal8Bit(m_file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, 2);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 const QString kConnectFail = QStringLiteral("Unable to Connect to the Access Tables.");
 const QString kTablesFail = QStringLiteral("Unable to Initialize User Tables.");
@@ -356,11 +323,11 @@ private slots:
         setup(pf);
         const QByteArray before = folderDigest(pf.catalogue());
         FakeMsgBox box;
-        StderrCapture err;
+        fixture::StandardErrorCapture err;
         QVERIFY(!InitApp());
         // The box keeps its short text; the engine's reason goes to
         // standard error, naming the file it concerns.
-        const QString written = err.text();
+        const QString written = QString::fromLocal8Bit(err.written());
         if (!reason.isEmpty()) {
             QVERIFY2(written.contains(reason), qPrintable(written));
             QVERIFY2(written.startsWith("Orlimbra: "), qPrintable(written));

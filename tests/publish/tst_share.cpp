@@ -20,55 +20,9 @@
 #include <QTabWidget>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 
-#include <cstdio>
 #include <memory>
-
-#include <unistd.h>
-
-namespace {
-
-// Sends the program's standard error (file descriptor 2, also that of the
-// programs it starts) into a temporary file while it lives.
-class StandardErrorToFile {
-public:
-    StandardErrorToFile()
-    {
-        if (!m_file.open())
-            return;
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        if (m_saved >= 0 && ::dup2(m_file.handle(), STDERR_FILENO) < 0) {
-            ::close(m_saved);
-            m_saved = -1;
-        }
-    }
-    ~StandardErrorToFile() { restore(); }
-    bool isValid() const { return m_saved >= 0; }
-    // Everything written so far; standard error is back afterwards.
-    QByteArray written()
-    {
-        restore();
-        return fixture::readFile(m_file.fileName());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
-
-}  // namespace
 
 class tst_share : public QObject {
     Q_OBJECT
@@ -238,7 +192,7 @@ void tst_share::emailFailureShowsShortMessage()
 
     QByteArray errorOutput;
     {
-        StandardErrorToFile capture;
+        fixture::StandardErrorCapture capture;
         QVERIFY(capture.isValid());
         m_win->EmailPhotos();
         errorOutput = capture.written();

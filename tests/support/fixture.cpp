@@ -16,8 +16,10 @@
 #include <QProcess>
 
 #include <csignal>
+#include <cstdio>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace fixture {
 
@@ -221,6 +223,36 @@ qint64 endedProcessId()
     if (!p.waitForFinished() || pid <= 0)
         qFatal("no process could be run");
     return pid;
+}
+
+StandardErrorCapture::StandardErrorCapture()
+{
+    if (!m_file.open())
+        return;
+    std::fflush(stderr);
+    m_saved = ::dup(STDERR_FILENO);
+    if (m_saved >= 0 && ::dup2(m_file.handle(), STDERR_FILENO) < 0) {
+        ::close(m_saved);
+        m_saved = -1;
+    }
+}
+
+StandardErrorCapture::~StandardErrorCapture() { restore(); }
+
+QByteArray StandardErrorCapture::written()
+{
+    restore();
+    return readFile(m_file.fileName());
+}
+
+void StandardErrorCapture::restore()
+{
+    if (m_saved < 0)
+        return;
+    std::fflush(stderr);
+    ::dup2(m_saved, STDERR_FILENO);
+    ::close(m_saved);
+    m_saved = -1;
 }
 
 }  // namespace fixture

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QVariant>
 
 #include <memory>
@@ -122,5 +123,23 @@ void useSystemPlayer();
 // the clipboard's owner has gone) and "vanishing" (plain text offered but
 // gone when fetched).  The caller owns the result.
 QMimeData *clipboardData(const QString &kind);
+
+// Sends the program's standard error (file descriptor 2, also that of the
+// programs it starts) into a temporary file while it lives.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture();
+    ~StandardErrorCapture();
+    StandardErrorCapture(const StandardErrorCapture &) = delete;
+    StandardErrorCapture &operator=(const StandardErrorCapture &) = delete;
+    bool isValid() const { return m_saved >= 0; }
+    // Everything written so far; standard error is back afterwards.
+    QByteArray written();
+
+private:
+    void restore();
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
 
 }  // namespace fixture
