@@ -3,10 +3,14 @@
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <sqlite3.h>
 #include <sys/vfs.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace db {
 
@@ -370,18 +374,116 @@ QString toDbDate(const QDateTime &dt)
     return dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+
+// Digits of text from pos, n of them; -1 when one is not a digit.
+int digitsAt(QStringView text, qsizetype pos, int n)
+{
+    int v = 0;
+    for (qsizetype i = pos; i < pos + n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The zone local dates are read in: the system's, read once per thread and
+// again only when TZ changes.  Null when Qt does not know the zone TZ names
+// (the C library's own conversion is used then).
+const QTimeZone *localZone()
+{
+    struct Cache {
+        bool known = false;
+        bool tzSet = false;
+        std::string tz;
+        QTimeZone zone;
+    };
+    thread_local Cache cache;
+    const char *tz = std::getenv("TZ");
+    if (!cache.known || cache.tzSet != (tz != nullptr) || (tz && cache.tz != tz)) {
+        cache.known = true;
+        cache.tzSet = tz != nullptr;
+        cache.tz = tz ? tz : "";
+        cache.zone = QTimeZone::systemTimeZone();
+    }
+    return cache.zone.isValid() ? &cache.zone : nullptr;
+}
+
+// The moment a local date and time stands for in zone, as the C library
+// reads it: in the hour a clock is set back the first of the two, none
+// (invalid) in the hour it skips.
+QDateTime inZone(QDate date, QTime time, const QTimeZone &zone)
+{
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    // The offsets in force within the widest reach of any zone's offset.
+    constexpr qint64 kReachMs = 14 * 3600 * 1000LL;
+    const int before = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(wall - kReachMs, Qt::UTC));
+    const int after = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(wall + kReachMs, Qt::UTC));
+    QDateTime first;
+    for (const int offset : {before, after}) {
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(wall - offset * 1000LL, zone);
+        if (at.date() == date && at.time() == time && (!first.isValid() || at < first))
+            first = at;
+        if (before == after)
+            break;
+    }
+    return first;
+}
+
+QDateTime localDateTime(QDate date, QTime time)
+{
+    const QTimeZone *zone = localZone();
+    return zone ? inZone(date, time, *zone) : QDateTime(date, time);
+}
+
+QDateTime localStartOfDay(QDate date)
+{
+    const QTimeZone *zone = localZone();
+    if (!zone)
+        return date.startOfDay();
+    // Midnight, or the first moment of the day when the clock skips it.
+    const QDateTime midnight = inZone(date, QTime(0, 0), *zone);
+    return midnight.isValid() ? midnight : date.startOfDay(*zone);
+}
+
+}  // namespace
+
+bool splitDbDate(QStringView text, QDate *date, QTime *time)
+{
+    if (text.size() != 10 && text.size() != 19)
+        return false;
+    if (text[4] != u'-' || text[7] != u'-')
+        return false;
+    const int year = digitsAt(text, 0, 4);
+    if (year < 0)
+        return false;
+    *date = QDate(year, digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    *time = QTime(0, 0);
+    if (text.size() == 19) {
+        if (text[10] != u' ' || text[13] != u':' || text[16] != u':')
+            return false;
+        *time = QTime(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    }
+    return date->isValid() && time->isValid();
+}
+
 QDateTime fromDbDate(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return {};
     const QString s = v.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid())
-            dt = d.startOfDay();
+    QDate date;
+    QTime time;
+    if (s.size() == 19 && splitDbDate(s, &date, &time)) {
+        const QDateTime dt = localDateTime(date, time);
+        if (dt.isValid())
+            return dt;
     }
-    return dt;
+    if (s.size() >= 10 && splitDbDate(QStringView(s).left(10), &date, &time))
+        return localStartOfDay(date);
+    return {};
 }
 
 // -------------------------------------------------------- Jet text rules

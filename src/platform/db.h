@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
+#include <QStringView>
+#include <QTime>
 #include <QVariant>
 #include <QVariantList>
 
@@ -143,7 +146,15 @@ private:
 
 // Dates in the engine: ISO text, local time, whole seconds.
 QString toDbDate(const QDateTime &dt);
-QDateTime fromDbDate(const QVariant &v);  // invalid QDateTime for NULL/bad text
+// The moment a stored date stands for in local time: "yyyy-MM-dd HH:mm:ss";
+// a text that only begins with a valid date (the date alone, a time out of
+// range or one the clock skips) gives the start of that day; anything else,
+// NULL included, an invalid QDateTime.  The zone is read once (again only
+// when TZ changes), not per date.
+QDateTime fromDbDate(const QVariant &v);
+// The stored form "yyyy-MM-dd HH:mm:ss" (or the date alone) read as written,
+// without any time-zone work; false for any other text.
+bool splitDbDate(QStringView text, QDate *date, QTime *time);
 
 // Registers the JET collation, like() and DateValue() on a raw connection
 // (called by the Database constructor).

@@ -62,48 +62,13 @@ QByteArray FileUrl(const QString &path)
     return QUrl::fromLocalFile(path).toEncoded(QUrl::FullyEncoded);
 }
 
-namespace {
-
-// Digits of text from pos, n of them; -1 when one is not a digit.
-int digitsAt(const QString &text, int pos, int n)
-{
-    int v = 0;
-    for (int i = pos; i < pos + n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
-// The stored form "yyyy-MM-dd HH:mm:ss" (or the date alone) read without
-// any time-zone work: a date as written is shown as written.
-bool splitDbDate(const QString &text, QDate *date, QTime *time)
-{
-    if (text.size() != 10 && text.size() != 19)
-        return false;
-    if (text[4] != u'-' || text[7] != u'-')
-        return false;
-    *date = QDate(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
-    *time = QTime(0, 0);
-    if (text.size() == 19) {
-        if (text[10] != u' ' || text[13] != u':' || text[16] != u':')
-            return false;
-        *time = QTime(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
-    }
-    return date->isValid() && time->isValid();
-}
-
-}  // namespace
-
 QString GeneralDateText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
     QDate date;
     QTime time;
-    if (!splitDbDate(value.toString(), &date, &time)) {
+    if (!db::splitDbDate(value.toString(), &date, &time)) {
         const QDateTime dt = db::fromDbDate(value);
         if (!dt.isValid())
             return value.toString();

@@ -1,6 +1,7 @@
 #include "platform/db.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +103,89 @@ private slots:
         QCOMPARE(db::fromDbDate(v), QDateTime(QDate(2003, 2, 3), QTime(14, 5, 9)));
         QCOMPARE(d.scalar("SELECT DateValue(d) FROM t").toString(), QString("2003-02-03"));
         QVERIFY(!db::fromDbDate(QVariant()).isValid());
+    }
+
+    // Stored dates read in the zone TZ names, switched per row.
+    void readsStoredDates_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("asWritten");  // the exact stored form
+        QTest::addColumn<QString>("local");   // what the result reads as ("" invalid)
+        QTest::addColumn<int>("offset");      // its distance from UTC in seconds
+        const QByteArray berlin("Europe/Berlin");
+        QTest::newRow("date and time") << berlin << QVariant("2003-02-03 14:05:09") << true
+                                       << "2003-02-03 14:05:09" << 3600;
+        QTest::newRow("summer time") << berlin << QVariant("2021-07-01 12:00:00") << true << "2021-07-01 12:00:00"
+                                     << 7200;
+        QTest::newRow("blanks around") << berlin << QVariant("  2003-02-03 14:05:09 ") << false
+                                       << "2003-02-03 14:05:09" << 3600;
+        QTest::newRow("date alone") << berlin << QVariant("2003-02-03") << true << "2003-02-03 00:00:00" << 3600;
+        QTest::newRow("leap day") << berlin << QVariant("2004-02-29 23:59:59") << true << "2004-02-29 23:59:59"
+                                  << 3600;
+        // The hour the clock is set back comes twice: the first is meant.
+        QTest::newRow("clock set back") << berlin << QVariant("2021-10-31 02:30:00") << true
+                                        << "2021-10-31 02:30:00" << 7200;
+        QTest::newRow("after the clock was set back") << berlin << QVariant("2021-10-31 03:00:00") << true
+                                                      << "2021-10-31 03:00:00" << 3600;
+        // A time the clock skips, or one out of range: the start of its day.
+        QTest::newRow("hour skipped") << berlin << QVariant("2021-03-28 02:30:00") << true << "2021-03-28 00:00:00"
+                                      << 3600;
+        QTest::newRow("midnight skipped") << QByteArray("America/Sao_Paulo") << QVariant("2018-11-04 00:30:00")
+                                          << true << "2018-11-04 01:00:00" << -7200;
+        QTest::newRow("hour 24") << berlin << QVariant("2003-02-03 24:00:00") << false << "2003-02-03 00:00:00"
+                                 << 3600;
+        QTest::newRow("second 60") << berlin << QVariant("2003-02-03 14:05:60") << false << "2003-02-03 00:00:00"
+                                   << 3600;
+        QTest::newRow("one-digit hour") << berlin << QVariant("2003-02-03 4:05:09") << false
+                                        << "2003-02-03 00:00:00" << 3600;
+        QTest::newRow("T between") << berlin << QVariant("2003-02-03T14:05:09") << false << "2003-02-03 00:00:00"
+                                   << 3600;
+        QTest::newRow("text after") << berlin << QVariant("2003-02-03 14:05:09 x") << false
+                                    << "2003-02-03 00:00:00" << 3600;
+        // No date at the start: nothing.
+        QTest::newRow("no such day") << berlin << QVariant("2003-02-30 10:00:00") << false << "" << 0;
+        QTest::newRow("month 13") << berlin << QVariant("2003-13-01") << false << "" << 0;
+        QTest::newRow("year 0") << berlin << QVariant("0000-01-01 00:00:00") << false << "" << 0;
+        QTest::newRow("letter in year") << berlin << QVariant("x003-02-03 14:05:09") << false << "" << 0;
+        QTest::newRow("signed year") << berlin << QVariant("-003-02-03") << false << "" << 0;
+        QTest::newRow("one-digit month") << berlin << QVariant("2003-2-03 14:05:09") << false << "" << 0;
+        QTest::newRow("no separators") << berlin << QVariant("20030203") << false << "" << 0;
+        QTest::newRow("empty") << berlin << QVariant("") << false << "" << 0;
+        QTest::newRow("NULL") << berlin << QVariant() << false << "" << 0;
+        QTest::newRow("UTC") << QByteArray("UTC") << QVariant("2021-10-31 02:30:00") << true
+                             << "2021-10-31 02:30:00" << 0;
+    }
+    void readsStoredDates()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, asWritten);
+        QFETCH(QString, local);
+        QFETCH(int, offset);
+        const QByteArray oldZone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        const auto restore = qScopeGuard([&] { hadZone ? qputenv("TZ", oldZone) : qunsetenv("TZ"); });
+
+        const QDateTime dt = db::fromDbDate(stored);
+        QCOMPARE(dt.isValid(), !local.isEmpty());
+        if (dt.isValid()) {
+            QCOMPARE(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), local);
+            QCOMPARE(dt.offsetFromUtc(), offset);
+            // The same moment as the C library's local time reads it.
+            QCOMPARE(dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), local);
+            QCOMPARE(db::toDbDate(dt), local);
+        }
+        QDate date;
+        QTime time;
+        QCOMPARE(db::splitDbDate(stored.toString(), &date, &time), asWritten);
+        if (asWritten) {
+            QString written = date.toString(QStringLiteral("yyyy-MM-dd"));
+            if (stored.toString().size() > 10)
+                written += QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+            QCOMPARE(written, stored.toString());
+        }
     }
 
     void transactionRollsBackUnlessCommitted()
