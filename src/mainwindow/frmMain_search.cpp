@@ -83,32 +83,41 @@ void frmMain::ViewBttn_Click()
     qint64 photoId = 0;
     QString imageType;
     QDateTime lastModified;
-    bool opened = false;
+    QString path;
+    bool registered = false;
     try {
         const db::Row row = Recordset->current();
         photoId = row.value(QStringLiteral("PhotoID")).toLongLong();
         imageType = row.value(QStringLiteral("ImageType")).toString();
         lastModified = row.dateTime(QStringLiteral("LastModifyDate"));
-        const QString path = ImageFilePath(photoId, imageType);
+        path = ImageFilePath(photoId, imageType);
         if (path.isEmpty() || !QFileInfo(path).isFile())
             return;  // no stored picture: nothing to open
         HourglassCursor wait;
         // The desktop's program for the type opens it; without one there is
-        // nothing to hand the file to.  xdg-open tells by its exit status
-        // whether it found and started that program; one still running
-        // after the wait runs the viewer itself.
-        if (!GetClassOfFileType(path).isEmpty())
-            opened = RunOpener(QStringLiteral("xdg-open"), {path});
+        // nothing to hand the file to.
+        registered = !GetClassOfFileType(path).isEmpty();
     } catch (const db::Error &) {
-        opened = false;
+        registered = false;
     }
-    if (!opened) {
-        MsgBox(FileTypeHelpText(), vb::OKOnly | vb::Exclamation);
+    const auto showHelp = [] { MsgBox(FileTypeHelpText(), vb::OKOnly | vb::Exclamation); };
+    if (!registered) {
+        showHelp();
         return;
     }
-    // The catalogue's own date: the next draw of the photo's thumbnail slot
-    // compares the file with it.
-    AddCheckPhoto(photoId, imageType, lastModified);
+    // xdg-open tells by its exit status whether it found and started that
+    // program (one still running after the wait runs the viewer itself);
+    // the window goes on meanwhile.
+    RunOpener(QStringLiteral("xdg-open"), {path}, this,
+              [showHelp, photoId, imageType, lastModified](bool opened) {
+                  if (!opened) {
+                      showHelp();
+                      return;
+                  }
+                  // The catalogue's own date: the next draw of the photo's
+                  // thumbnail slot compares the file with it.
+                  AddCheckPhoto(photoId, imageType, lastModified);
+              });
 }
 
 void frmMain::ImgPreview_DblClick() { ViewBttn_Click(); }

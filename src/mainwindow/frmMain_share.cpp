@@ -51,7 +51,6 @@ void frmMain::EmailPhotos()
     if (RecordCount() == 0)
         return;
     publish::EmailPlan plan;
-    MailResult sent{true, 0, {}};
     try {
         std::optional<HourglassCursor> hourglass(std::in_place);
         bool fromSelection = false;
@@ -65,15 +64,18 @@ void frmMain::EmailPhotos()
                       QStringLiteral("File not found: ") + plan.missingFiles.join(QStringLiteral(", ")));
             return;
         }
-        if (plan.mail.attachments.isEmpty())
-            return;
-        sent = SendMail(plan.mail);
     } catch (const db::Error &e) {
         ShowErrorCode(e.code(), e.message());
         return;
     }
-    if (!sent.ok)
-        ShowErrorCode(sent.code, sent.description);
+    if (plan.mail.attachments.isEmpty())
+        return;
+    // The mail tool hands the message over while the window goes on; a
+    // failure is told when it ends.
+    SendMail(plan.mail, this, [this](const MailResult &sent) {
+        if (!sent.ok)
+            ShowErrorCode(sent.code, sent.description);
+    });
 }
 
 void frmMain::GetPhotos()

@@ -1,9 +1,9 @@
 #include "launch.h"
 
+#include "platform/exitwatch.h"
+
 #include <QFileInfo>
 #include <QProcess>
-
-#include <memory>
 
 namespace {
 std::function<bool(const LaunchCall &)> &handler()
@@ -20,29 +20,32 @@ bool LaunchProgram(const QString &program, const QStringList &arguments)
     return QProcess::startDetached(program, arguments);
 }
 
-bool RunOpener(const QString &program, const QStringList &arguments, int waitMs)
+void RunOpener(const QString &program, const QStringList &arguments, QObject *context,
+               std::function<void(bool opened)> opened, int waitMs)
 {
-    if (handler())
-        return handler()({program, arguments, true});
-    auto p = std::make_unique<QProcess>();
+    if (handler()) {
+        const bool ok = handler()({program, arguments, true});
+        if (opened)
+            opened(ok);
+        return;
+    }
+    auto *p = new QProcess;
     p->setProgram(program);
     p->setArguments(arguments);
     p->setStandardInputFile(QProcess::nullDevice());
     // No pipes: a viewer left running must not write into a closed one.
     p->setProcessChannelMode(QProcess::ForwardedChannels);
-    p->start();
-    if (!p->waitForStarted())
-        return false;
-    if (!p->waitForFinished(waitMs)) {
-        if (p->state() == QProcess::NotRunning)
-            return false;  // the wait itself failed
-        // Still running: the viewer is in the foreground.  Left to run; the
-        // process object goes when it ends.
-        QProcess *running = p.release();
-        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
-        return true;
-    }
-    return p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+    StartWatched(p, waitMs, context, [opened = std::move(opened)](QProcess &process, ProgramEnd how) {
+        if (!opened)
+            return;
+        switch (how) {
+        case ProgramEnd::Ended:
+            opened(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0);
+            break;
+        case ProgramEnd::FailedToStart: opened(false); break;
+        case ProgramEnd::StillRunning: opened(true); break;  // the viewer is in the foreground
+        }
+    });
 }
 
 void setLaunchHandler(std::function<bool(const LaunchCall &)> h) { handler() = std::move(h); }

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QObject;
+
 struct LaunchCall {
     QString program;
     QStringList arguments;
@@ -21,20 +23,22 @@ bool LaunchProgram(const QString &program, const QStringList &arguments);
 constexpr int kOpenerWaitMs = 3000;
 
 // Runs an opener such as xdg-open, which hands a file to the program the
-// desktop registers for it and reports by its exit status, and waits up to
-// waitMs for that status.  True when it ended with status 0, or still runs
-// at the end of the wait (with no desktop it runs the viewer in the
-// foreground itself; it is left running).  False when it could not be
-// started, crashed or ended with another status (xdg-open: 3 no method
-// available, 4 the registered program could not be started).  Its output
-// goes to the program's own standard output and error.
-bool RunOpener(const QString &program, const QStringList &arguments, int waitMs = kOpenerWaitMs);
+// desktop registers for it and reports by its exit status, and returns at
+// once.  opened gets the answer later, on this thread, through its events:
+// true when the opener ended with status 0, or still runs at the end of
+// waitMs (with no desktop it runs the viewer in the foreground itself; it is
+// left running); false when it could not be started, crashed or ended with
+// another status (xdg-open: 3 no method available, 4 the registered program
+// could not be started).  No answer once context is gone.  Its output goes
+// to the program's own standard output and error.
+void RunOpener(const QString &program, const QStringList &arguments, QObject *context,
+               std::function<void(bool opened)> opened, int waitMs = kOpenerWaitMs);
 
 // Replaces the real launcher (nullptr restores it).
 void setLaunchHandler(std::function<bool(const LaunchCall &)> handler);
 
 // Test fake: records the calls (of LaunchProgram and RunOpener) and answers
-// with result().
+// with result(), RunOpener's before it returns.
 class FakeLauncher {
 public:
     FakeLauncher();

@@ -1,5 +1,7 @@
 #include "platform/mail.h"
 
+#include "platform/exitwatch.h"
+
 #include <QProcess>
 
 #include <cstdio>
@@ -20,8 +22,6 @@ QString &program()
     return p;
 }
 
-// How long the hand-over may take before the client is left to itself.
-constexpr int kHandOverMs = 15000;
 // Error number of a program that cannot be started (as the shell counts it).
 constexpr int kCannotStart = 127;
 
@@ -62,36 +62,52 @@ QStringList MailArguments(const MailRequest &request)
     return args;
 }
 
-MailResult SendMail(const MailRequest &request)
+void SendMail(const MailRequest &request, QObject *context, std::function<void(const MailResult &)> done)
 {
-    if (handler())
-        return handler()(request);
+    if (handler()) {
+        const MailResult result = handler()(request);
+        if (done)
+            done(result);
+        return;
+    }
 
     const QString tool = program().isEmpty() ? QStringLiteral("xdg-email") : program();
-    auto p = std::make_unique<QProcess>();
+    auto *p = new QProcess;
     p->setProgram(tool);
     p->setArguments(MailArguments(request));
     p->setStandardInputFile(QProcess::nullDevice());
     p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start();
-    if (!p->waitForStarted())
-        return {false, kCannotStart,
-                QStringLiteral("The mail program %1 could not be started: %2").arg(tool, p->errorString())};
-    if (!p->waitForFinished(kHandOverMs)) {
-        // The client runs in the foreground: leave it running, pass on what
-        // it writes, clean up when it ends.
-        QProcess *running = p.release();
-        passOn(running->readAll());
-        QObject::connect(running, &QProcess::readyRead, running, [running] { passOn(running->readAll()); });
-        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
-        return {true, 0, {}};
-    }
-    passOn(p->readAll());
-    if (p->exitStatus() != QProcess::NormalExit)
-        return {false, kCannotStart, QStringLiteral("The mail program %1 stopped unexpectedly.").arg(tool)};
-    if (p->exitCode() != 0)
-        return {false, p->exitCode(), MailFailureText(p->exitCode())};
-    return {true, 0, {}};
+    // What the tool writes is passed on line by line as it comes, the rest
+    // when it ends (before its result is read).
+    const auto unfinished = std::make_shared<QByteArray>();
+    QObject::connect(p, &QProcess::readyRead, p, [p, unfinished] {
+        unfinished->append(p->readAll());
+        const qsizetype end = unfinished->lastIndexOf('\n') + 1;
+        if (end > 0) {
+            passOn(unfinished->left(end));
+            unfinished->remove(0, end);
+        }
+    });
+    QObject::connect(p, &QProcess::finished, p, [p, unfinished] { passOn(*unfinished + p->readAll()); });
+    StartWatched(p, kMailHandOverMs, context, [tool, done = std::move(done)](QProcess &process, ProgramEnd how) {
+        if (!done)
+            return;
+        switch (how) {
+        case ProgramEnd::FailedToStart:
+            done({false, kCannotStart,
+                  QStringLiteral("The mail program %1 could not be started: %2").arg(tool, process.errorString())});
+            break;
+        case ProgramEnd::StillRunning: done({true, 0, {}}); break;  // the client runs in the foreground
+        case ProgramEnd::Ended:
+            if (process.exitStatus() != QProcess::NormalExit)
+                done({false, kCannotStart, QStringLiteral("The mail program %1 stopped unexpectedly.").arg(tool)});
+            else if (process.exitCode() != 0)
+                done({false, process.exitCode(), MailFailureText(process.exitCode())});
+            else
+                done({true, 0, {}});
+            break;
+        }
+    });
 }
 
 void setMailProgram(const QString &p) { program() = p; }

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QObject;
+
 struct MailAttachment {
     QString name;  // the name shown for it
     QString path;  // the file attached
@@ -26,12 +28,16 @@ struct MailResult {
     QString description;  // one short line on failure (MailFailureText)
 };
 
-// Offers the message to the mail client; waits for the hand-over (never
-// longer than a few seconds: a client that stays in the foreground is left
-// running and counts as done).  Everything the tool writes goes to the
-// program's standard error; the result carries only its status and a
-// short line.
-MailResult SendMail(const MailRequest &request);
+// How long the hand-over may take before a client that stays in the
+// foreground is left to itself and counts as done, in milliseconds.
+constexpr int kMailHandOverMs = 15000;
+
+// Offers the message to the mail client and returns at once; done gets the
+// result of the hand-over later, on this thread, through its events (no
+// result once context is gone).  Everything the tool writes goes to the
+// program's standard error; the result carries only its status and a short
+// line.
+void SendMail(const MailRequest &request, QObject *context, std::function<void(const MailResult &)> done);
 
 // The short line shown for a failing mail tool's exit status (those of
 // xdg-email: 2 and 5 a file to attach is missing or unreadable, 3 no mail
@@ -48,7 +54,8 @@ void setMailProgram(const QString &program);
 // Replaces the mail system (nullptr restores it).
 void setMailHandler(std::function<MailResult(const MailRequest &)> handler);
 
-// Test fake: records the requests and answers with result().
+// Test fake: records the requests and answers with result() before
+// SendMail returns.
 class FakeMailer {
 public:
     FakeMailer();

@@ -22,6 +22,7 @@
 #include "platform/msgbox.h"
 #include "platform/recordset.h"
 #include "support/fixture.h"
+#include "support/standin.h"
 
 #include <QAction>
 #include <QApplication>
@@ -406,7 +407,8 @@ void tst_frmsearch::failedLaunchShowsHelp()
 }
 
 // xdg-open reports by its exit status whether the registered program
-// started: a stand-in on the PATH ends with the status of each case.
+// started.  A stand-in on the PATH ends with the status of each case when
+// the test lets it; until then the window is live and nothing is decided.
 void tst_frmsearch::openerStatusDecides_data()
 {
     QTest::addColumn<int>("status");
@@ -424,20 +426,28 @@ void tst_frmsearch::openerStatusDecides()
     QVERIFY(fixture::writePicture(ImageFilePath(1, "jpg"), 8, 8));
     FakeFileTypes types;
     types.setDefault(QStringLiteral("image/jpeg"), QStringLiteral("viewer.desktop"));
-    QTemporaryDir bin;
-    const QString opener = bin.filePath(QStringLiteral("xdg-open"));
-    QVERIFY(fixture::writeFile(opener, QStringLiteral("#!/bin/sh\nexit %1\n").arg(status).toUtf8()));
-    QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    fixture::StandInProgram opener(QStringLiteral("xdg-open"), status);
+    QVERIFY(opener.isValid());
     const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    qputenv("PATH", QFile::encodeName(opener.folder()) + ':' + path);
     const auto restore = qScopeGuard([path] { qputenv("PATH", path); });
+    const fixture::Ticker ticker;
 
     m_win->ViewBttn_Click();
+    QTRY_VERIFY(opener.started());
+    QVERIFY(opener.running());
+    QVERIFY(m_box->calls().isEmpty());
+    QCOMPARE(countCheckPhotos(), 0);
+    const int ticks = ticker.ticks();
+    QTRY_VERIFY(ticker.ticks() >= ticks + 3);
+    QVERIFY(opener.running());
+
+    opener.release();
     if (opened) {
+        QTRY_COMPARE(countCheckPhotos(), 1);
         QVERIFY(m_box->calls().isEmpty());
-        QCOMPARE(countCheckPhotos(), 1);
     } else {
-        QCOMPARE(m_box->texts(), QStringList{frmMain::FileTypeHelpText()});
+        QTRY_COMPARE(m_box->texts(), QStringList{frmMain::FileTypeHelpText()});
         QCOMPARE(countCheckPhotos(), 0);
     }
 }

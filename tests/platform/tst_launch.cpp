@@ -1,13 +1,17 @@
-// Running an opener (xdg-open) and reading its exit status: stand-in
-// openers in a temporary folder end with the statuses xdg-open uses, crash,
-// or keep running as a viewer in the foreground does.
+// Running an opener (xdg-open) and reading its exit status without waiting
+// on the caller's thread: stand-in openers in a temporary folder end with
+// the statuses xdg-open uses, crash, end late, or keep running as a viewer
+// in the foreground does.
 #include "platform/launch.h"
+#include "support/fixture.h"
+#include "support/standin.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 class tst_launch : public QObject {
     Q_OBJECT
@@ -18,13 +22,21 @@ class tst_launch : public QObject {
     QString script(const QString &name, const QByteArray &body)
     {
         const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!fixture::writeFile(path, "#!/bin/sh\n" + body + "\n") ||
+            !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             return {};
-        f.write("#!/bin/sh\n" + body + "\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
+    }
+
+    // RunOpener's answer, waited for with the events running; none when it
+    // did not come within ten seconds.
+    static std::optional<bool> answerOf(const QString &opener, const QStringList &arguments)
+    {
+        std::optional<bool> answer;
+        QObject context;
+        RunOpener(opener, arguments, &context, [&answer](bool opened) { answer = opened; });
+        (void)QTest::qWaitFor([&answer] { return answer.has_value(); }, 10000);
+        return answer;
     }
 
 private slots:
@@ -44,7 +56,7 @@ private slots:
         QFETCH(bool, ok);
         const QString opener = script(QStringLiteral("opener"), body);
         QVERIFY(!opener.isEmpty());
-        QCOMPARE(RunOpener(opener, {QStringLiteral("/some/picture 1.jpg")}), ok);
+        QCOMPARE(answerOf(opener, {QStringLiteral("/some/picture 1.jpg")}), std::optional<bool>(ok));
     }
 
     // The argument arrives as one argument, blanks and all.
@@ -53,45 +65,80 @@ private slots:
         const QString seen = m_dir.filePath(QStringLiteral("seen.txt"));
         const QString opener = script(QStringLiteral("opener-args"),
                                       QStringLiteral("printf '%s|%s' \"$#\" \"$1\" > '%1'").arg(seen).toUtf8());
-        QVERIFY(RunOpener(opener, {QStringLiteral("/my pictures/1.jpg")}));
-        QFile f(seen);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("1|/my pictures/1.jpg"));
-    }
-
-    // A viewer in the foreground: still running at the end of the wait
-    // counts as opened, and is left running.
-    void stillRunningCountsAsOpened()
-    {
-        const QString stop = m_dir.filePath(QStringLiteral("stop"));
-        const QString alive = m_dir.filePath(QStringLiteral("alive"));
-        const QString opener = script(
-            QStringLiteral("viewer"),
-            QStringLiteral("touch '%1'; n=0\nwhile [ ! -e '%2' ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done\n"
-                           "rm -f '%1'")
-                .arg(alive, stop)
-                .toUtf8());
-        QElapsedTimer t;
-        t.start();
-        QVERIFY(RunOpener(opener, {QStringLiteral("/a.jpg")}, 300));
-        QVERIFY(t.elapsed() < 5000);
-        QVERIFY(QFile::exists(alive));  // not ended by the launcher
-        QFile stopFile(stop);
-        QVERIFY(stopFile.open(QIODevice::WriteOnly));
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(alive), 10000);
+        QCOMPARE(answerOf(opener, {QStringLiteral("/my pictures/1.jpg")}), std::optional<bool>(true));
+        QCOMPARE(fixture::readFile(seen), QByteArray("1|/my pictures/1.jpg"));
     }
 
     void missingProgram()
     {
-        QVERIFY(!RunOpener(m_dir.filePath(QStringLiteral("no-such-opener")), {QStringLiteral("/a.jpg")}));
+        QCOMPARE(answerOf(m_dir.filePath(QStringLiteral("no-such-opener")), {QStringLiteral("/a.jpg")}),
+                 std::optional<bool>(false));
     }
 
-    // The fake tells the window's calls of RunOpener from detached launches.
+    // An opener that ends late, or not at all (a viewer in the foreground):
+    // the call returns at once, the thread's events run meanwhile, and the
+    // answer comes when it ends or at the end of the wait (one still running
+    // is left running and counts as opened).
+    void answerComesLater_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("opens late") << 0 << true << true;
+        QTest::newRow("fails late") << 4 << true << false;
+        QTest::newRow("still running after the wait") << 4 << false << true;
+    }
+    void answerComesLater()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, ends);
+        QFETCH(bool, opened);
+        fixture::StandInProgram opener(QStringLiteral("opener"), status);
+        QVERIFY(opener.isValid());
+        const fixture::Ticker ticker;
+        std::optional<bool> answer;
+        RunOpener(opener.path(), {QStringLiteral("/a.jpg")}, this, [&answer](bool ok) { answer = ok; },
+                  ends ? kOpenerWaitMs : 300);
+        QVERIFY(!answer);
+        QTRY_VERIFY(opener.started());
+        const int ticks = ticker.ticks();
+        QTRY_VERIFY(ticker.ticks() >= ticks + 3);
+        if (ends) {
+            QVERIFY(!answer);
+            opener.release();
+        }
+        QTRY_VERIFY(answer);
+        QCOMPARE(*answer, opened);
+        QCOMPARE(opener.running(), !ends);  // not ended by the launcher
+    }
+
+    // No answer to a caller that is gone.
+    void noAnswerOnceContextGone()
+    {
+        fixture::StandInProgram first(QStringLiteral("first"), 0);
+        fixture::StandInProgram second(QStringLiteral("second"), 0);
+        QVERIFY(first.isValid() && second.isValid());
+        auto gone = std::make_unique<QObject>();
+        QObject kept;
+        int goneAnswers = 0;
+        std::optional<bool> keptAnswer;
+        RunOpener(first.path(), {}, gone.get(), [&goneAnswers](bool) { ++goneAnswers; }, 200);
+        RunOpener(second.path(), {}, &kept, [&keptAnswer](bool ok) { keptAnswer = ok; }, 200);
+        gone.reset();
+        // The second's wait ends after the first's.
+        QTRY_VERIFY(keptAnswer);
+        QCOMPARE(goneAnswers, 0);
+    }
+
+    // The fake answers before the call returns and tells the window's calls
+    // of RunOpener from detached launches.
     void fakeRecordsTheWait()
     {
         FakeLauncher fake;
         fake.setResult(false);
-        QVERIFY(!RunOpener(QStringLiteral("xdg-open"), {QStringLiteral("/a.jpg")}));
+        std::optional<bool> answer;
+        RunOpener(QStringLiteral("xdg-open"), {QStringLiteral("/a.jpg")}, nullptr, [&answer](bool ok) { answer = ok; });
+        QCOMPARE(answer, std::optional<bool>(false));
         QVERIFY(!LaunchProgram(QStringLiteral("browser"), {QStringLiteral("/p.htm")}));
         QCOMPARE(fake.calls().size(), 2);
         QVERIFY(fake.calls().at(0).waitsForExit);

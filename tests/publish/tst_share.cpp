@@ -13,6 +13,7 @@
 #include "platform/recordset.h"
 #include "publish/frmGet.h"
 #include "support/fixture.h"
+#include "support/standin.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +38,7 @@ private slots:
     void emailEmptyRecordSetDoesNothing();
     void emailFailureShowsShortMessage_data();
     void emailFailureShowsShortMessage();
+    void emailToolEndsLate();
     void emailMissingPictureIsNamed();
 
     void getCopiesSelectionAndRemembersFolder();
@@ -195,9 +197,9 @@ void tst_share::emailFailureShowsShortMessage()
         fixture::StandardErrorCapture capture;
         QVERIFY(capture.isValid());
         m_win->EmailPhotos();
+        QTRY_COMPARE(m_box->texts().size(), 1);
         errorOutput = capture.written();
     }
-    QCOMPARE(m_box->texts().size(), 1);
     const QString text = m_box->texts().first();
     QCOMPARE(text, QStringLiteral("Error Code: %1 ").arg(status) + MailFailureText(status));
     QVERIFY2(!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')), qPrintable(text));
@@ -210,6 +212,28 @@ void tst_share::emailFailureShowsShortMessage()
     QVERIFY(errorOutput.contains("grep: /usr/share/applications//: Is a directory"));
     QVERIFY(errorOutput.contains("browser29: not found"));
     QVERIFY(errorOutput.contains("no method available"));
+}
+
+// A mail tool that ends late: the window stays live meanwhile, and its
+// failure is told when it ends.
+void tst_share::emailToolEndsLate()
+{
+    fixture::StandInProgram tool(QStringLiteral("xdg-email"), 3);
+    QVERIFY(tool.isValid());
+    setMailProgram(tool.path());
+    const auto restore = qScopeGuard([] { setMailProgram(QString()); });
+    const fixture::Ticker ticker;
+
+    m_win->EmailPhotos();
+    QTRY_VERIFY(tool.started());
+    QVERIFY(tool.running());
+    QVERIFY(m_box->calls().isEmpty());
+    const int ticks = ticker.ticks();
+    QTRY_VERIFY(ticker.ticks() >= ticks + 3);
+    QVERIFY(tool.running());
+
+    tool.release();
+    QTRY_COMPARE(m_box->texts(), QStringList{QStringLiteral("Error Code: 3 ") + MailFailureText(3)});
 }
 
 void tst_share::emailMissingPictureIsNamed()

@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <optional>
+
 class tst_xdgemail : public QObject {
     Q_OBJECT
 
@@ -64,8 +66,11 @@ void tst_xdgemail::everyPictureArrives()
         QVERIFY(fixture::writeFile(f, "picture"));
         request.attachments.append({QFileInfo(f).fileName(), f});
     }
-    const MailResult result = SendMail(request);
-    QVERIFY2(result.ok, qPrintable(result.description));
+    std::optional<MailResult> result;
+    QObject context;  // no answer into a finished test
+    SendMail(request, &context, [&result](const MailResult &r) { result = r; });
+    QTRY_VERIFY_WITH_TIMEOUT(result, 60000);
+    QVERIFY2(result->ok, qPrintable(result->description));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(received), 60000);
 
     const QUrl url(QString::fromUtf8(fixture::readFile(received)).trimmed());
