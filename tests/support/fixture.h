@@ -110,6 +110,21 @@ QStringList linkRows(db::Database &d);
 // with rehomeLinks its photos' links move up first, as Delete does.
 void deleteFolderElsewhere(const QString &code, bool rehomeLinks = false);
 
+// Another program, on a connection of its own to the started-up catalogue
+// file, changes the folder with this code in one transaction:
+//   "deleted"             it goes with its subtree, its photos' links moved
+//                         up first, as Delete does;
+//   "reused"              the same, then a new folder "Taxes" under the same
+//                         parent takes its code (it was the last one there);
+//   "renamed"             it is renamed "Renamed elsewhere";
+//   "sub-folder added"    it gets a new last sub-folder "Added elsewhere"
+//                         (with its "!UNORGANIZED" when it had none) and a
+//                         new photo filed there;
+//   "sub-folder deleted"  its last sub-folder goes as Delete does, with its
+//                         "!UNORGANIZED" when that is left alone.
+// False when the change cannot be made so.
+bool changeFolderElsewhere(const QString &change, const QString &code);
+
 // Main windows made from here on get a fake media player that reports the
 // given sound output and plays nothing; useSystemPlayer() puts the
 // system's player back.
