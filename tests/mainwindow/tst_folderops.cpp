@@ -584,7 +584,7 @@ private slots:
         QCOMPARE(folderRows(), rows);
         QCOMPARE(links(), linkRows);
         QCOMPARE(catalogue::openWorkDb().scalar("SELECT count(*) FROM tblPhotos").toInt(), photos);
-        QCOMPARE(m_box->texts(), questions << FolderGoneText());
+        QCOMPARE(m_box->texts(), questions << FolderChangedText());
         QCOMPARE(m_box->calls().last().title, QString("Error"));
         // The tree shows the catalogue as it is now.
         const QStringList shown = nodes(t);

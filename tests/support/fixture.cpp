@@ -118,6 +118,15 @@ bool setModified(const QString &path, const QDateTime &when)
     return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
+SeenFolder seenFolder(const QString &code, bool withSubtree)
+{
+    db::Database d = catalogue::openWorkDb();
+    const SeenFolder f = ReadFolder(d, code, withSubtree);
+    if (f.code() != code)
+        qFatal("the catalogue has no folder %s", qPrintable(code));
+    return f;
+}
+
 QStringList folderRows(db::Database &d)
 {
     QStringList out;

@@ -2,6 +2,7 @@
 // catalogue, made at run time in a temporary folder.
 #pragma once
 
+#include "catalogue/foldercodes.h"
 #include "platform/db.h"
 
 #include <QByteArray>
@@ -99,6 +100,10 @@ qint64 endedProcessId();
 
 // Sets a file's modification time; false on failure.
 bool setModified(const QString &path, const QDateTime &when);
+
+// The folder with this code as the started-up catalogue holds it now, as a
+// folder tree loaded now would show it.
+SeenFolder seenFolder(const QString &code, bool withSubtree = false);
 
 // "code name" of every folder row (tblLevel1 to tblLevel10), sorted.
 QStringList folderRows(db::Database &d);
