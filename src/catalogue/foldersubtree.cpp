@@ -63,16 +63,27 @@ void addFolderRow(db::Database &d, FolderTree &tree, Node node, const QString &p
 
 // Takes the node's subtree out of the catalogue: its links move up to the
 // parent, its rows go, and so does the parent's "!UNORGANIZED" row when
-// that is the parent's only child left.  Returns that "!UNORGANIZED" node
-// (nullptr when it stays), for the tree to drop after the commit.
+// that is the parent's only child left, in the tree and in the catalogue
+// (another program may have given the parent a sub-folder meanwhile).
+// Returns that "!UNORGANIZED" node (nullptr when it stays), for the tree to
+// drop after the commit.
 Node removeFolderRows(db::Database &d, const FolderTree &tree, Node node)
 {
     const QString code = tree.tag(node);
-    const Node lonely = onlyUnorganizedChild(tree, tree.parent(node), node);
+    Node lonely = onlyUnorganizedChild(tree, tree.parent(node), node);
     RehomeFolderLinks(d, code);
     DeleteFolderRows(d, code);
-    if (lonely)
-        DeleteFolderRows(d, tree.tag(lonely));
+    if (lonely) {
+        const QString parentCode = ParentCode(code);
+        const int siblings = d.scalar(QStringLiteral("SELECT count(*) FROM ") + catalogue::levelTable(CodeDepth(code))
+                                          + QStringLiteral(" WHERE substr(IDNo, 1, ?1) = ?2"),
+                                      {parentCode.size(), parentCode})
+                                 .toInt();
+        if (siblings == 1)
+            DeleteFolderRows(d, tree.tag(lonely));
+        else
+            lonely = nullptr;
+    }
     return lonely;
 }
 

@@ -302,6 +302,20 @@ private slots:
         QCOMPARE(folderRows(d), rowsLeft);
     }
 
+    // The parent's "!UNORGANIZED" goes with its last real sub-folder only
+    // when the catalogue agrees: a sub-folder that another program gave the
+    // parent meanwhile keeps it, row and node.
+    void deleteKeepsTheUnorganizedOfAParentExtendedMeanwhile()
+    {
+        db::Database d = catalogue::openWorkDb();
+        QVERIFY(DeleteFolder(d, *m_tree, nodeOf("000100010002")));  // Ben: Kids keeps Anna alone
+        db::Database(gMainDb).exec("INSERT INTO tblLevel3 (IDNo, FolderName) VALUES ('000100010003', 'Carl')");
+        QVERIFY(DeleteFolder(d, *m_tree, nodeOf("000100010001")));  // Anna
+        QVERIFY(nodeOf("000100010000"));
+        QVERIFY(folderRows(d).contains("000100010000 !UNORGANIZED"));
+        QVERIFY(folderRows(d).contains("000100010003 Carl"));
+    }
+
     // Limits: refused before anything is written.
     void pasteLimits_data()
     {
