@@ -57,8 +57,8 @@ void DeleteFolderRows(db::Database &d, const QString &code);
 // folder and its subtree must be in the catalogue as the tree shows them
 // (FolderChangedError otherwise).  The catalogue changes in one
 // transaction; the tree changes only after it committed.  Throws db::Error
-// with catalogue and tree as they were.  Nothing happens for the root or an "!UNORGANIZED" folder.
-// Returns true when the folder was deleted.
+// with catalogue and tree as they were.  Nothing happens for the root or an
+// "!UNORGANIZED" folder.  Returns true when the folder was deleted.
 bool DeleteFolder(db::Database &d, FolderTree &tree, FolderTree::Node node);
 
 // Folder Paste of source under target.
@@ -85,9 +85,9 @@ QString FolderPasteLimitText(FolderLimit limit);
 // before the paste began, so a target inside it gets the subtree as it
 // was.  Inside the transaction, before anything is written, the target and
 // the source with its subtree must be in the catalogue as the tree shows
-// them (FolderChangedError otherwise) and the limits are checked.  The catalogue changes in one
-// transaction; on an error the tree is put back as it was and db::Error
-// passes on.  A cut into its own subtree, or a source or target that is
+// them (FolderChangedError otherwise) and the limits are checked.  The
+// catalogue changes in one transaction; on an error the tree is put back
+// as it was and db::Error passes on.  A cut into its own subtree, or a source or target that is
 // not in the tree, does nothing.
 FolderPasteResult PasteFolder(db::Database &d, FolderTree &tree, FolderTree::Node target, FolderTree::Node source,
                               bool cut);
