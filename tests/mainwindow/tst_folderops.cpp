@@ -487,7 +487,8 @@ private slots:
         for (const char *change : {"deleted", "reused", "renamed"}) {
             for (const Row &r : onA1) {
                 const bool onSource = QString(r.source) == "A1";
-                QTest::addRow("%s %s%s: A1 %s", r.command, r.source, *r.source ? " into " : "", change)
+                const QString what = *r.source ? QString("%1 %2 into").arg(r.command, r.source) : r.command;
+                QTest::addRow("%s: A1 %s", qPrintable(what), change)
                     << r.command << r.source << r.target << change << a1 << (onSource ? "B" : "A") << !onSource;
             }
         }
