@@ -42,6 +42,7 @@ const QString kB = QStringLiteral("0901");
 struct Setup : bench::GeneratedCatalogue {
     db::Database work;  // for restoring and for the anchors
     QList<qint64> ids;  // every 20th photo
+    SeenFolder a1, a1Subtree, b;  // the folders as a tree would show them
 
     Setup() : GeneratedCatalogue(kCataloguePhotos, 1000)
     {
@@ -67,6 +68,9 @@ struct Setup : bench::GeneratedCatalogue {
         work.exec(QStringLiteral("INSERT INTO tblLevel1 (IDNo, FolderName) VALUES ('0900', 'A'), ('0901', 'B');"
                                  "INSERT INTO tblLevel2 (IDNo, FolderName) VALUES ('09000000', '!UNORGANIZED'),"
                                  " ('09000001', 'A1');"));
+        a1 = ReadFolder(work, kA1);
+        a1Subtree = ReadFolder(work, kA1, true);
+        b = ReadFolder(work, kB);
         work.exec(QStringLiteral(
             "CREATE TEMP TABLE SavedPhotos AS SELECT * FROM tblPhotos WHERE PhotoID IN temp.Selected;"
             "CREATE TEMP TABLE SavedLinks AS SELECT * FROM tblPhotoLinks WHERE PhotoID IN temp.Selected;"));
@@ -162,7 +166,7 @@ void BM_CopyPaste(benchmark::State &state)
         [&] {
             db::Database work = catalogue::openWorkDb();
             mainwin::FillRecordClipboard(work, LinkCode(kA1), s.ids);
-            mainwin::PasteRecordClipboard(work, mainwin::PlanRecordPaste(false, {kB, false, false, false}));
+            mainwin::PasteRecordClipboard(work, mainwin::PlanRecordPaste(false, {kB, false, false, false}), {s.b});
         },
         [&] { s.perPhoto({{kLinkPhoto, LinkCode(kB)}}); });
 }
@@ -175,7 +179,8 @@ void BM_CutPaste(benchmark::State &state)
         [&] {
             db::Database work = catalogue::openWorkDb();
             mainwin::FillRecordClipboard(work, LinkCode(kA1), s.ids);
-            mainwin::PasteRecordClipboard(work, mainwin::PlanRecordPaste(true, {kB, false, false, false}));
+            mainwin::PasteRecordClipboard(work, mainwin::PlanRecordPaste(true, {kB, false, false, false}),
+                                          {s.b, s.a1});
         },
         [&] {
             s.perPhoto({{kUnlinkPhoto, LinkCode(kA1)}, {kLinkPhoto, LinkCode(kB)}});
@@ -189,7 +194,7 @@ void BM_RemoveFromFolder(benchmark::State &state)
         state,
         [&] {
             db::Database work = catalogue::openWorkDb();
-            mainwin::RemovePhotosFromFolder(work, kA1, kA, s.ids);
+            mainwin::RemovePhotosFromFolder(work, s.a1Subtree, s.ids);
         },
         [&] {
             s.perPhoto({{kUnlinkPhoto, LinkCode(kA1)}, {kLinkPhoto, LinkCode(kA)}});

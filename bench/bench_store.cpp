@@ -108,7 +108,10 @@ void BM_StorePhotos(benchmark::State &state)
     r.sources = s.files;
     r.title = QStringLiteral("Holiday");
     r.madeBy = QStringLiteral("Bench");
-    r.folderCode = QStringLiteral("0001");
+    {
+        db::Database d = catalogue::openWorkDb();
+        r.folder = ReadFolder(d, QStringLiteral("0001"));
+    }
 
     double storeTotal = 0, copyTotal = 0;
     for (auto _ : state) {

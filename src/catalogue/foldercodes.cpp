@@ -41,32 +41,53 @@ QString LevelScanSql(int level, bool belowParent)
     return sql;
 }
 
-bool FolderExists(db::Database &d, const QString &code)
+QString SubtreeCondition()
 {
-    if (code.isEmpty())
-        return true;
-    const int depth = CodeDepth(code);
-    if (code.size() % kSegmentWidth != 0 || depth > kMaxFolderLevel)
-        return false;
-    return d.scalar(QStringLiteral("SELECT 1 FROM ") + catalogue::levelTable(depth) + QStringLiteral(" WHERE IDNo = ?"),
-                    {code})
-        .isValid();
+    return QStringLiteral("IDNo >= ?1 AND IDNo < ?1 || char(1114111) AND substr(IDNo, 1, length(?1)) = ?1");
 }
 
-FolderGoneError::FolderGoneError(const QString &folderCode)
-    : db::Error(-1, FolderGoneText()), m_folderCode(folderCode)
+SeenFolder ReadFolder(db::Database &d, const QString &code, bool withSubtree)
+{
+    SeenFolder f;
+    f.withSubtree = withSubtree;
+    const int depth = std::min(CodeDepth(code), kMaxFolderLevel);
+    for (int level = 1; level <= depth; ++level) {
+        const QString c = code.left(level * kSegmentWidth);
+        const QVariant name = d.scalar(QStringLiteral("SELECT FolderName FROM ") + catalogue::levelTable(level)
+                                           + QStringLiteral(" WHERE IDNo = ?"),
+                                       {c});
+        if (!name.isValid())
+            return f;
+        f.way.append({c, name.toString()});
+    }
+    if (withSubtree) {
+        for (int level = depth + 1; level <= kMaxFolderLevel; ++level) {
+            db::Statement st = d.prepare(QStringLiteral("SELECT IDNo, FolderName FROM ") + catalogue::levelTable(level)
+                                         + QStringLiteral(" WHERE ") + SubtreeCondition());
+            st.bind(1, code);
+            while (st.step())
+                f.subtree.append({st.value(0).toString(), st.value(1).toString()});
+        }
+        std::sort(f.subtree.begin(), f.subtree.end());
+    }
+    return f;
+}
+
+FolderChangedError::FolderChangedError(const QString &folderCode)
+    : db::Error(-1, FolderChangedText()), m_folderCode(folderCode)
 {
 }
 
-void RequireFolder(db::Database &d, const QString &code)
+void RequireSeenFolders(db::Database &d, const QList<SeenFolder> &folders)
 {
-    if (!FolderExists(d, code))
-        throw FolderGoneError(code);
+    for (const SeenFolder &seen : folders)
+        if (ReadFolder(d, seen.code(), seen.withSubtree) != seen)
+            throw FolderChangedError(seen.code());
 }
 
-QString FolderGoneText()
+QString FolderChangedText()
 {
-    return QStringLiteral("The folder no longer exists: it was deleted meanwhile, perhaps by another program. "
+    return QStringLiteral("The folders were changed meanwhile, perhaps by another program. "
                           "The folder tree is loaded again.");
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/db.h"
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -46,31 +47,68 @@ QString BuildLevelSql(int level, const QString &parentCode);
 // WHERE substr(IDNo, 1, ?1) = ?2.
 QString LevelScanSql(int level, bool belowParent);
 
-// True when the folder with this code is in the catalogue: the root (the
-// empty code) always is, any other folder when its level table holds its
-// row.  Another program that shares the catalogue may have deleted a folder
-// the tree still shows; a command that writes under a folder asks this
-// inside its own write transaction (RequireFolder), so the answer holds
-// until it commits.
-bool FolderExists(db::Database &d, const QString &code);
+// The condition on IDNo that holds for the code bound as ?1 and for every
+// code below it: the key's range (so the engine walks the primary key) with
+// the exact prefix test.  The empty code holds for every row.
+QString SubtreeCondition();
 
-// Thrown, inside the command's transaction, when a folder a command writes
-// under is no longer in the catalogue: nothing has been written.  It is a
+// One folder row: its code and its name.
+struct FolderRow {
+    QString code;
+    QString name;
+    friend bool operator==(const FolderRow &, const FolderRow &) = default;
+    friend bool operator<(const FolderRow &a, const FolderRow &b)
+    {
+        return a.code != b.code ? a.code < b.code : a.name < b.name;
+    }
+};
+
+// A folder as the folder tree shows it to the user.  Codes are given out
+// again after a delete, and another program that shares the catalogue may
+// delete, rename or extend folders at any time, so a code alone does not
+// name the folder the user chose: a command takes the folders it acts on
+// from the tree (SeenFolderOf, foldersubtree.h) and, inside its own write
+// transaction, before it writes anything, requires that the catalogue
+// still reads the same (RequireSeenFolders).  The answer holds until it
+// commits.
+struct SeenFolder {
+    // Each folder from the top level down to the folder itself, the folder
+    // last: the same code, name and parent all the way up.  Empty for the
+    // root, which is always there.
+    QList<FolderRow> way;
+    // For a command that copies, moves or deletes the folder's subtree (or
+    // the links in it): every folder below it counts too, "!UNORGANIZED"
+    // ones included, listed in code order.
+    bool withSubtree = false;
+    QList<FolderRow> subtree;
+
+    QString code() const { return way.isEmpty() ? QString() : way.constLast().code; }
+    friend bool operator==(const SeenFolder &, const SeenFolder &) = default;
+};
+
+// The folder with this code as the catalogue holds it now: the rows on its
+// way from the top level (the way ends before the first one missing) and,
+// with withSubtree, every row below it.  Reads only.
+SeenFolder ReadFolder(db::Database &d, const QString &code, bool withSubtree = false);
+
+// Thrown, inside the command's transaction, when a folder a command acts on
+// is no longer the one the tree shows: nothing has been written.  It is a
 // db::Error, so a caller that does not look for it still ends cleanly.
-class FolderGoneError : public db::Error {
+class FolderChangedError : public db::Error {
 public:
-    explicit FolderGoneError(const QString &folderCode);
+    explicit FolderChangedError(const QString &folderCode);
     QString folderCode() const { return m_folderCode; }
 
 private:
     QString m_folderCode;
 };
 
-// Throws FolderGoneError when FolderExists is false.
-void RequireFolder(db::Database &d, const QString &code);
+// Throws FolderChangedError unless the catalogue reads each folder as seen.
+void RequireSeenFolders(db::Database &d, const QList<SeenFolder> &folders);
 
-// The message for a command whose folder was deleted meanwhile (title "Error").
-QString FolderGoneText();
+// The message for a command whose folders were changed meanwhile (title
+// "Error"); the tree is loaded again after it.
+QString FolderChangedText();
 
 // Why a new folder cannot be made.
 enum class FolderLimit {

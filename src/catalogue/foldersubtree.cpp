@@ -11,11 +11,6 @@ using Node = FolderTree::Node;
 
 namespace {
 
-// The rows of a code and its subtree, by the key's range (so the engine
-// walks the primary key) with the exact prefix test; ?1 is the code.
-const QString kSubtreeOf = QStringLiteral(
-    "IDNo >= ?1 AND IDNo < ?1 || char(1114111) AND substr(IDNo, 1, length(?1)) = ?1");
-
 // A snapshot of a subtree's names: each entry's parent is an earlier entry
 // (-1 for the top), in depth-first order of the source.
 struct NameEntry {
@@ -68,20 +63,54 @@ void addFolderRow(db::Database &d, FolderTree &tree, Node node, const QString &p
 
 // Takes the node's subtree out of the catalogue: its links move up to the
 // parent, its rows go, and so does the parent's "!UNORGANIZED" row when
-// that is the parent's only child left.  Returns that "!UNORGANIZED" node
-// (nullptr when it stays), for the tree to drop after the commit.
+// that is the parent's only child left, in the tree and in the catalogue
+// (another program may have given the parent a sub-folder meanwhile).
+// Returns that "!UNORGANIZED" node (nullptr when it stays), for the tree to
+// drop after the commit.
 Node removeFolderRows(db::Database &d, const FolderTree &tree, Node node)
 {
     const QString code = tree.tag(node);
-    const Node lonely = onlyUnorganizedChild(tree, tree.parent(node), node);
+    Node lonely = onlyUnorganizedChild(tree, tree.parent(node), node);
     RehomeFolderLinks(d, code);
     DeleteFolderRows(d, code);
-    if (lonely)
-        DeleteFolderRows(d, tree.tag(lonely));
+    if (lonely) {
+        const QString parentCode = ParentCode(code);
+        const int siblings = d.scalar(QStringLiteral("SELECT count(*) FROM ") + catalogue::levelTable(CodeDepth(code))
+                                          + QStringLiteral(" WHERE substr(IDNo, 1, ?1) = ?2"),
+                                      {parentCode.size(), parentCode})
+                                 .toInt();
+        if (siblings == 1)
+            DeleteFolderRows(d, tree.tag(lonely));
+        else
+            lonely = nullptr;
+    }
     return lonely;
 }
 
 }  // namespace
+
+SeenFolder SeenFolderOf(const FolderTree &tree, Node node, bool withSubtree)
+{
+    SeenFolder f;
+    f.withSubtree = withSubtree;
+    if (!tree.contains(node))
+        return f;
+    for (Node n = node; n && n != tree.root(); n = tree.parent(n))
+        f.way.prepend({tree.tag(n), tree.text(n)});
+    if (withSubtree) {
+        std::vector<Node> open{node};
+        while (!open.empty()) {
+            const Node n = open.back();
+            open.pop_back();
+            for (Node c = tree.child(n); c; c = tree.next(c)) {
+                f.subtree.append({tree.tag(c), tree.text(c)});
+                open.push_back(c);
+            }
+        }
+        std::sort(f.subtree.begin(), f.subtree.end());
+    }
+    return f;
+}
 
 int SubtreeHeight(const FolderTree &tree, Node node)
 {
@@ -149,9 +178,9 @@ void RehomeFolderLinks(db::Database &d, const QString &code)
                           "DELETE FROM temp.RehomePhotos;"));
     d.execute(QStringLiteral("INSERT OR IGNORE INTO temp.RehomePhotos (PhotoID) "
                              "SELECT PhotoID FROM tblPhotoLinks WHERE ")
-                  + kSubtreeOf,
+                  + SubtreeCondition(),
               {code});
-    d.execute(QStringLiteral("DELETE FROM tblPhotoLinks WHERE ") + kSubtreeOf, {code});
+    d.execute(QStringLiteral("DELETE FROM tblPhotoLinks WHERE ") + SubtreeCondition(), {code});
     d.execute(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) "
                              "SELECT ?1, r.PhotoID FROM temp.RehomePhotos r WHERE NOT EXISTS ("
                              "SELECT 1 FROM tblPhotoLinks l WHERE l.PhotoID = r.PhotoID "
@@ -166,7 +195,7 @@ void DeleteFolderRows(db::Database &d, const QString &code)
         return;  // never the whole tree
     for (int level = std::max(1, CodeDepth(code)); level <= kMaxFolderLevel; ++level)
         d.execute(QStringLiteral("DELETE FROM ") + catalogue::levelTable(level) + QStringLiteral(" WHERE ")
-                      + kSubtreeOf,
+                      + SubtreeCondition(),
                   {code});
 }
 
@@ -178,6 +207,7 @@ bool DeleteFolder(db::Database &d, FolderTree &tree, Node node)
     Node lonely = nullptr;
     {
         db::Transaction t(d);
+        RequireSeenFolders(d, {SeenFolderOf(tree, node, true)});
         lonely = removeFolderRows(d, tree, node);
         t.commit();
     }
@@ -219,12 +249,10 @@ FolderPasteResult PasteFolder(db::Database &d, FolderTree &tree, Node target, No
     snapshot(tree, source, -1, names);
 
     db::Transaction t(d);
-    // Another program may have deleted the target (or a cut's source) since
-    // the tree was loaded: then nothing is written.
+    // Another program may have changed the target or the source since the
+    // tree was loaded: then nothing is written.
     const QString targetCode = tree.tag(target);
-    RequireFolder(d, targetCode);
-    if (cut)
-        RequireFolder(d, tree.tag(source));
+    RequireSeenFolders(d, {SeenFolderOf(tree, target), SeenFolderOf(tree, source, true)});
     result.refused = CheckFolderPaste(d, tree, target, source);
     if (result.refused != FolderLimit::None)
         return result;

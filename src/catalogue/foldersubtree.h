@@ -11,6 +11,10 @@
 
 namespace db { class Database; }
 
+// The folder as the tree shows it (the root for nullptr), with withSubtree
+// every folder below it as well.
+SeenFolder SeenFolderOf(const FolderTree &tree, FolderTree::Node node, bool withSubtree = false);
+
 // Number of levels the node's subtree spans (1 for a node without children).
 int SubtreeHeight(const FolderTree &tree, FolderTree::Node node);
 
@@ -49,10 +53,12 @@ void DeleteFolderRows(db::Database &d, const QString &code);
 
 // Folder Delete: re-homes the subtree's links to the parent, deletes the
 // subtree, and, when the parent is left with "!UNORGANIZED" alone, deletes
-// that as well.  The catalogue changes in one transaction; the tree changes
-// only after it committed.  Throws db::Error with catalogue and tree as
-// they were.  Nothing happens for the root or an "!UNORGANIZED" folder.
-// Returns true when the folder was deleted.
+// that as well.  Inside the transaction, before anything is written, the
+// folder and its subtree must be in the catalogue as the tree shows them
+// (FolderChangedError otherwise).  The catalogue changes in one
+// transaction; the tree changes only after it committed.  Throws db::Error
+// with catalogue and tree as they were.  Nothing happens for the root or an
+// "!UNORGANIZED" folder.  Returns true when the folder was deleted.
 bool DeleteFolder(db::Database &d, FolderTree &tree, FolderTree::Node node);
 
 // Folder Paste of source under target.
@@ -77,11 +83,11 @@ QString FolderPasteLimitText(FolderLimit limit);
 // to its old parent, deletes the source subtree and the old parent's
 // "!UNORGANIZED" when it is left alone.  The source is read as it was
 // before the paste began, so a target inside it gets the subtree as it
-// was.  Inside the transaction, before anything is written, the target
-// (and a cut's source) must still be in the catalogue (FolderGoneError
-// otherwise) and the limits are checked.  The catalogue changes in one
-// transaction; on an error the tree is put back as it was and db::Error
-// passes on.  A cut into its own subtree, or a source or target that is
+// was.  Inside the transaction, before anything is written, the target and
+// the source with its subtree must be in the catalogue as the tree shows
+// them (FolderChangedError otherwise) and the limits are checked.  The
+// catalogue changes in one transaction; on an error the tree is put back
+// as it was and db::Error passes on.  A cut into its own subtree, or a source or target that is
 // not in the tree, does nothing.
 FolderPasteResult PasteFolder(db::Database &d, FolderTree &tree, FolderTree::Node target, FolderTree::Node source,
                               bool cut);

@@ -564,17 +564,17 @@ void AddNewPanel::newSaveBttn_Click()
         request.madeBy = nMadeBy->text();
         request.removeAfterStored = chkRemove->isChecked();
         try {
-            if (selectedFolderCode)
-                request.folderCode = selectedFolderCode();
+            if (selectedFolder)
+                request.folder = selectedFolder();
         } catch (const std::exception &) {
         }
 
         const StoreResult result = StorePhotos(request);
-        if (result.folderGone) {
+        if (result.folderChanged) {
             // Nothing was stored: the panel stays as it is, so that the
             // same files can be saved into another folder.
-            if (folderGone)
-                folderGone();
+            if (folderChanged)
+                folderChanged();
             return;
         }
         first = result.firstId;

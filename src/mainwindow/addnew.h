@@ -5,10 +5,12 @@
 //
 // AddNewPanel is a collaborator of frmMain, not a window of its own: it puts
 // its controls on the tab's panel at their places.  What it needs of the
-// window comes through two call-backs: the code of the folder selected in
-// the tree, and the refresh of the current record set after Save.
+// window comes through call-backs: the folder selected in the tree, the
+// refresh of the current record set after Save, and the news that the
+// folder changed meanwhile.
 #pragma once
 
+#include "catalogue/foldercodes.h"
 #include "platform/plaintextbox.h"
 
 #include <QHash>
@@ -53,16 +55,16 @@ public:
     explicit AddNewPanel(QWidget *tabPanel, QObject *parent = nullptr);
     ~AddNewPanel() override;
 
-    // The code (Tag) of the folder selected in the tree; "" for the root.
-    // Asked when Save runs.  Without it Save links to the root.
-    std::function<QString()> selectedFolderCode;
+    // The folder selected in the tree, as it shows it.  Asked when Save
+    // runs.  Without it Save links to the root.
+    std::function<SeenFolder()> selectedFolder;
     // Refreshes the current record set with its source unchanged and makes
     // the photo firstId the current record when the set holds it.  Run by
     // Save after storing (firstId is 0 when no number was taken).
     std::function<void(qint64 firstId)> refreshAfterSave;
-    // Run by Save when the selected folder is no longer in the catalogue
-    // (nothing was stored): tells the user and loads the tree again.
-    std::function<void()> folderGone;
+    // Run by Save when the selected folder is no longer the one the tree
+    // shows (nothing was stored): tells the user and loads the tree again.
+    std::function<void()> folderChanged;
 
     // ------------------------------------------------------------ controls
     QWidget *picBackground = nullptr;  // the tab's background picture

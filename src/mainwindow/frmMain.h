@@ -381,10 +381,10 @@ private:
     void dropGoneClipboards();
     // Ends a pending folder cut: its marks back to normal, Undo Cut hidden.
     void EndFolderCut();
-    // A command found its folder deleted meanwhile (another program shares
+    // A command found its folders changed meanwhile (another program shares
     // the catalogue) and wrote nothing: the "Error" message, then the tree
     // is loaded again (ReloadFolderTree).
-    void FolderGone();
+    void FolderChanged();
     // Loads the folder tree again from the catalogue.  The selection stays
     // on its folder, or goes to the nearest ancestor still there; a pending
     // clipboard entry stays only when its folder is there with the same

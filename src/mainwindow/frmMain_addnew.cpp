@@ -1,6 +1,7 @@
 // frmMain: the add-new tab on tab 2, where new photos enter the catalogue.
 #include "mainwindow/frmMain.h"
 
+#include "catalogue/foldersubtree.h"
 #include "mainwindow/addnew.h"
 #include "mainwindow/thumbpage.h"
 #include "platform/db.h"
@@ -12,8 +13,8 @@ void frmMain::buildAddNew()
 {
     addNew = new mainwin::AddNewPanel(TabPannel[2], this);
     // Save links to the folder selected in the tree at the moment it runs.
-    addNew->selectedFolderCode = [this] {
-        return folderTree->tag(folderTree->selected());  // "" for the root or none
+    addNew->selectedFolder = [this] {
+        return SeenFolderOf(*folderTree, folderTree->selected());  // the root for none
     };
     // After Save the set is refreshed with its source unchanged (the
     // criteria stay) and the first new photo becomes current.
@@ -31,7 +32,7 @@ void frmMain::buildAddNew()
             Recordset->findFirst([id, firstId](const db::Row &row) { return row.value(id).toLongLong() == firstId; });
         thumbPage->SyncThumbScroll();
     };
-    addNew->folderGone = [this] { FolderGone(); };
+    addNew->folderChanged = [this] { FolderChanged(); };
 }
 
 void frmMain::InitAddNewSource() { addNew->InitAddNewSource(DefaultPictureFolder); }

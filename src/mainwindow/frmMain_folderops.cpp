@@ -56,9 +56,9 @@ void frmMain::EndFolderCut()
     FolderSep->setVisible(false);
 }
 
-void frmMain::FolderGone()
+void frmMain::FolderChanged()
 {
-    MsgBox(FolderGoneText(), vb::OKOnly | vb::Information, QStringLiteral("Error"));
+    MsgBox(FolderChangedText(), vb::OKOnly | vb::Information, QStringLiteral("Error"));
     ReloadFolderTree();
 }
 
@@ -106,13 +106,13 @@ void frmMain::FolderAdd_Click()
     try {
         db::Database d = catalogue::openWorkDb();
         db::Transaction t(d);
-        RequireFolder(d, folderTree->tag(p));
+        RequireSeenFolders(d, {SeenFolderOf(*folderTree, p)});
         code = AddFolderRecord(d, NodeLevel(*folderTree, p) + 1, kNewFolderName, folderTree->tag(p));
         if (code.isEmpty())
             return;
         t.commit();
-    } catch (const FolderGoneError &) {
-        FolderGone();
+    } catch (const FolderChangedError &) {
+        FolderChanged();
         return;
     } catch (const db::Error &e) {
         ShowErrorCode(e.code(), e.message());
@@ -152,6 +152,9 @@ void frmMain::FolderDel_Click()
         HourglassCursor hourglass;
         db::Database d = catalogue::openWorkDb();
         DeleteFolder(d, tree, node);
+    } catch (const FolderChangedError &) {
+        FolderChanged();
+        return;
     } catch (const db::Error &e) {
         ShowErrorCode(e.code(), e.message());
         return;
@@ -219,8 +222,8 @@ void frmMain::FolderPaste_Click()
         HourglassCursor hourglass;
         db::Database d = catalogue::openWorkDb();
         r = PasteFolder(d, tree, target, source, cut);
-    } catch (const FolderGoneError &) {
-        FolderGone();
+    } catch (const FolderChangedError &) {
+        FolderChanged();
         return;
     } catch (const db::Error &e) {
         ShowErrorCode(e.code(), e.message());
@@ -275,16 +278,16 @@ void frmMain::tvTreeView_AfterLabelEdit(FolderTree::Node node, int &Cancel, QStr
     try {
         db::Database d = catalogue::openWorkDb();
         db::Transaction t(d);
-        RequireFolder(d, tree.tag(node));
+        RequireSeenFolders(d, {SeenFolderOf(tree, node)});
         d.execute(QStringLiteral("UPDATE ") + catalogue::levelTable(NodeLevel(tree, node))
                       + QStringLiteral(" SET FolderName = ? WHERE IDNo = ?"),
                   {NewString, tree.tag(node)});
         t.commit();
-    } catch (const FolderGoneError &) {
+    } catch (const FolderChangedError &) {
         Cancel = 1;
         // The tree is still ending the edit: the message and the new load
         // come once it has.
-        QMetaObject::invokeMethod(this, &frmMain::FolderGone, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &frmMain::FolderChanged, Qt::QueuedConnection);
         return;
     } catch (const db::Error &e) {
         Cancel = 1;

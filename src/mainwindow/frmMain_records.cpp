@@ -6,6 +6,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "catalogue/foldercodes.h"
+#include "catalogue/foldersubtree.h"
 #include "catalogue/globals.h"
 #include "catalogue/workdb.h"
 #include "mainwindow/datagrid.h"
@@ -19,6 +20,8 @@
 
 #include <QAction>
 #include <QTabWidget>
+
+#include <functional>
 
 using namespace mainwin;
 
@@ -40,13 +43,17 @@ QList<qint64> liveKeys(const db::RecordSet &rs, const QList<db::Bookmark> &marks
 }
 
 // Removes the photos from the folder node (not the root); false after the
-// "Error" message when the catalogue was not changed.
-bool removeFromFolder(const FolderTree &tree, FolderTree::Node node, const QList<qint64> &ids)
+// "Error" message when the catalogue was not changed (folderChanged tells
+// of folders changed meanwhile).
+bool removeFromFolder(const FolderTree &tree, FolderTree::Node node, const QList<qint64> &ids,
+                      const std::function<void()> &folderChanged)
 {
-    const QString parentCode = tree.tag(tree.parent(node));  // the root's code is ""
     try {
         db::Database work = catalogue::openWorkDb();
-        RemovePhotosFromFolder(work, tree.tag(node), parentCode, ids);
+        RemovePhotosFromFolder(work, SeenFolderOf(tree, node, true), ids);
+    } catch (const FolderChangedError &) {
+        folderChanged();
+        return false;
     } catch (const db::Error &e) {
         frmMain::ShowErrorCode(e.code(), e.message());
         return false;
@@ -177,10 +184,11 @@ void frmMain::RecordPaste_Click()
         t.code = folderTree->tag(target);
         t.isUnorganized = folderTree->text(target) == kUnorganizedName;
         t.coversSource = cut && FolderCovers(*folderTree, target, source);
-        PasteRecordClipboard(work, PlanRecordPaste(cut, t));
-    } catch (const FolderGoneError &) {
+        const RecordPastePlan plan = PlanRecordPaste(cut, t);
+        PasteRecordClipboard(work, plan, RecordPasteFolders(*folderTree, target, source, plan));
+    } catch (const FolderChangedError &) {
         // Nothing was written: the clipboard stays for another folder.
-        FolderGone();
+        FolderChanged();
         return;
     } catch (const db::Error &e) {
         // Nothing was written: the clipboard stays as it was.
@@ -224,7 +232,7 @@ void frmMain::RecordRmv_Click()
         return;
     if (!confirmed(RemoveRecordQuestion()))
         return;
-    if (removeFromFolder(*folderTree, node, ids))
+    if (removeFromFolder(*folderTree, node, ids, [this] { FolderChanged(); }))
         RefreshAfterRecordChange();
 }
 
@@ -246,5 +254,5 @@ bool frmMain::RemovePhotoFromFolder(qint64 PhotoID)
     const FolderTree::Node node = folderTree->selected();
     if (!node || folderTree->index(node) == 1)
         return false;
-    return removeFromFolder(*folderTree, node, {PhotoID});
+    return removeFromFolder(*folderTree, node, {PhotoID}, [this] { FolderChanged(); });
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/recordclipboard.h"
 
 #include "catalogue/foldercodes.h"
+#include "catalogue/foldersubtree.h"
 #include "catalogue/storejournal.h"
 #include "platform/db.h"
 
@@ -100,14 +101,29 @@ RecordPastePlan PlanRecordPaste(bool cut, const PasteTarget &target)
         }
     }
     plan.targetLinkCode = LinkCode(code);
-    plan.targetFolder = target.isRoot ? QString() : target.code;
     return plan;
 }
 
-int PasteRecordClipboard(db::Database &work, const RecordPastePlan &plan)
+QList<SeenFolder> RecordPasteFolders(const FolderTree &tree, FolderTree::Node target, FolderTree::Node source,
+                                     const RecordPastePlan &plan)
+{
+    QList<SeenFolder> folders{SeenFolderOf(tree, target)};
+    if (plan.unlink != RecordPastePlan::Unlink::None)
+        folders << SeenFolderOf(tree, source);
+    if (plan.unlink == RecordPastePlan::Unlink::Subtree || plan.unlink == RecordPastePlan::Unlink::Everywhere) {
+        // The target, or the ancestor it stands for (the root for everywhere).
+        FolderTree::Node top = target;
+        while (top && top != tree.root() && tree.tag(top) != plan.subtreeCode)
+            top = tree.parent(top);
+        folders << SeenFolderOf(tree, top, true);
+    }
+    return folders;
+}
+
+int PasteRecordClipboard(db::Database &work, const RecordPastePlan &plan, const QList<SeenFolder> &folders)
 {
     db::Transaction t(work);
-    RequireFolder(work, plan.targetFolder);
+    RequireSeenFolders(work, folders);
     switch (plan.unlink) {
     case RecordPastePlan::Unlink::None:
         break;
@@ -197,14 +213,18 @@ QList<PhotoRef> DeletePhotos(db::Database &work, const QList<qint64> &photoIds,
 
 // ------------------------------------------------------------------- remove
 
-void RemovePhotosFromFolder(db::Database &work, const QString &folderCode, const QString &parentCode,
-                            const QList<qint64> &photoIds)
+void RemovePhotosFromFolder(db::Database &work, const SeenFolder &folder, const QList<qint64> &photoIds)
 {
+    const QString folderCode = folder.code();
     if (folderCode.isEmpty())
         throw db::Error(-1, QStringLiteral("no folder to remove from"));
     if (photoIds.isEmpty())
         return;
+    const QString parentCode = ParentCode(folderCode);  // "" for the root
     db::Transaction t(work);
+    SeenFolder seen = folder;
+    seen.withSubtree = true;  // the links go from the whole subtree
+    RequireSeenFolders(work, {seen});
     // The photos that are in the folder at all.
     QList<qint64> inFolder;
     {

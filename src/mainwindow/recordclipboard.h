@@ -13,6 +13,8 @@
 // throw db::Error with nothing changed when the engine fails.
 #pragma once
 
+#include "catalogue/FolderTree.h"
+#include "catalogue/foldercodes.h"
 #include "catalogue/storejournal.h"
 
 #include <QList>
@@ -65,19 +67,25 @@ struct RecordPastePlan {
     Unlink unlink = Unlink::None;
     QString subtreeCode;     // for Subtree
     QString targetLinkCode;  // where each photo gets its one new link
-    QString targetFolder;    // the target's folder code ("" for the root), which must still exist
     friend bool operator==(const RecordPastePlan &, const RecordPastePlan &) = default;
 };
 
 RecordPastePlan PlanRecordPaste(bool cut, const PasteTarget &target);
 
+// The folders a paste of the plan acts on, as the tree shows them: the
+// target, a cut's source, and for a cut along the source's own path the
+// folder in whose subtree the photos lose their links, with its subtree
+// (the whole tree for the root).
+QList<SeenFolder> RecordPasteFolders(const FolderTree &tree, FolderTree::Node target, FolderTree::Node source,
+                                     const RecordPastePlan &plan);
+
 // Runs the plan in one transaction: the unlinking, then the photos' links
 // at the target go (so none is doubled) and each photo on the clipboard
 // that still exists gets one link there; the clipboard is emptied.
-// Returns the number of links written.  Throws FolderGoneError, with
-// nothing written and the clipboard kept, when the target folder is no
-// longer in the catalogue.
-int PasteRecordClipboard(db::Database &work, const RecordPastePlan &plan);
+// Returns the number of links written.  Throws FolderChangedError, with
+// nothing written and the clipboard kept, when the catalogue does not
+// hold the folders as seen (RecordPasteFolders).
+int PasteRecordClipboard(db::Database &work, const RecordPastePlan &plan, const QList<SeenFolder> &folders);
 
 // ------------------------------------------------------------------ delete
 
@@ -111,14 +119,16 @@ QList<PhotoRef> DeletePhotos(db::Database &work, const QList<qint64> &photoIds,
 
 // ------------------------------------------------------------------ remove
 
-// Removes the photos from the folder: every link of theirs below
-// folderCode goes, and a photo that thereby leaves the parent's subtree
-// (parentCode; "" for the root, where that means no link at all is left)
+// Removes the photos from the folder: every link of theirs in its subtree
+// goes, and a photo that thereby leaves the parent's subtree (for a
+// top-level folder the root's, where that means no link at all is left)
 // is linked to the parent, where the parent's "!UNORGANIZED" folder shows
 // it.  Only photos that had a link below the folder are touched.  One
-// transaction.  folderCode must not be empty (the root holds everything).
-void RemovePhotosFromFolder(db::Database &work, const QString &folderCode, const QString &parentCode,
-                            const QList<qint64> &photoIds);
+// transaction; throws FolderChangedError, with nothing written, when the
+// catalogue does not hold the folder and its subtree as seen (the folder is
+// taken with its subtree).  The folder must not be the root (which holds
+// everything).
+void RemovePhotosFromFolder(db::Database &work, const SeenFolder &folder, const QList<qint64> &photoIds);
 
 // ---------------------------------------------------------------- messages
 

@@ -149,7 +149,7 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
     if (items.isEmpty())
         return finish();
 
-    const QString link = LinkCode(request.folderCode);
+    const QString link = LinkCode(request.folder.code());
     const auto textOrNull = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
     const QVariant title = textOrNull(request.title);
     const QVariant description = textOrNull(request.description);
@@ -167,7 +167,7 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
             " VALUES (?, ?, ?, ?, ?, ?, ?)"));
         db::Statement addLink = d.prepare(QStringLiteral("INSERT INTO tblPhotoLinks (IDNo, PhotoID) VALUES (?, ?)"));
         db::Transaction t(d);
-        RequireFolder(d, request.folderCode);
+        RequireSeenFolders(d, {request.folder});
         const QVariant max = d.scalar(QStringLiteral("SELECT Max(PhotoID) FROM tblPhotos"));
         qint64 id = max.isValid() ? max.toLongLong() + 1 : 1;
         result.firstId = id;
@@ -199,9 +199,9 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
             files.reached(StoreStep::JournalWritten);
             t.commit();
         }
-    } catch (const FolderGoneError &) {
+    } catch (const FolderChangedError &) {
         journal.clear();
-        result.folderGone = true;
+        result.folderChanged = true;
         return finish();
     } catch (const db::Error &e) {
         // Nothing of this run reached the catalogue; the journal takes the

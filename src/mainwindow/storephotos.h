@@ -4,6 +4,8 @@
 // inputs and shows the outcome.
 #pragma once
 
+#include "catalogue/foldercodes.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@ struct StoreRequest {
     QString title;         // empty texts are stored as Null
     QString description;
     QString madeBy;
-    QString folderCode;    // code of the folder selected in the tree; "" = root
+    SeenFolder folder;     // the folder selected in the tree, as it shows it (the root by default)
     bool removeAfterStored = false;  // delete each stored source file
 };
 
@@ -26,7 +28,7 @@ struct StoreResult {
     qint64 firstId = 0;             // the first number handed out; 0 when none was taken
     QList<qint64> storedIds;        // numbers of the photos stored, in list order
     QList<StoreFailure> failures;   // files not stored, in list order
-    bool folderGone = false;        // the folder is no longer in the catalogue: nothing was stored
+    bool folderChanged = false;     // the folder is no longer the one seen: nothing was stored
 };
 
 // The steps of a store, in order, at which a file layer hears of its
@@ -77,9 +79,9 @@ public:
 // copy is in place, never when they were not copied, and never from the
 // catalogue's own image and thumbnail folders.  When the transaction fails
 // nothing is stored and every file is named in the failures.  When the
-// folder is no longer in the catalogue (another program deleted it), which
-// is checked inside the transaction, nothing is stored either, no number is
-// taken, and folderGone is set instead.
+// folder is no longer the one seen (another program deleted, renamed or
+// replaced it), which is checked inside the transaction, nothing is stored
+// either, no number is taken, and folderChanged is set instead.
 StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files);
 StoreResult StorePhotos(const StoreRequest &request);
 

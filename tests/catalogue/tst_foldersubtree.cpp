@@ -302,6 +302,20 @@ private slots:
         QCOMPARE(folderRows(d), rowsLeft);
     }
 
+    // The parent's "!UNORGANIZED" goes with its last real sub-folder only
+    // when the catalogue agrees: a sub-folder that another program gave the
+    // parent meanwhile keeps it, row and node.
+    void deleteKeepsTheUnorganizedOfAParentExtendedMeanwhile()
+    {
+        db::Database d = catalogue::openWorkDb();
+        QVERIFY(DeleteFolder(d, *m_tree, nodeOf("000100010002")));  // Ben: Kids keeps Anna alone
+        db::Database(gMainDb).exec("INSERT INTO tblLevel3 (IDNo, FolderName) VALUES ('000100010003', 'Carl')");
+        QVERIFY(DeleteFolder(d, *m_tree, nodeOf("000100010001")));  // Anna
+        QVERIFY(nodeOf("000100010000"));
+        QVERIFY(folderRows(d).contains("000100010000 !UNORGANIZED"));
+        QVERIFY(folderRows(d).contains("000100010003 Carl"));
+    }
+
     // Limits: refused before anything is written.
     void pasteLimits_data()
     {
@@ -342,26 +356,63 @@ private slots:
             QVERIFY(PasteFolder(d, *m_tree, m_tree->parent(target), nodeOf("0001"), false).node);
     }
 
-    // Whether a folder is in the catalogue: the root always is.
-    void folderExists_data()
+    // A folder as the tree shows it against the catalogue after another
+    // program changed it: the same code, name and parent all the way up,
+    // and for a subtree the same folders below it.
+    void seenFolderAgainstTheCatalogue_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<bool>("exists");
-        QTest::newRow("root") << "" << true;
-        QTest::newRow("top level") << "0002" << true;
-        QTest::newRow("third level") << "000100010002" << true;
-        QTest::newRow("!UNORGANIZED") << "00010000" << true;
-        QTest::newRow("never made") << "0003" << false;
-        QTest::newRow("under a folder without sub-folders") << "00020001" << false;
-        QTest::newRow("not four digits a level") << "000" << false;
-        QTest::newRow("below the tenth level") << QString("0001").repeated(11) << false;
+        QTest::addColumn<bool>("withSubtree");
+        QTest::addColumn<QString>("change");  // SQL run by the other program
+        QTest::addColumn<bool>("same");
+        const QString renameKids = "UPDATE tblLevel2 SET FolderName = '%1' WHERE IDNo = '00010001'";
+        QTest::newRow("nothing changed") << "00010001" << true << "" << true;
+        QTest::newRow("an !UNORGANIZED folder") << "00010000" << false << "" << true;
+        QTest::newRow("renamed") << "00010001" << false << renameKids.arg("Children") << false;
+        QTest::newRow("renamed in letter case only") << "00010001" << false << renameKids.arg("kids") << false;
+        QTest::newRow("its parent renamed") << "000100010001" << false
+                                            << "UPDATE tblLevel1 SET FolderName = 'Kin' WHERE IDNo = '0001'" << false;
+        QTest::newRow("deleted") << "00010002" << false << "DELETE FROM tblLevel2 WHERE IDNo = '00010002'" << false;
+        QTest::newRow("deleted, its code given to a new folder")
+            << "00010002" << false
+            << "DELETE FROM tblLevel2 WHERE IDNo = '00010002';"
+               "INSERT INTO tblLevel2 (IDNo, FolderName) VALUES ('00010002', 'Taxes')"
+            << false;
+        const QString addCarl = "INSERT INTO tblLevel3 (IDNo, FolderName) VALUES ('000100010003', 'Carl')";
+        QTest::newRow("a sub-folder added, the folder alone seen") << "00010001" << false << addCarl << true;
+        QTest::newRow("a sub-folder added") << "00010001" << true << addCarl << false;
+        QTest::newRow("a sub-folder added further down")
+            << "0001" << true << "INSERT INTO tblLevel4 (IDNo, FolderName) VALUES ('0001000100010001', 'Toys')"
+            << false;
+        QTest::newRow("a sub-folder deleted")
+            << "00010001" << true << "DELETE FROM tblLevel3 WHERE IDNo = '000100010002'" << false;
+        QTest::newRow("a sub-folder renamed")
+            << "0001" << true << "UPDATE tblLevel3 SET FolderName = 'Ann' WHERE IDNo = '000100010001'" << false;
+        QTest::newRow("a sibling added") << "00010001" << true
+                                         << "INSERT INTO tblLevel2 (IDNo, FolderName) VALUES ('00010003', 'Home')"
+                                         << true;
+        QTest::newRow("the root: always there") << "" << false << "DELETE FROM tblLevel1 WHERE IDNo = '0002'" << true;
+        QTest::newRow("the root with the whole tree")
+            << "" << true << "DELETE FROM tblLevel1 WHERE IDNo = '0002'" << false;
     }
-    void folderExists()
+    void seenFolderAgainstTheCatalogue()
     {
         QFETCH(QString, code);
-        QFETCH(bool, exists);
+        QFETCH(bool, withSubtree);
+        QFETCH(QString, change);
+        QFETCH(bool, same);
+        const SeenFolder seen = SeenFolderOf(*m_tree, code.isEmpty() ? m_tree->root() : nodeOf(code), withSubtree);
+        QCOMPARE(seen.code(), code);
         db::Database d = catalogue::openWorkDb();
-        QCOMPARE(FolderExists(d, code), exists);
+        QVERIFY(ReadFolder(d, code, withSubtree) == seen);
+        if (!change.isEmpty())
+            db::Database(gMainDb).exec(change);
+        QCOMPARE(ReadFolder(d, code, withSubtree) == seen, same);
+        if (same) {
+            RequireSeenFolders(d, {seen});
+        } else {
+            QVERIFY_THROWS_EXCEPTION(FolderChangedError, RequireSeenFolders(d, {SeenFolderOf(*m_tree, nullptr), seen}));
+        }
     }
 
     // Another program, on a connection of its own to the catalogue file,
@@ -396,7 +447,7 @@ private slots:
         const QStringList rows = folderRows(d);
         const QStringList linkRows = links(d);
         const QStringList tree = shape(*m_tree);
-        QVERIFY_THROWS_EXCEPTION(FolderGoneError, PasteFolder(d, *m_tree, nodeOf(target), nodeOf(source), cut));
+        QVERIFY_THROWS_EXCEPTION(FolderChangedError, PasteFolder(d, *m_tree, nodeOf(target), nodeOf(source), cut));
         QCOMPARE(folderRows(d), rows);
         QCOMPARE(links(d), linkRows);
         QCOMPARE(shape(*m_tree), tree);

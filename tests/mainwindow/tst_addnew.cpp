@@ -139,7 +139,7 @@ private slots:
         tab = new AddNewPanel(panel.get(), panel.get());
         folderCode.clear();
         refreshed.clear();
-        tab->selectedFolderCode = [this] { return folderCode; };
+        tab->selectedFolder = [this] { return fixture::seenFolder(folderCode); };
         tab->refreshAfterSave = [this](qint64 first) { refreshed << first; };
         panel->show();
     }

@@ -10,12 +10,14 @@
 #include "catalogue/workdb.h"
 #include "mainwindow/addnew.h"
 #include "mainwindow/folderplace.h"
+#include "mainwindow/recordclipboard.h"
 #include "platform/db.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
 #include "support/fixture.h"
 
 #include <QAction>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -42,6 +44,14 @@ QStringList links()
 {
     db::Database d = catalogue::openWorkDb();
     return fixture::linkRows(d);
+}
+
+// The number of photos a folder lists (every photo for the root).
+int photosIn(const QString &code)
+{
+    return catalogue::openWorkDb()
+        .scalar("SELECT count(DISTINCT PhotoID) FROM tblPhotoLinks WHERE substr(IDNo, 1, length(?1)) = ?1", {code})
+        .toInt();
 }
 
 QLineEdit *openEditor(QTreeWidget *view)
@@ -446,47 +456,92 @@ private slots:
         QCOMPARE(w.folderTree->count(), count);
     }
 
-    // Another program, on its own connection to the catalogue file, deletes
-    // a folder (moving its photos up, as Delete does) while this window
-    // still shows it.  A command that would write under it writes nothing,
-    // says so, and loads the tree again; the selection goes to the nearest
-    // folder still there, and a clipboard whose folder is still there
-    // stays.
-    void commandOnAFolderDeletedMeanwhile_data()
+    // Another program, on its own connection to the catalogue file, changes
+    // a folder while this window still shows it as it was: deletes it (and
+    // may give its code to a new folder), renames it, or adds or deletes a
+    // sub-folder.  A command that would write under, rename, move, copy or
+    // delete a folder that is no longer the one shown writes nothing, says
+    // so, and loads the tree again; the selection goes to the nearest folder
+    // still there, and a clipboard whose folder is still there stays.
+    void commandOnAFolderChangedMeanwhile_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("folder");   // the folder selected for the command
-        QTest::addColumn<QString>("deleted");  // the code the other program deletes
+        QTest::addColumn<QString>("source");   // the folder on the clipboard
+        QTest::addColumn<QString>("target");   // the folder selected for the command
+        QTest::addColumn<QString>("change");   // what the other program does ...
+        QTest::addColumn<QString>("changed");  // ... to the folder with this code
         QTest::addColumn<QString>("selectedAfter");
-        QTest::newRow("add") << "add" << "A1" << "0001" << "Photos";
-        QTest::newRow("copy paste (B) into it") << "copy" << "A1" << "00010001" << "A";
-        QTest::newRow("cut paste (B) into it") << "cut" << "A1" << "0001" << "Photos";
-        QTest::newRow("rename") << "rename" << "A1" << "00010001" << "A";
-        QTest::newRow("record paste (photo 2 from B)") << "records" << "A1" << "0001" << "Photos";
-        QTest::newRow("record paste into an !UNORGANIZED") << "records" << "!UNORGANIZED 2" << "0001" << "Photos";
-        QTest::newRow("store") << "store" << "A1" << "00010001" << "A";
+        QTest::addColumn<bool>("clipboardKept");
+        const QString a = "0001", a1 = "00010001";
+        struct Row {
+            const char *command, *source, *target;
+        };
+        // Commands on A1 (the last folder under A, so its code is given out
+        // again), with the folder selected afterwards.
+        const Row onA1[] = {
+            {"store", "", "A1"},          {"record paste", "B", "A1"}, {"record cut", "A1", "B"},
+            {"remove", "", "A1"},         {"add", "", "A1"},           {"rename", "", "A1"},
+            {"delete", "", "A1"},         {"copy", "A1", "B"},         {"cut", "A1", "B"},
+            {"copy", "B", "A1"},          {"cut", "B", "A1"},
+        };
+        for (const char *change : {"deleted", "reused", "renamed"}) {
+            for (const Row &r : onA1) {
+                const bool onSource = QString(r.source) == "A1";
+                const QString what = *r.source ? QString("%1 %2 into").arg(r.command, r.source) : r.command;
+                QTest::addRow("%s: A1 %s", qPrintable(what), change)
+                    << r.command << r.source << r.target << change << a1 << (onSource ? "B" : "A") << !onSource;
+            }
+        }
+        // The parent deleted: the nearest folder left is the root.
+        QTest::newRow("add: its parent deleted") << "add" << "" << "A1" << "deleted" << a << "Photos" << false;
+        QTest::newRow("cut B into: its parent deleted") << "cut" << "B" << "A1" << "deleted" << a << "Photos" << true;
+        QTest::newRow("record paste B into: its parent deleted")
+            << "record paste" << "B" << "A1" << "deleted" << a << "Photos" << true;
+        QTest::newRow("record paste B into an !UNORGANIZED: its parent deleted")
+            << "record paste" << "B" << "!UNORGANIZED 2" << "deleted" << a << "Photos" << true;
+        // Commands on A's whole subtree.
+        for (const char *change : {"sub-folder added", "sub-folder deleted"}) {
+            QTest::addRow("delete: A's %s", change) << "delete" << "" << "A" << change << a << "A" << false;
+            QTest::addRow("copy A into B: A's %s", change) << "copy" << "A" << "B" << change << a << "B" << true;
+            QTest::addRow("cut A into B: A's %s", change) << "cut" << "A" << "B" << change << a << "B" << true;
+            QTest::addRow("remove: A's %s", change) << "remove" << "" << "A" << change << a << "A" << false;
+            // A record cut along the source's path unlinks in the target's
+            // subtree, in the whole tree for the root.
+            QTest::addRow("record cut B into the root: A's %s", change)
+                << "record cut" << "B" << "Photos" << change << a << "Photos" << true;
+        }
+        QTest::newRow("record cut A1 into A: A's sub-folder added")
+            << "record cut" << "A1" << "A" << "sub-folder added" << a << "A" << true;
     }
-    void commandOnAFolderDeletedMeanwhile()
+    void commandOnAFolderChangedMeanwhile()
     {
         QFETCH(QString, command);
-        QFETCH(QString, folder);
-        QFETCH(QString, deleted);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, change);
+        QFETCH(QString, changed);
         QFETCH(QString, selectedAfter);
+        QFETCH(bool, clipboardKept);
         QTemporaryDir pictures;
         QVERIFY(fixture::writePicture(pictures.filePath("p.jpg"), 8, 6));
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         FolderTree &t = *w.folderTree;
-        const Node b = named(w, "B");
+        // "!UNORGANIZED 2" is A's.
+        const auto folder = [&w](const QString &name) {
+            return name.endsWith(" 2") ? named(w, name.section(' ', 0, 0), 2) : named(w, name);
+        };
+        const QHash<QString, int> photoIn{{"A1", 1}, {"B", 2}, {"A", 3}};
         if (command == "copy" || command == "cut") {
-            selectFolder(w, b);
+            selectFolder(w, folder(source));
             command == "copy" ? w.FolderCopy_Click() : w.FolderCut_Click();
-        } else if (command == "records") {
-            w.RecordCopyIndex = t.serial(b);
-            catalogue::openWorkDb().execute("INSERT INTO ActPhotoLinks (IDNo, PhotoID) VALUES (?, 2)", {LinkCode("0002")});
+        } else if (command.startsWith("record")) {
+            (command == "record cut" ? w.RecordCutIndex : w.RecordCopyIndex) = t.serial(folder(source));
+            catalogue::openWorkDb().execute("INSERT INTO ActPhotoLinks (IDNo, PhotoID) VALUES (?, ?)",
+                                            {LinkCode(t.tag(folder(source))), photoIn[source]});
         }
-        selectFolder(w, folder.endsWith(" 2") ? named(w, folder.section(' ', 0, 0), 2) : named(w, folder));
+        selectFolder(w, target == "Photos" ? t.root() : folder(target));
         if (command == "store") {
             w.addNew->InitAddNewSource(pictures.path());
             QCOMPARE(w.addNew->FileToSel->listCount(), 1);
@@ -494,10 +549,12 @@ private slots:
             w.addNew->FileToSel->setListIndex(0);
             w.addNew->ImgFolder_DragDrop(w.addNew->picNew);
         }
-        fixture::deleteFolderElsewhere(deleted, true);
+        QVERIFY(fixture::changeFolderElsewhere(change, changed));
         const QStringList rows = folderRows();
         const QStringList linkRows = links();
+        const int photos = catalogue::openWorkDb().scalar("SELECT count(*) FROM tblPhotos").toInt();
 
+        QStringList questions;
         if (command == "add") {
             w.FolderAdd_Click();
         } else if (command == "copy" || command == "cut") {
@@ -511,7 +568,15 @@ private slots:
             QCoreApplication::processEvents();  // the edit ends
             QCOMPARE(t.text(named(w, "A1")), QString("A1"));
             QCoreApplication::processEvents();  // then the message and the new load
-        } else if (command == "records") {
+        } else if (command == "delete") {
+            m_box->answer(vb::Yes);
+            questions << "Are you sue to delete the folder " + target + "?";
+            w.FolderDel_Click();
+        } else if (command == "remove") {
+            m_box->answer(vb::Yes);
+            questions << mainwin::RemoveRecordQuestion();
+            w.RecordRmv_Click();
+        } else if (command.startsWith("record")) {
             w.RecordPaste_Click();
         } else {
             w.addNew->newSaveBttn_Click();
@@ -519,9 +584,9 @@ private slots:
 
         QCOMPARE(folderRows(), rows);
         QCOMPARE(links(), linkRows);
-        QCOMPARE(catalogue::openWorkDb().scalar("SELECT count(*) FROM tblPhotos").toInt(), 3);
-        QCOMPARE(m_box->texts(), QStringList{FolderGoneText()});
-        QCOMPARE(m_box->calls()[0].title, QString("Error"));
+        QCOMPARE(catalogue::openWorkDb().scalar("SELECT count(*) FROM tblPhotos").toInt(), photos);
+        QCOMPARE(m_box->texts(), questions << FolderChangedText());
+        QCOMPARE(m_box->calls().last().title, QString("Error"));
         // The tree shows the catalogue as it is now.
         const QStringList shown = nodes(t);
         {
@@ -530,22 +595,24 @@ private slots:
             LoadFolderTree(fresh);
             QCOMPARE(shown, nodes(fresh));
         }
-        QCOMPARE(t.text(t.selected()), selectedAfter);
-        QCOMPARE(w.RecordCount(), selectedAfter == "A" ? 2L : 3L);
-        // B is still there: what was on a clipboard from B stays there.
-        const Node newB = named(w, "B");
-        QVERIFY(newB && newB != b);
-        QCOMPARE(w.CopyFolderIndex, command == "copy" ? t.serial(newB) : quint64(0));
-        QCOMPARE(w.CutFolderIndex, command == "cut" ? t.serial(newB) : quint64(0));
-        QCOMPARE(IsNodeCut(t, newB), command == "cut");
-        QCOMPARE(w.FolderUndoCut->isVisible(), command == "cut");
-        QCOMPARE(w.RecordCopyIndex, command == "records" ? t.serial(newB) : quint64(0));
-        if (command == "records")
-            QCOMPARE(catalogue::openWorkDb().scalar("SELECT count(*) FROM ActPhotoLinks").toInt(), 1);
+        const Node selected = t.selected();
+        QCOMPARE(t.text(selected), selectedAfter);
+        QCOMPARE(w.RecordCount(), long(photosIn(t.tag(selected))));
+        // What was on a clipboard from a folder still there stays there.
+        const Node newSource = clipboardKept ? folder(source) : nullptr;
+        const quint64 kept = clipboardKept ? t.serial(newSource) : 0;
+        QCOMPARE(w.CopyFolderIndex, command == "copy" ? kept : 0);
+        QCOMPARE(w.CutFolderIndex, command == "cut" ? kept : 0);
+        QCOMPARE(w.FolderUndoCut->isVisible(), command == "cut" && clipboardKept);
+        if (command == "cut" && clipboardKept)
+            QVERIFY(IsNodeCut(t, newSource));
+        QCOMPARE(w.RecordCopyIndex, command == "record paste" ? kept : 0);
+        QCOMPARE(w.RecordCutIndex, command == "record cut" ? kept : 0);
+        if (command.startsWith("record"))
+            QCOMPARE(catalogue::openWorkDb().scalar("SELECT count(*) FROM ActPhotoLinks").toInt(), clipboardKept ? 1 : 0);
         if (command == "store")
             QVERIFY(w.addNew->isEntering());  // nothing stored: the same files can go elsewhere
     }
-
     // After a new load a folder is found again by the codes and names on
     // its way from the top: one renamed or deleted meanwhile is not there,
     // and the nearest folder still there is the deepest one on the way.

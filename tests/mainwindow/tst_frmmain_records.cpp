@@ -491,7 +491,7 @@ private slots:
         QVERIFY(fixture::writePicture(source, 40, 30, nullptr, Qt::blue));
         StoreRequest r;
         r.sources = {source};
-        r.folderCode = "0002";
+        r.folder = fixture::seenFolder("0002");
         const StoreResult stored = StorePhotos(r);
         QCOMPARE(StoreFailureText(stored), QString());
         QCOMPARE(stored.storedIds, QList<qint64>({7}));

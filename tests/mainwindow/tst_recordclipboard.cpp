@@ -104,25 +104,25 @@ private slots:
         QTest::addColumn<RecordPastePlan>("plan");
         const QString zeros(40, '0');
         QTest::newRow("copy to a folder") << false << "0002" << false << false << false
-                                          << RecordPastePlan{Unlink::None, {}, LinkCode("0002"), "0002"};
+                                          << RecordPastePlan{Unlink::None, {}, LinkCode("0002")};
         QTest::newRow("copy to an !UNORGANIZED folder: its parent's link code")
-            << false << "00010000" << false << true << false << RecordPastePlan{Unlink::None, {}, LinkCode("0001"), "00010000"};
+            << false << "00010000" << false << true << false << RecordPastePlan{Unlink::None, {}, LinkCode("0001")};
         QTest::newRow("copy to the root") << false << "" << true << false << true
-                                          << RecordPastePlan{Unlink::None, {}, zeros, ""};
+                                          << RecordPastePlan{Unlink::None, {}, zeros};
         QTest::newRow("cut to an unrelated folder") << true << "0002" << false << false << false
-                                                    << RecordPastePlan{Unlink::ClipboardLinks, {}, LinkCode("0002"), "0002"};
+                                                    << RecordPastePlan{Unlink::ClipboardLinks, {}, LinkCode("0002")};
         QTest::newRow("cut to an ancestor") << true << "0001" << false << false << true
-                                            << RecordPastePlan{Unlink::Subtree, "0001", LinkCode("0001"), "0001"};
+                                            << RecordPastePlan{Unlink::Subtree, "0001", LinkCode("0001")};
         QTest::newRow("cut to an ancestor's !UNORGANIZED")
             << true << "00010000" << false << true << true
-            << RecordPastePlan{Unlink::Subtree, "0001", LinkCode("0001"), "00010000"};
+            << RecordPastePlan{Unlink::Subtree, "0001", LinkCode("0001")};
         QTest::newRow("cut to an unrelated !UNORGANIZED")
             << true << "00020000" << false << true << false
-            << RecordPastePlan{Unlink::ClipboardLinks, {}, LinkCode("0002"), "00020000"};
+            << RecordPastePlan{Unlink::ClipboardLinks, {}, LinkCode("0002")};
         QTest::newRow("cut to the root") << true << "" << true << false << true
-                                         << RecordPastePlan{Unlink::Everywhere, {}, zeros, ""};
+                                         << RecordPastePlan{Unlink::Everywhere, {}, zeros};
         QTest::newRow("cut to the root's !UNORGANIZED") << true << "0000" << false << true << true
-                                                        << RecordPastePlan{Unlink::Everywhere, {}, zeros, "0000"};
+                                                        << RecordPastePlan{Unlink::Everywhere, {}, zeros};
     }
     void planRecordPaste()
     {
@@ -136,7 +136,6 @@ private slots:
         QCOMPARE(int(got.unlink), int(plan.unlink));
         QCOMPARE(got.subtreeCode, plan.subtreeCode);
         QCOMPARE(got.targetLinkCode, plan.targetLinkCode);
-        QCOMPARE(got.targetFolder, plan.targetFolder);
     }
 
     // A photo deleted since it was copied (here or by another user of the
@@ -155,7 +154,9 @@ private slots:
         QCOMPARE(RecordClipboardPhotos(work), QList<qint64>({1, 2}));
         QCOMPARE(RecordClipboardLinkCode(work), LinkCode("0001"));
         db::Database(gMainDb).exec("DELETE FROM tblPhotoLinks WHERE PhotoID = 2; DELETE FROM tblPhotos WHERE PhotoID = 2");
-        QCOMPARE(PasteRecordClipboard(work, PlanRecordPaste(false, {"0002", false, false, false})), 1);
+        QCOMPARE(PasteRecordClipboard(work, PlanRecordPaste(false, {"0002", false, false, false}),
+                                      {fixture::seenFolder("0002")}),
+                 1);
         QCOMPARE(linksOf(1), QStringList({LinkCode("0001"), LinkCode("0002")}));
         QVERIFY(linksOf(2).isEmpty());
         QVERIFY(RecordClipboardPhotos(work).isEmpty());
@@ -163,7 +164,9 @@ private slots:
 
     // Another program, on its own connection to the catalogue file, deletes
     // the target folder (or its parent) after the records were copied or
-    // cut: the paste writes nothing and keeps the clipboard.
+    // cut: the paste writes nothing and keeps the clipboard.  A cut to the
+    // root unlinks the photos in every folder, so any folder deleted
+    // meanwhile stops it.
     void pasteIntoAFolderDeletedMeanwhile_data()
     {
         QTest::addColumn<bool>("cut");
@@ -176,7 +179,8 @@ private slots:
         QTest::newRow("copy to a sub-folder, parent deleted") << false << "00020001" << false << "0002" << true;
         QTest::newRow("cut to an !UNORGANIZED, parent deleted") << true << "00020000" << true << "0002" << true;
         QTest::newRow("copy to another folder") << false << "0003" << false << "0002" << false;
-        QTest::newRow("cut to the root") << true << "" << false << "0002" << false;
+        QTest::newRow("copy to the root") << false << "" << false << "0002" << false;
+        QTest::newRow("cut to the root") << true << "" << false << "0002" << true;
     }
     void pasteIntoAFolderDeletedMeanwhile()
     {
@@ -195,15 +199,21 @@ private slots:
         }
         db::Database work = catalogue::openWorkDb();
         FillRecordClipboard(work, LinkCode("0001"), {1, 2});
-        fixture::deleteFolderElsewhere(deleted);
         const RecordPastePlan plan = PlanRecordPaste(cut, {target, target.isEmpty(), isUnorganized, target.isEmpty()});
+        // The folders as the tree showed them before the delete.
+        QList<SeenFolder> seen{fixture::seenFolder(target)};
+        if (cut)
+            seen << fixture::seenFolder("0001");
+        if (plan.unlink == Unlink::Everywhere)
+            seen << fixture::seenFolder("", true);
+        fixture::deleteFolderElsewhere(deleted);
         if (gone) {
-            QVERIFY_THROWS_EXCEPTION(FolderGoneError, PasteRecordClipboard(work, plan));
+            QVERIFY_THROWS_EXCEPTION(FolderChangedError, PasteRecordClipboard(work, plan, seen));
             QCOMPARE(linksOf(1), QStringList{LinkCode("0001")});
             QCOMPARE(linksOf(2), QStringList{LinkCode("0001")});
             QCOMPARE(RecordClipboardPhotos(work), QList<qint64>({1, 2}));
         } else {
-            QCOMPARE(PasteRecordClipboard(work, plan), 2);
+            QCOMPARE(PasteRecordClipboard(work, plan, seen), 2);
             QVERIFY(linksOf(1).contains(LinkCode(target)));
         }
     }
@@ -228,14 +238,17 @@ private slots:
     {
         {
             db::Database d(gMainDb);
+            d.exec("INSERT OR IGNORE INTO tblLevel1 (IDNo, FolderName) VALUES ('0001', 'A'), ('0002', 'B');"
+                   "INSERT OR IGNORE INTO tblLevel2 (IDNo, FolderName) VALUES ('00010000', '!UNORGANIZED'),"
+                   " ('00010001', 'A1')");
             fixture::addPhoto(d, {.id = 1}, "00010001");
             fixture::addPhoto(d, {.id = 2}, "0002");
         }
         db::Database work = catalogue::openWorkDb();
-        RemovePhotosFromFolder(work, "00010001", "0001", {1, 2});
+        RemovePhotosFromFolder(work, fixture::seenFolder("00010001", true), {1, 2});
         QCOMPARE(linksOf(1), QStringList({LinkCode("0001")}));
         QCOMPARE(linksOf(2), QStringList({LinkCode("0002")}));
-        QVERIFY_THROWS_EXCEPTION(db::Error, RemovePhotosFromFolder(work, "", "", {1}));
+        QVERIFY_THROWS_EXCEPTION(db::Error, RemovePhotosFromFolder(work, fixture::seenFolder("", true), {1}));
     }
 
     // Delete reads the image types before anything goes, leaves out numbers

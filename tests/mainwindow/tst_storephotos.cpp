@@ -220,7 +220,7 @@ private slots:
         addFolderPath(folderCode);
         StoreRequest r;
         r.sources = {makePicture(QStringLiteral("p.jpg")), makePicture(QStringLiteral("q.jpg"))};
-        r.folderCode = folderCode;
+        r.folder = fixture::seenFolder(folderCode);
         const StoreResult res = StorePhotos(r);
         QCOMPARE(res.storedIds.size(), 2);
         QCOMPARE(links(res.storedIds[0]), QStringList{linkCode});
@@ -585,7 +585,7 @@ private slots:
         layer.folder = deleted;
         StoreRequest r;
         r.sources = {a, b};
-        r.folderCode = target;
+        r.folder = fixture::seenFolder(target);
         r.removeAfterStored = true;
         const StoreResult res = StorePhotos(r, layer);
 
@@ -594,14 +594,14 @@ private slots:
         if (gone) {
             QCOMPARE(photoIds(), QList<qint64>{7});
             QCOMPARE(linkCount(), 0);
-            QVERIFY(res.folderGone);
+            QVERIFY(res.folderChanged);
             QCOMPARE(res.firstId, 0);
             QVERIFY(res.storedIds.isEmpty());
             QVERIFY(imageFiles().isEmpty());
             QVERIFY(scratchFiles().isEmpty());
             QVERIFY(QFileInfo::exists(a) && QFileInfo::exists(b));
         } else {
-            QVERIFY(!res.folderGone);
+            QVERIFY(!res.folderChanged);
             QCOMPARE(res.storedIds, (QList<qint64>{8, 9}));
             QCOMPARE(links(8), QStringList{LinkCode(target)});
             QVERIFY(!QFileInfo::exists(a));

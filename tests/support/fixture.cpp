@@ -118,6 +118,15 @@ bool setModified(const QString &path, const QDateTime &when)
     return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
+SeenFolder seenFolder(const QString &code, bool withSubtree)
+{
+    db::Database d = catalogue::openWorkDb();
+    const SeenFolder f = ReadFolder(d, code, withSubtree);
+    if (f.code() != code)
+        qFatal("the catalogue has no folder %s", qPrintable(code));
+    return f;
+}
+
 QStringList folderRows(db::Database &d)
 {
     QStringList out;
@@ -148,6 +157,48 @@ void deleteFolderElsewhere(const QString &code, bool rehomeLinks)
         RehomeFolderLinks(other, code);
     DeleteFolderRows(other, code);
     t.commit();
+}
+
+bool changeFolderElsewhere(const QString &change, const QString &code)
+{
+    db::Database other(gMainDb);
+    db::Transaction t(other);
+    const auto removeAsDeleteDoes = [&other](const QString &c) {
+        RehomeFolderLinks(other, c);
+        DeleteFolderRows(other, c);
+    };
+    const QString children = QStringLiteral("SELECT %2 FROM tblLevel%1 WHERE substr(IDNo, 1, ?1) = ?2")
+                                 .arg(CodeDepth(code) + 1);
+    if (change == QLatin1String("deleted")) {
+        removeAsDeleteDoes(code);
+    } else if (change == QLatin1String("reused")) {
+        removeAsDeleteDoes(code);
+        if (AddFolderRecord(other, CodeDepth(code), QStringLiteral("Taxes"), ParentCode(code)) != code)
+            return false;
+    } else if (change == QLatin1String("renamed")) {
+        if (other.execute(QStringLiteral("UPDATE tblLevel%1 SET FolderName = 'Renamed elsewhere' WHERE IDNo = ?")
+                              .arg(CodeDepth(code)),
+                          {code})
+            != 1)
+            return false;
+    } else if (change == QLatin1String("sub-folder added")) {
+        const QString added = AddFolderRecord(other, CodeDepth(code) + 1, QStringLiteral("Added elsewhere"), code);
+        if (added.isEmpty())
+            return false;
+        const qint64 id = other.scalar(QStringLiteral("SELECT coalesce(Max(PhotoID), 0) + 1 FROM tblPhotos")).toLongLong();
+        addPhoto(other, {.id = id}, added);
+    } else if (change == QLatin1String("sub-folder deleted")) {
+        const QString last = other.scalar(children.arg(QStringLiteral("Max(IDNo)")), {code.size(), code}).toString();
+        if (last.isEmpty() || last.endsWith(kUnorganizedSegment))
+            return false;
+        removeAsDeleteDoes(last);
+        if (other.scalar(children.arg(QStringLiteral("count(*)")), {code.size(), code}).toInt() == 1)
+            DeleteFolderRows(other, UnorganizedCode(code));
+    } else {
+        return false;
+    }
+    t.commit();
+    return true;
 }
 
 void useFakePlayer(bool soundOutput)

@@ -2,6 +2,7 @@
 // catalogue, made at run time in a temporary folder.
 #pragma once
 
+#include "catalogue/foldercodes.h"
 #include "platform/db.h"
 
 #include <QByteArray>
@@ -100,6 +101,10 @@ qint64 endedProcessId();
 // Sets a file's modification time; false on failure.
 bool setModified(const QString &path, const QDateTime &when);
 
+// The folder with this code as the started-up catalogue holds it now, as a
+// folder tree loaded now would show it.
+SeenFolder seenFolder(const QString &code, bool withSubtree = false);
+
 // "code name" of every folder row (tblLevel1 to tblLevel10), sorted.
 QStringList folderRows(db::Database &d);
 // "link code PhotoID" of every row of tblPhotoLinks, sorted.
@@ -109,6 +114,21 @@ QStringList linkRows(db::Database &d);
 // file, deletes the folder with every folder below it in one transaction;
 // with rehomeLinks its photos' links move up first, as Delete does.
 void deleteFolderElsewhere(const QString &code, bool rehomeLinks = false);
+
+// Another program, on a connection of its own to the started-up catalogue
+// file, changes the folder with this code in one transaction:
+//   "deleted"             it goes with its subtree, its photos' links moved
+//                         up first, as Delete does;
+//   "reused"              the same, then a new folder "Taxes" under the same
+//                         parent takes its code (it was the last one there);
+//   "renamed"             it is renamed "Renamed elsewhere";
+//   "sub-folder added"    it gets a new last sub-folder "Added elsewhere"
+//                         (with its "!UNORGANIZED" when it had none) and a
+//                         new photo filed there;
+//   "sub-folder deleted"  its last sub-folder goes as Delete does, with its
+//                         "!UNORGANIZED" when that is left alone.
+// False when the change cannot be made so.
+bool changeFolderElsewhere(const QString &change, const QString &code);
 
 // Main windows made from here on get a fake media player that reports the
 // given sound output and plays nothing; useSystemPlayer() puts the
