@@ -3,6 +3,7 @@
 #include "catalogue/globals.h"
 #include "mainwindow/textfit.h"
 #include "mainwindow/thumbnails.h"
+#include "platform/fittedloader.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
@@ -103,6 +104,8 @@ DataGrid::DataGrid(QWidget *listPanel, db::RecordSet *recordSet, QObject *parent
 {
     m_model = new PhotoModel(nullptr, this);
     m_delegate = new GridDelegate(this, this);
+    m_previewLoader = new FittedLoader(this);
+    connect(m_previewLoader, &FittedLoader::ready, this, &DataGrid::onPreviewReady);
     buildControls(listPanel);
     m_selColor = toVbColor(TDBGrid1->palette().color(QPalette::Active, QPalette::Highlight));
 
@@ -393,12 +396,15 @@ void DataGrid::selectPreviewOption(int index)
 void DataGrid::PreviewOption_Click(int index)
 {
     ImgPreview->hide();
+    m_previewLoader->cancel();
     if (m_rs && m_rs->recordCount() != 0 && index == 0)
         ShowPreviewImage();
 }
 
 void DataGrid::ShowPreviewImage()
 {
+    if (!listTabShown())
+        return;  // out of sight
     try {
         if (!m_rs || !m_rs->hasCurrent())
             return;
@@ -407,16 +413,19 @@ void DataGrid::ShowPreviewImage()
             return;
         const QString path = ImageFilePath(row.value(QStringLiteral("PhotoID")).toLongLong(),
                                            row.value(QStringLiteral("ImageType")).toString());
-        const FittedPicture picture =
-            LoadFittedPicture(path, kPreviewWidth, kPreviewHeight, ImgPreview->devicePixelRatio());
-        if (picture.image.isNull())
-            return;
-        ImgPreview->setPixmap(QPixmap::fromImage(picture.image));
-        ImgPreview->setGeometry(picture.place);
-        ImgPreview->show();
+        m_previewLoader->request(path, kPreviewWidth, kPreviewHeight, ImgPreview->devicePixelRatio());
     } catch (const std::exception &) {
         // A preview that cannot be shown stays empty, without a message.
     }
+}
+
+void DataGrid::onPreviewReady(const FittedPicture &picture)
+{
+    if (picture.image.isNull())
+        return;  // stays hidden
+    ImgPreview->setPixmap(QPixmap::fromImage(picture.image));
+    ImgPreview->setGeometry(picture.place);
+    ImgPreview->show();
 }
 
 // ---------------------------------------------------------------------------

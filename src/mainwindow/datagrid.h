@@ -31,6 +31,8 @@
 #include <array>
 #include <functional>
 
+class FittedLoader;
+struct FittedPicture;
 class QButtonGroup;
 class QFrame;
 class QLabel;
@@ -116,7 +118,10 @@ public:
     // record's picture anew.
     void PreviewOption_Click(int index);
     // Loads the current record's stored picture into the preview, fitted
-    // into the box; any failure leaves it hidden, without a message.
+    // into the box; any failure leaves it hidden, without a message.  The
+    // picture is decoded off the window's thread and shows when it is
+    // ready; a later move or switch drops it.  While another tab is shown
+    // nothing is decoded: the return to the list tab loads the preview.
     void ShowPreviewImage();
 
     // The counter and the preview after a move of the record set (also run
@@ -156,6 +161,7 @@ private:
     bool gridMousePress(int row, Qt::MouseButton button, Qt::KeyboardModifiers mods, const QPoint &globalPos,
                         bool onSelector);
     bool listTabShown() const { return !m_listTabShown || m_listTabShown(); }
+    void onPreviewReady(const FittedPicture &picture);
 
     QPointer<db::RecordSet> m_rs;
     PhotoModel *m_model = nullptr;
@@ -165,6 +171,7 @@ private:
     QLabel *m_caption = nullptr;
     std::array<QToolButton *, 4> m_arrows{};
     std::function<bool()> m_listTabShown;
+    FittedLoader *m_previewLoader = nullptr;
     quint32 m_selColor = 0;
     int m_anchor = -1;           // last row clicked, for Shift+click
     bool m_syncing = false;      // moving the grid's cursor to the set's record

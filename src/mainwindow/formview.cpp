@@ -263,7 +263,7 @@ void FormView::ShowFormRecord()
 
 void FormView::ShowFormImage()
 {
-    m_pair->showFile(eImageFile->text(), ImagePair::OnFailure::HideBoth);
+    m_pair->showFileLater(eImageFile->text(), ImagePair::OnFailure::HideBoth);
 }
 
 // ---------------------------------------------------------------------------

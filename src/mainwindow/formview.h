@@ -42,7 +42,8 @@ public:
     // Fills every field from the current record (all empty without one).
     void ShowFormRecord();
     // Shows the picture named by eImageFile; both holders hidden when it
-    // does not load.
+    // does not load.  The picture is decoded off the window's thread: the
+    // previous one stays until it is ready, and a later move drops it.
     void ShowFormImage();
 
     // -------------------------------------------------------------- handlers

@@ -1,5 +1,6 @@
 #include "imagepair.h"
 
+#include "fittedloader.h"
 #include "picture.h"
 #include "twips.h"
 
@@ -36,13 +37,18 @@ void StretchImage::mouseDoubleClickEvent(QMouseEvent *event)
 // ---------------------------------------------------------------------------
 // ImagePair
 
-ImagePair::ImagePair(QWidget *box, int *bufferIndex) : m_box(box), m_index(bufferIndex)
+ImagePair::ImagePair(QWidget *box, int *bufferIndex)
+    : m_box(box), m_index(bufferIndex), m_loader(std::make_unique<FittedLoader>())
 {
     for (auto &h : m_holders) {
         h = new StretchImage(box);
         h->hide();
     }
+    QObject::connect(m_loader.get(), &FittedLoader::ready, m_loader.get(),
+                     [this](const FittedPicture &picture) { present(picture, m_laterFailure); });
 }
+
+ImagePair::~ImagePair() = default;
 
 void ImagePair::setBoxTwips(int width, int height)
 {
@@ -52,12 +58,14 @@ void ImagePair::setBoxTwips(int width, int height)
 
 void ImagePair::hideBoth()
 {
+    m_loader->cancel();
     m_holders[0]->hide();
     m_holders[1]->hide();
 }
 
 bool ImagePair::showFile(const QString &path, OnFailure onFailure)
 {
+    m_loader->cancel();  // a picture still being decoded would come too late
     auto fail = [&] {
         if (onFailure == OnFailure::HideBoth)
             hideBoth();
@@ -68,7 +76,28 @@ bool ImagePair::showFile(const QString &path, OnFailure onFailure)
     const FittedPicture picture = LoadFittedPicture(path, boxW, boxH, m_box->devicePixelRatio());
     if (picture.image.isNull())
         return fail();
+    return present(picture, onFailure);
+}
 
+void ImagePair::showFileLater(const QString &path, OnFailure onFailure)
+{
+    if (path.isEmpty()) {
+        showFile(path, onFailure);
+        return;
+    }
+    m_laterFailure = onFailure;
+    const int boxW = m_boxWidth > 0 ? m_boxWidth : m_box->width() * twipsPerPixel;
+    const int boxH = m_boxHeight > 0 ? m_boxHeight : m_box->height() * twipsPerPixel;
+    m_loader->request(path, boxW, boxH, m_box->devicePixelRatio());
+}
+
+bool ImagePair::present(const FittedPicture &picture, OnFailure onFailure)
+{
+    if (picture.image.isNull()) {
+        if (onFailure == OnFailure::HideBoth)
+            hideBoth();
+        return false;
+    }
     int &index = *m_index;
     StretchImage *h = m_holders[size_t(index & 1)];
     h->setPicture(picture.image);
@@ -77,5 +106,7 @@ bool ImagePair::showFile(const QString &path, OnFailure onFailure)
     h->raise();
     index = (index + 1) & 1;
     m_holders[size_t(index)]->hide();
+    if (m_keepOnTop)
+        m_keepOnTop->raise();
     return true;
 }

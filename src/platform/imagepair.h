@@ -7,6 +7,10 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
+
+class FittedLoader;
+struct FittedPicture;
 
 // An image control: shows its picture stretched to its own size.
 class StretchImage : public QWidget {
@@ -38,19 +42,32 @@ public:
     enum class OnFailure { HideBoth, KeepShown };
 
     ImagePair(QWidget *box, int *bufferIndex);
+    ~ImagePair();
     StretchImage *holder(int i) const { return m_holders[size_t(i & 1)]; }
     // The box's size in twips for the fit-to-box rule (default: its size in
     // pixels times 15).
     void setBoxTwips(int width, int height);
+    // A widget raised above the pictures again after each one is shown.
+    void setKeepOnTop(QWidget *widget) { m_keepOnTop = widget; }
     // Shows the picture file; false when it does not load (index unchanged).
     // The picture is decoded only at the size it is shown.
     bool showFile(const QString &path, OnFailure onFailure);
+    // As showFile, with the picture decoded off the window's thread: it
+    // goes on the screen (or fails) when it is ready.  What is on the
+    // screen stays until then.  A later showFile, showFileLater or hideBoth
+    // drops it.  An empty path fails at once.
+    void showFileLater(const QString &path, OnFailure onFailure);
     void hideBoth();
 
 private:
+    bool present(const FittedPicture &picture, OnFailure onFailure);
+
     QWidget *m_box;
     int *m_index;
     std::array<StretchImage *, 2> m_holders{};
     int m_boxWidth = 0;   // twips; 0: from the box's size
     int m_boxHeight = 0;
+    std::unique_ptr<FittedLoader> m_loader;
+    OnFailure m_laterFailure = OnFailure::KeepShown;
+    QWidget *m_keepOnTop = nullptr;
 };

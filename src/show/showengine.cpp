@@ -5,6 +5,8 @@
 #include "platform/media.h"
 #include "show/music.h"
 
+#include <QScopedValueRollback>
+
 namespace show {
 
 namespace {
@@ -96,7 +98,11 @@ void ShowEngine::ShowPicture()
 {
     IgnoreErrors([&] {
         const QString path = m_p.records.picturePath();
-        if (!path.isEmpty())
+        if (path.isEmpty())
+            return;
+        if (m_userMove)
+            m_p.holders.showPictureLater(path);
+        else
             m_p.holders.showPicture(path);
     });
 }
@@ -109,6 +115,7 @@ void ShowEngine::Stop()
 
 void ShowEngine::Step(int button)
 {
+    const QScopedValueRollback<bool> user(m_userMove, true);
     if (m_p.records.recordCount() > 0)
         MoveOne(button == StepForward);
     ShowPicture();
@@ -236,8 +243,10 @@ void WindowShow::SliderMouseUp()
         const int n = m_p.slider.value();
         r.moveTo(n < 0 ? 0 : (n > count ? count : n));
     }
-    if (gShowMode != 5)
+    if (gShowMode != 5) {
+        const QScopedValueRollback<bool> user(m_userMove, true);
         Tick();
+    }
     if (gShowMode == 9)
         m_p.timer.setEnabled(false);
 }

@@ -51,6 +51,10 @@ public:
     // shows it, then hides the holder of the previous picture.  False when
     // it does not load: nothing changes on the screen.
     virtual bool showPicture(const QString &path) = 0;
+    // As showPicture, with the picture decoded off the window's thread: the
+    // screen changes when it is ready; a later showPicture or hideBoth
+    // drops it.  For the user's own moves, which must not wait.
+    virtual void showPictureLater(const QString &path) { showPicture(path); }
     virtual void hideBoth() = 0;
 };
 
@@ -92,7 +96,8 @@ public:
     // One show tick: the timer's, also run directly as one show tick.
     void Tick();
     // Shows the current record's picture; a picture that does not load
-    // leaves the previous one on the screen.
+    // leaves the previous one on the screen.  Within a move the user makes
+    // (a step, a slider release) it is decoded off the window's thread.
     void ShowPicture();
     // Timer off, both pictures hidden.
     void Stop();
@@ -120,6 +125,8 @@ protected:
     int playState() const;
 
     ShowParts m_p;
+    // Set while a move the user made shows its picture.
+    bool m_userMove = false;
 
 private:
     // One record on or back, staying on the last or first record.

@@ -167,12 +167,13 @@ QString RecordSetRecords::picturePath() const
 // ---------------------------------------------------------------------------
 // Adapters
 
-bool PairHolders::showPicture(const QString &path)
+PairHolders::PairHolders(ImagePair &pair, QWidget *keepOnTop) : m_pair(pair) { m_pair.setKeepOnTop(keepOnTop); }
+
+bool PairHolders::showPicture(const QString &path) { return m_pair.showFile(path, ImagePair::OnFailure::KeepShown); }
+
+void PairHolders::showPictureLater(const QString &path)
 {
-    const bool shown = m_pair.showFile(path, ImagePair::OnFailure::KeepShown);
-    if (shown && m_top)
-        m_top->raise();
-    return shown;
+    m_pair.showFileLater(path, ImagePair::OnFailure::KeepShown);
 }
 
 void PairHolders::hideBoth() { m_pair.hideBoth(); }

@@ -90,13 +90,13 @@ private:
 // keepOnTop (the full-screen toolbar) is raised above the pictures again.
 class PairHolders : public PictureHolders {
 public:
-    explicit PairHolders(ImagePair &pair, QWidget *keepOnTop = nullptr) : m_pair(pair), m_top(keepOnTop) {}
+    explicit PairHolders(ImagePair &pair, QWidget *keepOnTop = nullptr);
     bool showPicture(const QString &path) override;
+    void showPictureLater(const QString &path) override;
     void hideBoth() override;
 
 private:
     ImagePair &m_pair;
-    QWidget *m_top;
 };
 
 class QtTimer : public Timer {

@@ -12,6 +12,7 @@
 #include "platform/recordset.h"
 #include "platform/twips.h"
 #include "support/fixture.h"
+#include "support/gateddecoder.h"
 #include "mainwindow/textfit.h"
 
 #include <QDir>
@@ -79,6 +80,8 @@ private slots:
     void preview_data();
     void preview();
     void previewOffNeverLoads();
+    void previewFollowsTheClick();
+    void previewOutOfSightIsNotDecoded();
 
 private:
     void load(const QString &folder, const QueryCriteria &c = {});
@@ -140,6 +143,7 @@ void tst_datagrid::init()
 
 void tst_datagrid::cleanup()
 {
+    QVERIFY(fixture::picturesSettled());
     delete m_grid;
     m_grid = nullptr;
     m_panel.reset();
@@ -342,7 +346,7 @@ void tst_datagrid::counterWaitsWhileBusyOrOnAnotherTab()
     listTab = true;
     m_grid->Data1_Reposition();
     QCOMPARE(m_grid->Data1Caption(), "   1 of 17");
-    QVERIFY(m_grid->ImgPreview->isVisible());  // photo 1's picture
+    QTRY_VERIFY(m_grid->ImgPreview->isVisible());  // photo 1's picture
 }
 
 // Records join the selection in the order they are clicked, whatever their
@@ -504,6 +508,7 @@ void tst_datagrid::emptyRecordSetEverywhere()
         m_grid->selectPreviewOption(0);
         m_grid->ShowPreviewImage();
         m_grid->Data1_Reposition();
+        QVERIFY(fixture::picturesSettled());
         QVERIFY2(!m_grid->ImgPreview->isVisible(), where);
         QVERIFY2(m_grid->selection().isEmpty(), where);
         QCOMPARE(m_grid->Data1Caption(), "   No Record");
@@ -523,7 +528,7 @@ void tst_datagrid::emptyRecordSetEverywhere()
     m_grid->setRecordSet(m_rs.get());
     load(QString());
     QCOMPARE(m_grid->Data1Caption(), "   1 of 17");
-    QVERIFY(m_grid->ImgPreview->isVisible());
+    QTRY_VERIFY(m_grid->ImgPreview->isVisible());
 }
 
 void tst_datagrid::preview_data()
@@ -550,9 +555,10 @@ void tst_datagrid::preview()
 
     // Come from a record whose picture shows, so a stale one would be seen.
     QVERIFY(m_rs->setAbsolutePosition(position == 0 ? 1 : 0));
-    QVERIFY(m_grid->ImgPreview->isVisible());
+    QTRY_VERIFY(m_grid->ImgPreview->isVisible());
 
     QVERIFY(m_rs->setAbsolutePosition(position));
+    QVERIFY(fixture::picturesSettled());
     QCOMPARE(m_grid->ImgPreview->isVisible(), shown);
     if (shown) {
         QCOMPARE(m_grid->ImgPreview->geometry(), twRect(twips.left(), twips.top(), twips.width(), twips.height()));
@@ -569,7 +575,7 @@ void tst_datagrid::preview()
 void tst_datagrid::previewOffNeverLoads()
 {
     QVERIFY(m_grid->previewOn());
-    QVERIFY(m_grid->ImgPreview->isVisible());
+    QTRY_VERIFY(m_grid->ImgPreview->isVisible());
     QTest::mouseClick(m_grid->PreviewOption[1], Qt::LeftButton);
     QVERIFY(!m_grid->previewOn());
     QVERIFY(!m_grid->ImgPreview->isVisible());
@@ -578,19 +584,85 @@ void tst_datagrid::previewOffNeverLoads()
     QCOMPARE(m_grid->Data1Caption(), "   2 of 17");
     QVERIFY(!m_grid->ImgPreview->isVisible());
     m_grid->Data1_Reposition();
+    QVERIFY(fixture::picturesSettled());
     QVERIFY(!m_grid->ImgPreview->isVisible());
 
     QTest::mouseClick(m_grid->PreviewOption[0], Qt::LeftButton);
-    QVERIFY(m_grid->ImgPreview->isVisible());
+    QTRY_VERIFY(m_grid->ImgPreview->isVisible());
     QCOMPARE(m_grid->ImgPreview->geometry(), twRect(1445, 0, 965, 2895));  // photo 2, the tall one
 
     // The refresh of the record source goes Off and On around the load.
     m_grid->selectPreviewOption(1);
     load(QStringLiteral("0001"));
+    QVERIFY(fixture::picturesSettled());
     QVERIFY(!m_grid->ImgPreview->isVisible());
     m_grid->selectPreviewOption(0);
-    QVERIFY(m_grid->ImgPreview->isVisible());
+    QTRY_VERIFY(m_grid->ImgPreview->isVisible());
     QCOMPARE(m_grid->ImgPreview->geometry(), twRect(0, 805, 3855, 1285));  // photo 1 again
+}
+
+// A click on a row paints the grid and the counter at once; the picture is
+// decoded off the window's thread and follows.  A picture made stale by a
+// further click never shows, even when its decode ends last.
+void tst_datagrid::previewFollowsTheClick()
+{
+    QTRY_VERIFY(m_grid->ImgPreview->isVisible());  // photo 1
+    const QDir images(gImagesDir);
+    const QString wide = images.filePath(QStringLiteral("1.jpg"));
+    const QString tall = images.filePath(QStringLiteral("2.bmp"));
+    fixture::GatedDecoder gate;
+    QWidget *cells = m_grid->TDBGrid1->viewport();
+
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cellCentre(1));
+    QCOMPARE(m_grid->Data1Caption(), "   2 of 17");
+    QVERIFY(!m_grid->ImgPreview->isVisible());  // the click did not wait for the picture
+    QVERIFY(!m_panel->grab().isNull());         // the window paints meanwhile
+    QCOMPARE(m_grid->model()->currentRow(), 1);
+    QTRY_COMPARE(gate.started(tall), 1);
+    QVERIFY(!m_grid->ImgPreview->isVisible());
+    gate.open(tall);
+    QTRY_VERIFY(m_grid->ImgPreview->isVisible());
+    QCOMPARE(m_grid->ImgPreview->geometry(), twRect(1445, 0, 965, 2895));
+
+    // Photo 1, whose decode is held, then photo 2: photo 1's picture comes
+    // last and is dropped.
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cellCentre(0));
+    QTRY_COMPARE(gate.started(wide), 1);
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cellCentre(1));
+    QCOMPARE(m_grid->Data1Caption(), "   2 of 17");
+    QTRY_COMPARE(gate.started(tall), 2);
+    QTRY_VERIFY(m_grid->ImgPreview->isVisible());
+    QCOMPARE(m_grid->ImgPreview->geometry(), twRect(1445, 0, 965, 2895));
+    gate.open(wide);
+    QVERIFY(fixture::picturesSettled());
+    QVERIFY(m_grid->ImgPreview->isVisible());
+    QCOMPARE(m_grid->ImgPreview->geometry(), twRect(1445, 0, 965, 2895));  // still photo 2's
+    QCOMPARE(gate.onWindowThread(), 0);
+}
+
+// While another tab is shown a move decodes no preview; the return to the
+// list tab does.
+void tst_datagrid::previewOutOfSightIsNotDecoded()
+{
+    QVERIFY(fixture::picturesSettled());
+    const QString tall = QDir(gImagesDir).filePath(QStringLiteral("2.bmp"));
+    fixture::GatedDecoder gate;
+    gate.open(tall);
+    bool listTab = false;
+    m_grid->setListTabShown([&listTab] { return listTab; });
+    QVERIFY(m_rs->setAbsolutePosition(1));
+    m_grid->selectPreviewOption(1);  // the record source refresh goes Off and On
+    m_grid->selectPreviewOption(0);
+    QVERIFY(fixture::picturesSettled());
+    QCOMPARE(gate.started(tall), 0);
+    QVERIFY(!m_grid->ImgPreview->isVisible());
+
+    listTab = true;
+    m_grid->Data1_Reposition();  // as the window does on its return
+    QCOMPARE(m_grid->Data1Caption(), "   2 of 17");
+    QTRY_VERIFY(m_grid->ImgPreview->isVisible());
+    QCOMPARE(gate.started(tall), 1);
+    QCOMPARE(m_grid->ImgPreview->geometry(), twRect(1445, 0, 965, 2895));
 }
 
 QTEST_MAIN(tst_datagrid)

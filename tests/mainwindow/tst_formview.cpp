@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "platform/recordset.h"
 #include "support/fixture.h"
+#include "support/gateddecoder.h"
 #include "mainwindow/photomodel.h"
 #include "mainwindow/textfit.h"
 #include "platform/twips.h"
@@ -105,6 +106,7 @@ private slots:
     }
     void cleanup()
     {
+        QVERIFY(fixture::picturesSettled());
         view.reset();
         rs.reset();
     }
@@ -199,7 +201,7 @@ private slots:
         QVERIFY(rs->setAbsolutePosition(start));
         view->ShowFormRecord();
         view->ShowFormImage();
-        QCOMPARE(shownHolder(), 0);
+        QTRY_COMPARE(shownHolder(), 0);
         QCOMPARE(imageBufferIndex, 1);
 
         QTest::mouseClick(view->findChild<QToolButton *>(button), Qt::LeftButton);
@@ -207,7 +209,7 @@ private slots:
         QCOMPARE(view->eRcdCount->text(), QStringLiteral("%1 of 17").arg(position + 1));
         QCOMPARE(view->ePhotoID->text(), QString::number(position + 1));
         // The record is shown again in any case, its picture in the other holder.
-        QCOMPARE(shownHolder(), 1);
+        QTRY_COMPARE(shownHolder(), 1);
         QCOMPARE(imageBufferIndex, 0);
         QVERIFY(!gBusy);
     }
@@ -220,7 +222,7 @@ private slots:
         view->ShowFormRecord();
         view->ShowFormImage();
         StretchImage *h = view->FormImage[0];
-        QCOMPARE(shownHolder(), 0);
+        QTRY_COMPARE(shownHolder(), 0);
         // Fitted into the panel: full width, centred, and decoded at that size.
         const QRect panel = view->FormImagePannel->rect();
         QCOMPARE(h->width(), panel.width());
@@ -243,7 +245,54 @@ private slots:
         QCOMPARE(shownHolder(), -1);
         view->ShowFormRecord();
         view->ShowFormImage();
-        QCOMPARE(shownHolder(), 1);
+        QTRY_COMPARE(shownHolder(), 1);
+    }
+
+    // A step shows the record's fields at once and keeps the previous
+    // picture until the new one is decoded off the window's thread; a
+    // picture made stale by a further step never shows, even when its
+    // decode ends last.
+    void stepDoesNotWaitForThePicture()
+    {
+        fill(4);  // photo 3 has no picture
+        QVERIFY(fixture::writePicture(ImageFilePath(4, QStringLiteral("jpg")), 80, 160, "JPG", Qt::blue));
+        const QString photo1 = ImageFilePath(1, QStringLiteral("jpg"));
+        const QString photo2 = ImageFilePath(2, QStringLiteral("jpg"));
+        const QString photo4 = ImageFilePath(4, QStringLiteral("jpg"));
+        fixture::GatedDecoder gate;
+        QVERIFY(rs->setAbsolutePosition(0));
+        gate.open(photo1);
+        view->ShowFormRecord();
+        view->ShowFormImage();
+        QTRY_COMPARE(shownHolder(), 0);
+        const QRect landscape = view->FormImage[0]->geometry();
+
+        QTest::mouseClick(view->Next, Qt::LeftButton);
+        QCOMPARE(view->eRcdCount->text(), QStringLiteral("2 of 4"));
+        QCOMPARE(view->ePhotoID->text(), QStringLiteral("2"));
+        QVERIFY(!view->grab().isNull());  // the window paints meanwhile
+        QTRY_COMPARE(gate.started(photo2), 1);
+        QCOMPARE(shownHolder(), 0);  // the previous picture until the new one is ready
+        QCOMPARE(imageBufferIndex, 1);
+        gate.open(photo2);
+        QTRY_COMPARE(shownHolder(), 1);
+        QCOMPARE(imageBufferIndex, 0);
+
+        // Photo 3 has no picture: nothing shows, at once.
+        QTest::mouseClick(view->Next, Qt::LeftButton);
+        QCOMPARE(shownHolder(), -1);
+        // Photo 4, held, then photo 1: photo 4's picture comes last and is dropped.
+        QTest::mouseClick(view->Next, Qt::LeftButton);
+        QTRY_COMPARE(gate.started(photo4), 1);
+        QTest::mouseClick(view->First, Qt::LeftButton);
+        QCOMPARE(view->ePhotoID->text(), QStringLiteral("1"));
+        QTRY_COMPARE(shownHolder(), 0);
+        gate.open(photo4);
+        QVERIFY(fixture::picturesSettled());
+        QCOMPARE(shownHolder(), 0);
+        QCOMPARE(view->FormImage[0]->geometry(), landscape);
+        QCOMPARE(imageBufferIndex, 1);
+        QCOMPARE(gate.onWindowThread(), 0);
     }
 
     void save()

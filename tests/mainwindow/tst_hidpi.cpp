@@ -109,13 +109,13 @@ private slots:
         QSize place;
         if (where == "form view") {
             w.tbarToolBar_ButtonClick(4);
+            QTRY_VERIFY(shown(w.formView->FormImage[0], w.formView->FormImage[1]));
             StretchImage *h = shown(w.formView->FormImage[0], w.formView->FormImage[1]);
-            QVERIFY(h);
             picture = h->picture();
             place = h->size();
         } else if (where == "data view preview") {
             w.dataGrid->selectPreviewOption(0);
-            QVERIFY(w.dataGrid->ImgPreview->isVisible());
+            QTRY_VERIFY(w.dataGrid->ImgPreview->isVisible());
             picture = w.dataGrid->ImgPreview->pixmap().toImage();
             place = w.dataGrid->ImgPreview->size();
         } else if (where == "show tab") {

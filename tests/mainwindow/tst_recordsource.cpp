@@ -3,12 +3,16 @@
 #include "mainwindow/frmMain.h"
 
 #include "catalogue/globals.h"
+#include "catalogue/photofiles.h"
 #include "mainwindow/datagrid.h"
+#include "mainwindow/formview.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/recordset.h"
 #include "support/fixture.h"
+#include "support/gateddecoder.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QTest>
 #include <QTreeWidget>
@@ -31,6 +35,8 @@ private slots:
     void failedLoadKeepsActFolder();
     void emptyFolderInEveryView();
     void folderClickWhileAnotherProgramWrites();
+    void folderClickDoesNotWaitForPictures_data();
+    void folderClickDoesNotWaitForPictures();
 
 private:
     FolderTree::Node nodeNamed(const QString &path) const;
@@ -227,6 +233,60 @@ void tst_recordsource::emptyFolderInEveryView()
     m_win->QueryBttn_Click();  // nothing to narrow: no dialog
     QVERIFY(m_box->calls().isEmpty());
     QCOMPARE(m_win->dataGrid->Data1Caption(), QStringLiteral("   No Record"));
+}
+
+// A folder click lists the records and paints at once; the picture of the
+// view shown follows when it is decoded.  The preview is decoded only while
+// the list tab shows it (in both of its views: the thumbnail page lies
+// beside it, not over it).
+void tst_recordsource::folderClickDoesNotWaitForPictures_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::newRow("Data view") << 1;
+    QTest::newRow("Image view") << 2;
+    QTest::newRow("Form view") << 4;
+}
+
+void tst_recordsource::folderClickDoesNotWaitForPictures()
+{
+    QFETCH(int, view);
+    for (qint64 id : {1, 2})
+        QVERIFY(fixture::writePicture(ImageFilePath(id, QStringLiteral("jpg")), 300, 200));
+    const QString first = ImageFilePath(1, QStringLiteral("jpg"));
+    m_win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_win.get()));
+    m_win->tbarToolBar_ButtonClick(view);
+    QVERIFY(fixture::picturesSettled());
+    QLabel *preview = m_win->dataGrid->ImgPreview;
+    FormView *form = m_win->formView;
+    auto formHolder = [form] {
+        return form->FormImage[0]->isVisible() ? 0 : form->FormImage[1]->isVisible() ? 1 : -1;
+    };
+    const int before = formHolder();
+
+    fixture::GatedDecoder gate;
+    click(QStringLiteral("Family"));
+    if (view == 4)
+        QCOMPARE(form->eRcdCount->text(), QStringLiteral("1 of 3"));
+    else
+        QCOMPARE(m_win->dataGrid->Data1Caption(), QStringLiteral("   1 of 3"));
+    QVERIFY(!m_win->grab().isNull());  // the window paints meanwhile
+    QTRY_COMPARE(gate.started(first), 1);
+    QVERIFY(!preview->isVisible());
+    QCOMPARE(formHolder(), before);
+    gate.open(first);
+    if (view == 4) {
+        QVERIFY(before >= 0);  // the root's first photo, shown when the view opened
+        QTRY_COMPARE(formHolder(), 1 - before);
+        QVERIFY(fixture::picturesSettled());
+    } else {
+        QVERIFY(m_win->dataGrid->picPreview->isVisible());
+        QVERIFY(!m_win->dataGrid->picPreview->geometry().intersects(m_win->ThumbPannel->geometry()));
+        QTRY_VERIFY(preview->isVisible());
+        QVERIFY(fixture::picturesSettled());
+    }
+    QCOMPARE(gate.started(first), 1);  // one picture decoded: the one in sight
+    QCOMPARE(gate.onWindowThread(), 0);
 }
 
 QTEST_MAIN(tst_recordsource)

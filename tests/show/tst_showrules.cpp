@@ -60,6 +60,14 @@ public:
         visible = true;
         return true;
     }
+    // The pictures of the user's own moves, decoded off the window's thread
+    // in the program; shown at once here.
+    QStringList later;
+    void showPictureLater(const QString &path) override
+    {
+        later << path;
+        showPicture(path);
+    }
     void hideBoth() override { visible = false; }
 };
 
@@ -430,6 +438,46 @@ private slots:
         QTEST(s.slider.v, "slider");
         QTEST(s.main.holders.onScreen(), "screen");
         QTEST(s.main.timer.on, "timer");
+    }
+
+    // The steps and the slider are the user's moves: their picture is not
+    // waited for.  The timed show shows each picture at its tick.
+    void userMovesDoNotWaitForThePicture_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("later");
+        QTest::newRow("Step Forward") << 9 << "step 10" << QStringList{"p2"};
+        QTest::newRow("Step Backward") << 9 << "step 8" << QStringList{"p0"};
+        QTest::newRow("slider released while paused") << 9 << "slider" << QStringList{"p3"};
+        QTest::newRow("slider released while playing") << 6 << "slider" << QStringList{"p3"};
+        QTest::newRow("Play") << 5 << "play" << QStringList{};
+        QTest::newRow("timer tick") << 6 << "tick" << QStringList{};
+    }
+    void userMovesDoNotWaitForThePicture()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, action);
+        gMusicOn = false;
+        Shows s(5, mode, 1);
+        if (action == "step 10" || action == "step 8") {
+            s.press(action.mid(5).toInt());
+        } else if (action == "slider") {
+            s.rules->SliderMouseDown();
+            s.slider.v = 3;
+            s.rules->SliderMouseUp();
+        } else if (action == "play") {
+            s.press(6);
+        } else {
+            s.tick();
+        }
+        QVERIFY(!s.main.holders.shown.isEmpty());
+        QTEST(s.main.holders.later, "later");
+        s.main.holders.later.clear();
+        if (gShowMode == 6) {
+            s.tick();  // the show goes on at its pace
+            QVERIFY(s.main.holders.later.isEmpty());
+        }
     }
 
     void sliderDoesNothingWithoutRecords()

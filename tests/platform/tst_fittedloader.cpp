@@ -1,0 +1,124 @@
+// Pictures decoded off the window's thread: the latest request's picture
+// arrives on the window's thread, and a request made stale by a later one
+// or a cancel is never delivered, whichever decode ends last.
+#include "platform/fittedloader.h"
+
+#include "support/fixture.h"
+#include "support/gateddecoder.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+class tst_fittedloader : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_wide, m_tall;
+
+    // The pictures delivered by a loader, in order.
+    struct Delivered {
+        QList<FittedPicture> pictures;
+        explicit Delivered(FittedLoader &l)
+        {
+            QObject::connect(&l, &FittedLoader::ready, &l, [this](const FittedPicture &p) { pictures << p; });
+        }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_wide = QDir(m_dir.path()).filePath("wide.jpg");
+        m_tall = QDir(m_dir.path()).filePath("tall.png");
+        QVERIFY(fixture::writePicture(m_wide, 300, 100));
+        QVERIFY(fixture::writePicture(m_tall, 100, 300));
+    }
+    void cleanup() { QVERIFY(fixture::picturesSettled()); }
+
+    // The real decoder by default: the same picture LoadFittedPicture gives,
+    // decoded on another thread and delivered on the window's thread; a
+    // file that is no picture gives a null image.
+    void decodesOffTheWindowThread()
+    {
+        QThread *decodedOn = nullptr;
+        setPictureDecoder([&decodedOn](const QString &path, int w, int h, qreal dpr) {
+            decodedOn = QThread::currentThread();
+            return LoadFittedPicture(path, w, h, dpr);
+        });
+        FittedLoader loader;
+        Delivered got(loader);
+        loader.request(m_wide, 3855, 2895, 1);
+        QVERIFY(loader.waiting());
+        QCOMPARE(PictureDecodesInFlight(), 1);
+        QTRY_COMPARE(got.pictures.size(), 1);
+        setPictureDecoder(nullptr);
+        QVERIFY(!loader.waiting());
+        QVERIFY(decodedOn && decodedOn != thread());
+        const FittedPicture expected = LoadFittedPicture(m_wide, 3855, 2895, 1);
+        QCOMPARE(got.pictures[0].place, expected.place);
+        QCOMPARE(got.pictures[0].image, expected.image);
+
+        loader.request(QDir(m_dir.path()).filePath("missing.jpg"), 3855, 2895, 1);
+        QTRY_COMPARE(got.pictures.size(), 2);
+        QVERIFY(got.pictures[1].image.isNull());
+    }
+
+    // A then B, and A's decode ends last: only B's picture arrives.  A
+    // cancel drops the request in flight.
+    void staleResultsAreDropped()
+    {
+        fixture::GatedDecoder gate;
+        FittedLoader loader;
+        Delivered got(loader);
+        loader.request(m_wide, 3855, 2895, 1);
+        QTRY_COMPARE(gate.started(m_wide), 1);
+        loader.request(m_tall, 3855, 2895, 1);
+        QTRY_COMPARE(gate.started(m_tall), 1);
+        gate.open(m_tall);
+        QTRY_COMPARE(got.pictures.size(), 1);
+        QCOMPARE(got.pictures[0].place, LoadFittedPicture(m_tall, 3855, 2895, 1).place);
+        gate.open(m_wide);
+        QVERIFY(fixture::picturesSettled());
+        QCOMPARE(got.pictures.size(), 1);
+
+        const QString third = QDir(m_dir.path()).filePath("third.jpg");
+        QVERIFY(fixture::writePicture(third, 50, 50));
+        loader.request(third, 3855, 2895, 1);
+        loader.cancel();
+        QVERIFY(!loader.waiting());
+        gate.open(third);
+        QVERIFY(fixture::picturesSettled());
+        QCOMPARE(got.pictures.size(), 1);
+        QCOMPARE(gate.onWindowThread(), 0);
+    }
+
+    // A loader that goes while its picture is decoded delivers nothing and
+    // leaves nothing counted in flight; a decoder that throws gives a null
+    // picture.
+    void loaderGoneOrDecoderFailing()
+    {
+        {
+            fixture::GatedDecoder gate;
+            auto loader = std::make_unique<FittedLoader>();
+            loader->request(m_wide, 3855, 2895, 1);
+            QTRY_COMPARE(gate.started(m_wide), 1);
+            loader.reset();
+            QCOMPARE(PictureDecodesInFlight(), 0);
+        }
+        setPictureDecoder([](const QString &, int, int, qreal) -> FittedPicture { throw std::bad_alloc(); });
+        FittedLoader loader;
+        Delivered got(loader);
+        loader.request(m_wide, 3855, 2895, 1);
+        QTRY_COMPARE(got.pictures.size(), 1);
+        setPictureDecoder(nullptr);
+        QVERIFY(got.pictures[0].image.isNull());
+    }
+};
+
+QTEST_MAIN(tst_fittedloader)
+#include "tst_fittedloader.moc"
