@@ -23,26 +23,61 @@
 // The window's click: 16 folders clicked in turn; the shell runs the
 // caught statements of one round over them 8 times on a connection set up
 // as the program's.  Printed: median_ms, anchor_ms (the shell's time of
-// one click), ratio, and the statements a click runs.
+// one click), ratio, and the statements a click runs.  The photos have no
+// picture files here.
+//
+// BM_WindowFolderClickPictures/data_view and /image_view time the same
+// user's click in the Data view (the preview on, as the window starts) and
+// in the Image view (the page of thumbnails), on the same 16 folders with
+// and without picture files.  With them, every photo of the clicked folders
+// has a camera-size JPEG picture (12 MP, a few different ones, each linked
+// under every photo's name) and its thumbnail as the program writes it;
+// without them, the image and thumbnail folders are empty.  Rounds over the
+// folders alternate between the two.  After each click, untimed, the
+// window handles what the click left to do, as before the user's next
+// click (in the Data view with pictures: until the preview shows the new
+// record's picture).  Printed: with_pictures_ms and without_pictures_ms
+// (medians), ratio (with / without; the aim is at most 1.5), and:
+// picture_ms, the median time from the click to the preview's picture, and
+// pictures_missing, clicks whose picture did not come within 2 s (Data
+// view); thumbs_shown, the share of clicks with pictures after which the
+// page's first thumbnail has its picture (Image view).  Not pinned to one
+// processor: picture work may use the others, as on the user's machine.
 #include "benchsupport.h"
 #include "recordsourceclick.h"
 
 #include "catalogue/FolderTree.h"
+#include "catalogue/photofiles.h"
 #include "catalogue/workdb.h"
+#include "mainwindow/datagrid.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/query.h"
+#include "mainwindow/thumbnails.h"
+#include "mainwindow/thumbpage.h"
+#include "mainwindow/viewcommands.h"
 #include "platform/db.h"
 #include "platform/media.h"
 #include "platform/recordset.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPixmap>
+#include <QSet>
 #include <QStringList>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,11 +95,20 @@ struct Folder {
 
 struct Setup : bench::GeneratedCatalogue {
     std::vector<Folder> folders;  // the folders clicked in turn
+    // The catalogue's image and thumbnail folders, and empty ones in their
+    // place for the clicks without picture files.
+    QString images, thumbs, bareImages, bareThumbs;
 
     Setup() : GeneratedCatalogue(kPhotos, kFolders)
     {
         if (!ok)
             return;
+        images = QDir(folder).filePath(QStringLiteral("Images"));
+        thumbs = QDir(images).filePath(QStringLiteral("Thumbnails"));
+        bareImages = dir.filePath(QStringLiteral("NoPictures"));
+        bareThumbs = QDir(bareImages).filePath(QStringLiteral("Thumbnails"));
+        QDir().mkpath(thumbs);
+        QDir().mkpath(bareThumbs);
         // The folders (levels 1 to 3) whose subtrees hold closest to
         // kTarget photos.
         db::Database d = catalogue::openWorkDb(workFile);
@@ -168,6 +212,81 @@ BENCHMARK(BM_FolderClickVsShell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // ---------------------------------------------------------------------------
 // The click in the window
 
+// Points the window at the catalogue's picture files, or at empty folders.
+void usePictures(const Setup &s, bool on)
+{
+    if (on)
+        bench::useImageFolders(s.images, s.thumbs);
+    else
+        bench::useImageFolders(s.bareImages, s.bareThumbs);
+}
+
+// A hard link to (or else a copy of) from at to.
+bool linkOrCopy(const QString &from, const QString &to)
+{
+    const std::filesystem::path f(QFile::encodeName(from).toStdString());
+    const std::filesystem::path t(QFile::encodeName(to).toStdString());
+    std::error_code ec;
+    std::filesystem::create_hard_link(f, t, ec);
+    if (ec) {
+        ec.clear();
+        std::filesystem::copy_file(f, t, std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    return !ec;
+}
+
+constexpr int kDistinctPictures = 4;
+
+// Gives every photo of the clicked folders' subtrees its picture and its
+// thumbnail, once.  Returns the number of photos with pictures, 0 when they
+// cannot be made.
+int makePictures(const Setup &s)
+{
+    static const int made = [&s] {
+        // A few different camera pictures, each encoded once.
+        const QImage base = bench::cameraPicture(11);
+        QStringList jpegs;
+        const QString camera = s.dir.filePath(QStringLiteral("Camera"));
+        QDir().mkpath(camera);
+        for (int k = 0; k < kDistinctPictures; ++k) {
+            const QString file = QDir(camera).filePath(QStringLiteral("DSC_%1.JPG").arg(k));
+            if (!bench::saveCameraJpeg(base, QRect(400 * k, 300 * k, 900, 700), k * 90, file))
+                return 0;
+            jpegs << file;
+        }
+        // Every photo of the folders, each linked to one of the pictures;
+        // the first photo of each picture gets its thumbnail made by the
+        // program, the others a link to it.
+        db::Database d = catalogue::openWorkDb(s.workFile);
+        QSet<qint64> ids;
+        for (const Folder &f : s.folders) {
+            db::Statement photos = d.prepare(QStringLiteral(
+                "SELECT DISTINCT PhotoID FROM tblPhotoLinks WHERE IDNo >= ?1 AND IDNo < ?1 || char(1114111)"));
+            photos.bind(1, f.code);
+            while (photos.step())
+                ids.insert(photos.value(0).toLongLong());
+        }
+        usePictures(s, true);
+        const QString type = QStringLiteral("jpg");
+        std::vector<QString> thumbOf(kDistinctPictures);
+        int n = 0;
+        for (const qint64 id : std::as_const(ids)) {
+            const int k = n++ % kDistinctPictures;
+            if (!linkOrCopy(jpegs[k], ImageFilePath(id, type)))
+                return 0;
+            if (thumbOf[size_t(k)].isEmpty()) {
+                if (!MakeThumbnail(id, type))
+                    return 0;
+                thumbOf[size_t(k)] = ThumbFilePath(id);
+            } else if (!linkOrCopy(thumbOf[size_t(k)], ThumbFilePath(id))) {
+                return 0;
+            }
+        }
+        return n;
+    }();
+    return made;
+}
+
 // The main window over the catalogue, shown (offscreen), made once.
 frmMain *window()
 {
@@ -193,6 +312,25 @@ void userClick(frmMain &w, FolderTree::Node node)
     w.repaint();
 }
 
+// The nodes of the clicked folders in the window's tree; none, with the
+// benchmark marked as skipped, when the window or the folders are missing.
+std::vector<FolderTree::Node> clickedNodes(benchmark::State &state, const Setup &s, frmMain &w)
+{
+    if (!bench::isExposed(w)) {
+        state.SkipWithError("the window is not exposed");
+        return {};
+    }
+    std::vector<FolderTree::Node> nodes;
+    for (const Folder &f : s.folders)
+        if (FolderTree::Node n = bench::folderNode(*w.folderTree, f.code))
+            nodes.push_back(n);
+    if (nodes.size() < 2) {
+        state.SkipWithError("the folders are not in the tree");
+        return {};
+    }
+    return nodes;
+}
+
 void BM_WindowFolderClickVsShell(benchmark::State &state)
 {
     const bench::PinnedToOneCpu pinned;  // the shell runs on the same processor
@@ -201,18 +339,11 @@ void BM_WindowFolderClickVsShell(benchmark::State &state)
         return;
     const Setup &s = *ready;
     frmMain &w = *window();
-    if (!bench::isExposed(w)) {
-        state.SkipWithError("the window is not exposed");
+    const std::vector<FolderTree::Node> nodes = clickedNodes(state, s, w);
+    if (nodes.empty())
         return;
-    }
-    std::vector<FolderTree::Node> nodes;
-    for (const Folder &f : s.folders)
-        if (FolderTree::Node n = bench::folderNode(*w.folderTree, f.code))
-            nodes.push_back(n);
-    if (nodes.size() < 2) {
-        state.SkipWithError("the folders are not in the tree");
-        return;
-    }
+    usePictures(s, false);
+    w.tbarToolBar_ButtonClick(mainwin::DataView);
     // The statements of one round of clicks over every folder, caught
     // while the window runs them (untimed).
     bench::sqlcapture::start();
@@ -249,6 +380,104 @@ void BM_WindowFolderClickVsShell(benchmark::State &state)
     state.counters["ratio"] = median / anchor;
 }
 BENCHMARK(BM_WindowFolderClickVsShell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Lets the window do, untimed, what a click left to do.  When a picture is
+// awaited, waits up to 2 s for the preview to show a picture other than
+// `before` (its pixmap's key before the click) and returns the time from
+// `clicked` to it; otherwise, or when none comes, returns a negative number.
+double settle(frmMain &w, bool awaitPicture, qint64 before, std::chrono::steady_clock::time_point clicked)
+{
+    QCoreApplication::processEvents();
+    if (!awaitPicture)
+        return -1;
+    const QLabel &preview = *w.dataGrid->ImgPreview;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const QPixmap shown = preview.pixmap();
+        if (preview.isVisible() && !shown.isNull() && shown.cacheKey() != before)
+            return bench::secondsSince(clicked);
+        if (waited.elapsed() > 2000)
+            return -1;
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+    }
+}
+
+constexpr int kPictureRounds = 8;  // rounds over the folders, half with pictures
+
+void BM_WindowFolderClickPictures(benchmark::State &state, int view)
+{
+    Setup *const ready = setupOrSkip(state);
+    if (!ready)
+        return;
+    const Setup &s = *ready;
+    const int photos = makePictures(s);
+    if (photos == 0) {
+        state.SkipWithError("the pictures cannot be made");
+        return;
+    }
+    frmMain &w = *window();
+    const std::vector<FolderTree::Node> nodes = clickedNodes(state, s, w);
+    if (nodes.empty())
+        return;
+    const bool dataView = view == mainwin::DataView;
+    usePictures(s, true);
+    w.tbarToolBar_ButtonClick(view);
+    // One click, then the window settled: the click's time and the time to
+    // the preview's picture when one is awaited.
+    auto click = [&w, dataView](FolderTree::Node n, bool pictures) {
+        const qint64 before = w.dataGrid->ImgPreview->pixmap().cacheKey();
+        const auto t0 = std::chrono::steady_clock::now();
+        userClick(w, n);
+        const double clicked = bench::secondsSince(t0);
+        return std::make_pair(clicked, settle(w, pictures && dataView, before, t0));
+    };
+    for (FolderTree::Node n : nodes)  // one round to warm up, untimed
+        click(n, true);
+
+    std::vector<double> with, without, toPicture;
+    int missing = 0, thumbsShown = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        const bool pictures = (next / nodes.size()) % 2 == 0;
+        FolderTree::Node n = nodes[next++ % nodes.size()];
+        usePictures(s, pictures);
+        const auto [clicked, picture] = click(n, pictures);
+        (pictures ? with : without).push_back(clicked);
+        if (pictures && dataView) {
+            if (picture < 0)
+                ++missing;
+            else
+                toPicture.push_back(picture);
+        }
+        if (pictures && !dataView && !w.thumbPage->thumbImage(0).isNull())
+            ++thumbsShown;
+    }
+    usePictures(s, false);
+    if (with.empty() || without.empty()) {
+        state.SkipWithError("too few clicks");
+        return;
+    }
+    const double withMedian = bench::median(with);
+    const double withoutMedian = bench::median(without);
+    state.counters["photos_with_pictures"] = photos;
+    state.counters["with_pictures_ms"] = withMedian * 1e3;
+    state.counters["without_pictures_ms"] = withoutMedian * 1e3;
+    state.counters["ratio"] = withMedian / withoutMedian;
+    if (dataView) {
+        state.counters["picture_ms"] = toPicture.empty() ? -1 : bench::median(toPicture) * 1e3;
+        state.counters["pictures_missing"] = missing;
+    } else {
+        state.counters["thumbs_shown"] = double(thumbsShown) / double(with.size());
+    }
+}
+BENCHMARK_CAPTURE(BM_WindowFolderClickPictures, data_view, mainwin::DataView)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kPictureRounds * kClickFolders);
+BENCHMARK_CAPTURE(BM_WindowFolderClickPictures, image_view, mainwin::ImageView)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kPictureRounds * kClickFolders);
 
 }  // namespace
 

@@ -1,7 +1,13 @@
 // Storing new photos: 300 camera-size JPEGs stored into a catalogue of
-// 10,000 photos, compared in the same run with a plain copy of the same
-// files into a folder of their own.  The counter vs_copy is the time of the
-// store divided by the time of the copy; the aim is at most 1.3.
+// 10,000 photos, compared in the same run with its anchor, the plain copy of
+// the same files: one cp process over all of them into a folder of their
+// own.  Each run stores the files and then copies them, both reading from
+// the cache; before each, untimed, the files the other wrote are removed
+// and what was written has gone to the disk, so that neither pays for the
+// other's writes (a copy right after another's writes of the same size
+// took 2 to 10 times as long here).  After kRuns runs the counters give the
+// median store (store_ms), the median copy (cp_ms) and their ratio vs_cp;
+// the aim is at most 1.3.
 #include "benchsupport.h"
 
 #include "catalogue/globals.h"
@@ -11,18 +17,21 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
+#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
-#include <filesystem>
+#include <vector>
 
 namespace {
 
 constexpr int kFiles = 300;
 constexpr int kCataloguePhotos = 10000;
+constexpr int kRuns = 9;
 
 struct Setup : bench::GeneratedCatalogue {
     QString sources;
@@ -54,14 +63,8 @@ struct Setup : bench::GeneratedCatalogue {
         }
     }
 
-    void plainCopy() const
-    {
-        for (const QString &f : files) {
-            const QString to = QDir(copyTarget).filePath(QFileInfo(f).fileName());
-            std::filesystem::copy_file(QFile::encodeName(f).toStdString(), QFile::encodeName(to).toStdString(),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-    }
+    // The anchor: cp over every file into the copy's folder.
+    bool plainCopy(const QString &cp) const { return bench::runToEnd(cp, files + QStringList{copyTarget}); }
 
     void clearCopies() const { bench::removeFilesIn(copyTarget); }
 
@@ -81,27 +84,12 @@ Setup &setup()
     return s;
 }
 
-void BM_PlainCopy(benchmark::State &state)
+void BM_StorePhotosVsCp(benchmark::State &state)
 {
     Setup &s = setup();
-    if (!s.ok) {
-        state.SkipWithError("no catalogue");
-        return;
-    }
-    for (auto _ : state) {
-        s.plainCopy();
-        state.PauseTiming();
-        s.clearCopies();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kFiles);
-}
-
-void BM_StorePhotos(benchmark::State &state)
-{
-    Setup &s = setup();
-    if (!s.ok) {
-        state.SkipWithError("no catalogue");
+    const QString cp = QStandardPaths::findExecutable(QStringLiteral("cp"));
+    if (!s.ok || cp.isEmpty()) {
+        state.SkipWithError("no catalogue or no cp");
         return;
     }
     StoreRequest r;
@@ -113,8 +101,9 @@ void BM_StorePhotos(benchmark::State &state)
         r.folder = ReadFolder(d, QStringLiteral("0001"));
     }
 
-    double storeTotal = 0, copyTotal = 0;
+    std::vector<double> stores, copies;
     for (auto _ : state) {
+        ::sync();
         const auto t0 = std::chrono::steady_clock::now();
         const StoreResult res = StorePhotos(r);
         const double store = bench::secondsSince(t0);
@@ -123,24 +112,29 @@ void BM_StorePhotos(benchmark::State &state)
             return;
         }
         state.SetIterationTime(store);
-        storeTotal += store;
-
-        const auto t1 = std::chrono::steady_clock::now();
-        s.plainCopy();
-        copyTotal += bench::secondsSince(t1);
-
-        s.clearCopies();
+        stores.push_back(store);
         s.clearStored();
+
+        ::sync();
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!s.plainCopy(cp)) {
+            state.SkipWithError("cp failed");
+            return;
+        }
+        copies.push_back(bench::secondsSince(t1));
+        s.clearCopies();
     }
-    state.counters["vs_copy"] = copyTotal > 0 ? storeTotal / copyTotal : 0;
+    const double store = bench::median(stores);
+    const double copy = bench::median(copies);
+    state.counters["store_ms"] = store * 1e3;
+    state.counters["cp_ms"] = copy * 1e3;
+    state.counters["vs_cp"] = store / copy;
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
 }  // namespace
 
-// Five samples of each, so the spread shows beside the mean and median.
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(5);
-BENCHMARK(BM_StorePhotos)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1)->Repetitions(5);
+BENCHMARK(BM_StorePhotosVsCp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRuns);
 
 int main(int argc, char **argv)
 {
