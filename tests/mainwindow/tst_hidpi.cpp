@@ -62,6 +62,48 @@ class tst_hidpi : public QObject {
         QVERIFY(picture.width() > place.width());
     }
 
+    // Reaches the place a photo is shown in as the user does and hands the
+    // picture and the control that shows it to check while it is on screen.
+    void reach(const QString &where, const std::function<void(const QImage &, QWidget *)> &check)
+    {
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (where == "form view") {
+            w.tbarToolBar_ButtonClick(4);
+            StretchImage *h = shown(w.formView->FormImage[0], w.formView->FormImage[1]);
+            QVERIFY(h);
+            check(h->picture(), h);
+        } else if (where == "data view preview") {
+            w.dataGrid->selectPreviewOption(0);
+            QTRY_VERIFY(w.dataGrid->ImgPreview->isVisible());
+            check(w.dataGrid->ImgPreview->pixmap().toImage(), w.dataGrid->ImgPreview);
+        } else if (where == "show tab") {
+            w.tbarToolBar_ButtonClick(7);
+            w.tbarShow_ButtonClick(6);
+            StretchImage *h = shown(w.PictureShow(0), w.PictureShow(1));
+            QVERIFY(h);
+            check(h->picture(), h);
+        } else {
+            w.tbarToolBar_ButtonClick(7);
+            w.tbarShow_ButtonClick(6);
+            bool reached = false;
+            setModalHandler([&](QDialog &dialog) {
+                auto &pic = static_cast<frmPic &>(dialog);
+                pic.show();
+                QCoreApplication::sendPostedEvents();  // the first activation shows the picture
+                if (StretchImage *h = shown(pic.PictureShow(0), pic.PictureShow(1))) {
+                    reached = true;
+                    check(h->picture(), h);
+                }
+                pic.reject();
+                return int(QDialog::Rejected);
+            });
+            w.tbarShow_ButtonClick(15);
+            QVERIFY(reached);
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -93,7 +135,7 @@ private slots:
         m_pf.reset();
     }
 
-    // Each place a photo is shown in, as the user reaches it.
+    // Each place a photo is shown in.
     void photosAtDevicePixels_data()
     {
         QTest::addColumn<QString>("where");
@@ -103,45 +145,36 @@ private slots:
     void photosAtDevicePixels()
     {
         QFETCH(QString, where);
-        frmMain w;
-        w.show();
-        QImage picture;
-        QSize place;
-        if (where == "form view") {
-            w.tbarToolBar_ButtonClick(4);
-            StretchImage *h = shown(w.formView->FormImage[0], w.formView->FormImage[1]);
-            QVERIFY(h);
-            picture = h->picture();
-            place = h->size();
-        } else if (where == "data view preview") {
-            w.dataGrid->selectPreviewOption(0);
-            QVERIFY(w.dataGrid->ImgPreview->isVisible());
-            picture = w.dataGrid->ImgPreview->pixmap().toImage();
-            place = w.dataGrid->ImgPreview->size();
-        } else if (where == "show tab") {
-            w.tbarToolBar_ButtonClick(7);
-            w.tbarShow_ButtonClick(6);
-            StretchImage *h = shown(w.PictureShow(0), w.PictureShow(1));
-            QVERIFY(h);
-            picture = h->picture();
-            place = h->size();
-        } else {
-            w.tbarToolBar_ButtonClick(7);
-            w.tbarShow_ButtonClick(6);
-            setModalHandler([&](QDialog &dialog) {
-                auto &pic = static_cast<frmPic &>(dialog);
-                pic.show();
-                QCoreApplication::sendPostedEvents();  // the first activation shows the picture
-                if (StretchImage *h = shown(pic.PictureShow(0), pic.PictureShow(1))) {
-                    picture = h->picture();
-                    place = h->size();
-                }
-                pic.reject();
-                return int(QDialog::Rejected);
-            });
-            w.tbarShow_ButtonClick(15);
-        }
-        checkAtDevicePixels(picture, place);
+        reach(where, [&](const QImage &picture, QWidget *place) { checkAtDevicePixels(picture, place->size()); });
+    }
+
+    // What reaches the screen is the decoded picture itself, each of its
+    // pixels on one of the screen's: not resampled to the place's device
+    // size, which at a fractional ratio is no whole number of pixels.
+    void photosReachScreenUnresampled_data() { photosAtDevicePixels_data(); }
+    void photosReachScreenUnresampled()
+    {
+        QFETCH(QString, where);
+        // Fine detail, which any resampling blurs.
+        QImage detail(2400, 1800, QImage::Format_RGB32);
+        for (int y = 0; y < detail.height(); ++y)
+            for (int x = 0; x < detail.width(); ++x) {
+                const int v = (x / 2 + y / 2) % 2 ? 230 : 20;
+                detail.setPixel(x, y, qRgb(v, (x * 7) & 0xFF, (y * 5) & 0xFF));
+            }
+        QVERIFY(detail.save(ImageFilePath(1, "jpg"), "JPG", 100));
+        reach(where, [&](const QImage &picture, QWidget *place) {
+            QVERIFY(!picture.isNull());
+            const QImage screen = place->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QPointF at = QPointF(place->mapTo(place->window(), QPoint(0, 0))) * m_dpr;
+            // The edges may fall half on a pixel: the inside must match.
+            const QRect inside = picture.rect().adjusted(1, 1, -1, -1);
+            QImage drawn = screen.copy(inside.translated(qRound(at.x()), qRound(at.y())));
+            QImage own = picture.convertToFormat(QImage::Format_RGB32).copy(inside);
+            drawn.setDevicePixelRatio(1);
+            own.setDevicePixelRatio(1);
+            QVERIFY2(drawn == own, "the picture was resampled on its way to the screen");
+        });
     }
 
     // The add-new tab's preview of the file picked in the list, and the
