@@ -5,21 +5,17 @@
 // device size of the place they are shown in; the thumbnail page draws the
 // stored thumbnail files as they are; icons are painted at the device size.
 #include "mainwindow/addnew.h"
-#include "mainwindow/datagrid.h"
 #include "mainwindow/formview.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/thumbpage.h"
 
 #include "catalogue/FolderTree.h"
 #include "catalogue/photofiles.h"
-#include "platform/filelists.h"
-#include "platform/imagepair.h"
-#include "platform/media.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
-#include "show/frmPic.h"
 #include "show/showwidgets.h"
 #include "support/fixture.h"
+#include "photoplaces.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +27,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -45,14 +40,6 @@ class tst_hidpi : public QObject {
     std::unique_ptr<fixture::ProgramFolder> m_pf;
     qreal m_dpr = 1;
 
-    // The holder of a pair that shows a picture.
-    static StretchImage *shown(StretchImage *a, StretchImage *b)
-    {
-        if (a->isVisible() == b->isVisible())
-            return nullptr;
-        return a->isVisible() ? a : b;
-    }
-
     // The picture covers its place with the screen's device pixels.
     void checkAtDevicePixels(const QImage &picture, QSize place)
     {
@@ -62,58 +49,16 @@ class tst_hidpi : public QObject {
         QVERIFY(picture.width() > place.width());
     }
 
-    // Reaches the place a photo is shown in as the user does and hands the
-    // picture and the control that shows it to check while it is on screen.
-    void reach(const QString &where, const std::function<void(const QImage &, QWidget *)> &check)
-    {
-        frmMain w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        if (where == "form view") {
-            w.tbarToolBar_ButtonClick(4);
-            StretchImage *h = shown(w.formView->FormImage[0], w.formView->FormImage[1]);
-            QVERIFY(h);
-            check(h->picture(), h);
-        } else if (where == "data view preview") {
-            w.dataGrid->selectPreviewOption(0);
-            QTRY_VERIFY(w.dataGrid->ImgPreview->isVisible());
-            check(w.dataGrid->ImgPreview->pixmap().toImage(), w.dataGrid->ImgPreview);
-        } else if (where == "show tab") {
-            w.tbarToolBar_ButtonClick(7);
-            w.tbarShow_ButtonClick(6);
-            StretchImage *h = shown(w.PictureShow(0), w.PictureShow(1));
-            QVERIFY(h);
-            check(h->picture(), h);
-        } else {
-            w.tbarToolBar_ButtonClick(7);
-            w.tbarShow_ButtonClick(6);
-            bool reached = false;
-            setModalHandler([&](QDialog &dialog) {
-                auto &pic = static_cast<frmPic &>(dialog);
-                pic.show();
-                QCoreApplication::sendPostedEvents();  // the first activation shows the picture
-                if (StretchImage *h = shown(pic.PictureShow(0), pic.PictureShow(1))) {
-                    reached = true;
-                    check(h->picture(), h);
-                }
-                pic.reject();
-                return int(QDialog::Rejected);
-            });
-            w.tbarShow_ButtonClick(15);
-            QVERIFY(reached);
-        }
-    }
-
 private slots:
     void initTestCase()
     {
         m_dpr = qApp->devicePixelRatio();
         QVERIFY2(m_dpr > 1, "run with QT_SCALE_FACTOR above 1");
-        media::setPlayerFactory([](QObject *parent) { return std::make_unique<media::FakeMediaPlayer>(parent, true); });
+        fixture::useFakePlayer(true);
     }
     void cleanupTestCase()
     {
-        media::setPlayerFactory(nullptr);
+        fixture::useSystemPlayer();
         setModalHandler(nullptr);
     }
     void init()
@@ -136,16 +81,12 @@ private slots:
     }
 
     // Each place a photo is shown in.
-    void photosAtDevicePixels_data()
-    {
-        QTest::addColumn<QString>("where");
-        for (const char *w : {"form view", "data view preview", "show tab", "full-screen show"})
-            QTest::newRow(w) << QString(w);
-    }
+    void photosAtDevicePixels_data() { photoplaces::addPlaceRows(); }
     void photosAtDevicePixels()
     {
         QFETCH(QString, where);
-        reach(where, [&](const QImage &picture, QWidget *place) { checkAtDevicePixels(picture, place->size()); });
+        photoplaces::reach(where,
+                           [&](const QImage &picture, QWidget *place) { checkAtDevicePixels(picture, place->size()); });
     }
 
     // What reaches the screen is the decoded picture itself, each of its
@@ -163,7 +104,7 @@ private slots:
                 detail.setPixel(x, y, qRgb(v, (x * 7) & 0xFF, (y * 5) & 0xFF));
             }
         QVERIFY(detail.save(ImageFilePath(1, "jpg"), "JPG", 100));
-        reach(where, [&](const QImage &picture, QWidget *place) {
+        photoplaces::reach(where, [&](const QImage &picture, QWidget *place) {
             QVERIFY(!picture.isNull());
             const QImage screen = place->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const QPointF at = QPointF(place->mapTo(place->window(), QPoint(0, 0))) * m_dpr;
@@ -185,15 +126,8 @@ private slots:
         QVERIFY(src.isValid());
         QVERIFY(fixture::writePicture(QDir(src.path()).filePath("a.jpg"), 2400, 1800, "JPG"));
         QWidget panel;
-        panel.resize(tw(13215), tw(9795));
-        auto *tab = new mainwin::AddNewPanel(&panel, &panel);
-        panel.show();
-        tab->InitAddNewSource(src.path());
-        QCOMPARE(tab->FileToSel->listCount(), 1);
-        tab->FileToSel->setSelected(0, true);
-        tab->FileToSel->setListIndex(0);
-        tab->ShowNewFilePreview(false);
-        QVERIFY(tab->ImgNew->isVisible());
+        mainwin::AddNewPanel *tab = photoplaces::addNewPreview(panel, src.path());
+        QVERIFY(tab);
         checkAtDevicePixels(tab->ImgNew->pixmap().toImage(), tab->ImgNew->size());
         for (QLabel *own : {tab->ImageNew, tab->imageCross, tab->ImgFolder}) {
             QCOMPARE(own->pixmap().devicePixelRatio(), m_dpr);

@@ -4,19 +4,12 @@
 // file, the form view and both shows.  Each place fits it by its upright
 // shape; the stored file is never changed.
 #include "mainwindow/addnew.h"
-#include "mainwindow/datagrid.h"
-#include "mainwindow/formview.h"
 #include "mainwindow/frmMain.h"
 
 #include "catalogue/photofiles.h"
-#include "platform/filelists.h"
-#include "platform/imagepair.h"
-#include "platform/media.h"
-#include "platform/modal.h"
 #include "platform/twips.h"
-#include "show/frmPic.h"
-#include "show/showwidgets.h"
 #include "support/fixture.h"
+#include "photoplaces.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,13 +23,6 @@ namespace {
 // Stored 600 by 400, seen 400 by 600 with the red half on top.
 constexpr int kStoredWidth = 600, kStoredHeight = 400;
 constexpr int kPortrait = 6;
-
-StretchImage *shown(StretchImage *a, StretchImage *b)
-{
-    if (a->isVisible() == b->isVisible())
-        return nullptr;
-    return a->isVisible() ? a : b;
-}
 }  // namespace
 
 class tst_orientation : public QObject {
@@ -55,15 +41,8 @@ class tst_orientation : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        media::setPlayerFactory([](QObject *parent) { return std::make_unique<media::FakeMediaPlayer>(parent, true); });
-    }
-    void cleanupTestCase()
-    {
-        media::setPlayerFactory(nullptr);
-        setModalHandler(nullptr);
-    }
+    void initTestCase() { fixture::useFakePlayer(true); }
+    void cleanupTestCase() { fixture::useSystemPlayer(); }
     void init()
     {
         m_pf = std::make_unique<fixture::ProgramFolder>();
@@ -77,66 +56,28 @@ private slots:
     }
     void cleanup()
     {
-        setModalHandler(nullptr);
         QCOMPARE(fixture::readFile(ImageFilePath(1, "jpg")), m_stored);
         m_pf.reset();
     }
 
     // Each place the stored photo is shown in, as the user reaches it.
-    void storedPhotoUpright_data()
-    {
-        QTest::addColumn<QString>("where");
-        for (const char *w : {"data view preview", "thumbnail", "form view", "show tab", "full-screen show"})
-            QTest::newRow(w) << QString(w);
-    }
+    void storedPhotoUpright_data() { photoplaces::addPlaceRows(); }
     void storedPhotoUpright()
     {
         QFETCH(QString, where);
+        photoplaces::reach(where, [](const QImage &picture, QWidget *place) { checkUpright(picture, place->size()); });
+    }
+
+    // The thumbnail the thumbnail page makes of the stored file is written
+    // upright, fitted to the slot's height by its upright shape.
+    void thumbnailUpright()
+    {
         frmMain w;
         w.show();
-        QImage picture;
-        QSize place;
-        if (where == "data view preview") {
-            w.dataGrid->selectPreviewOption(0);
-            QTRY_VERIFY(w.dataGrid->ImgPreview->isVisible());
-            picture = w.dataGrid->ImgPreview->pixmap().toImage();
-            place = w.dataGrid->ImgPreview->size();
-        } else if (where == "thumbnail") {
-            w.tbarToolBar_ButtonClick(2);
-            // Written upright, fitted to the slot's height by its upright shape.
-            picture = QImage(ThumbFilePath(1));
-            place = picture.size();
-            QCOMPARE(picture.height(), tw(1935));
-        } else if (where == "form view") {
-            w.tbarToolBar_ButtonClick(4);
-            StretchImage *h = shown(w.formView->FormImage[0], w.formView->FormImage[1]);
-            QVERIFY(h);
-            picture = h->picture();
-            place = h->size();
-        } else if (where == "show tab") {
-            w.tbarToolBar_ButtonClick(7);
-            w.tbarShow_ButtonClick(6);
-            StretchImage *h = shown(w.PictureShow(0), w.PictureShow(1));
-            QVERIFY(h);
-            picture = h->picture();
-            place = h->size();
-        } else {
-            w.tbarToolBar_ButtonClick(7);
-            w.tbarShow_ButtonClick(6);
-            setModalHandler([&](QDialog &dialog) {
-                auto &pic = static_cast<frmPic &>(dialog);
-                pic.show();
-                QCoreApplication::sendPostedEvents();  // the first activation shows the picture
-                if (StretchImage *h = shown(pic.PictureShow(0), pic.PictureShow(1))) {
-                    picture = h->picture();
-                    place = h->size();
-                }
-                pic.reject();
-                return int(QDialog::Rejected);
-            });
-            w.tbarShow_ButtonClick(15);
-        }
-        checkUpright(picture, place);
+        w.tbarToolBar_ButtonClick(2);
+        const QImage thumb(ThumbFilePath(1));
+        QCOMPARE(thumb.height(), tw(1935));
+        checkUpright(thumb, thumb.size());
     }
 
     // The add-new tab's preview of a camera file picked in the list.
@@ -148,15 +89,8 @@ private slots:
         QVERIFY(fixture::writeOrientedJpeg(file, kStoredWidth, kStoredHeight, kPortrait));
         const QByteArray before = fixture::readFile(file);
         QWidget panel;
-        panel.resize(tw(13215), tw(9795));
-        auto *tab = new mainwin::AddNewPanel(&panel, &panel);
-        panel.show();
-        tab->InitAddNewSource(src.path());
-        QCOMPARE(tab->FileToSel->listCount(), 1);
-        tab->FileToSel->setSelected(0, true);
-        tab->FileToSel->setListIndex(0);
-        tab->ShowNewFilePreview(false);
-        QVERIFY(tab->ImgNew->isVisible());
+        mainwin::AddNewPanel *tab = photoplaces::addNewPreview(panel, src.path());
+        QVERIFY(tab);
         checkUpright(tab->ImgNew->pixmap().toImage(), tab->ImgNew->size());
         QCOMPARE(fixture::readFile(file), before);
     }
