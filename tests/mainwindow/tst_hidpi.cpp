@@ -2,7 +2,8 @@
 // with QT_SCALE_FACTOR set above 1): the layout stays in logical pixels,
 // while photos and painted pictures carry the screen's own pixels.  Photos
 // in the form view, both previews and both shows are decoded at the
-// device size of the place they are shown in; the thumbnail page draws the
+// device size of the place they are shown in and reach the screen pixel for
+// pixel, at a whole or a fractional ratio; the thumbnail page draws the
 // stored thumbnail files as they are; icons are painted at the device size.
 #include "mainwindow/addnew.h"
 #include "mainwindow/formview.h"
