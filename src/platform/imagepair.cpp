@@ -23,6 +23,15 @@ void StretchImage::paintEvent(QPaintEvent *)
     if (m_image.isNull())
         return;
     QPainter p(this);
+    // A picture decoded for this place on this screen is drawn with its own
+    // pixels, one on each of the screen's.  Stretched to the place, it would
+    // be resampled at a fractional ratio, where the place's device size is
+    // no whole number (641 pixels are 961.5 at 1.5) and blurred all over.
+    const qreal dpr = devicePixelRatio();
+    if (qFuzzyCompare(m_image.devicePixelRatio(), dpr) && m_image.size() == DeviceSize(size(), dpr)) {
+        p.drawImage(QPointF(0, 0), m_image);
+        return;
+    }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(rect(), m_image);
 }

@@ -12,7 +12,9 @@
 class FittedLoader;
 struct FittedPicture;
 
-// An image control: shows its picture stretched to its own size.
+// An image control: shows its picture stretched to its own size.  A picture
+// decoded at the control's device size (its devicePixelRatio that of the
+// screen) is drawn pixel for pixel instead, at any ratio.
 class StretchImage : public QWidget {
     Q_OBJECT
 public:

@@ -262,7 +262,8 @@ struct PictureReader::Private {
     QImageReader reader;
     bool qtCanRead = false;
     bool sizeKnown = false;
-    QSize qtSize;
+    QSize qtSize;       // as the picture is seen, upright
+    bool turned = false;  // stored on its side: width and height swap
     QImage decoded;  // when Qt could only tell the size by decoding
     bool readDone = false;
 
@@ -318,7 +319,8 @@ PictureReader::PictureReader(const QString &path) : d(std::make_unique<Private>(
         d->reader.setDecideFormatFromContent(true);
         d->qtCanRead = d->reader.canRead() && qtFormatAllowed(d->reader.format());
     }
-    d->reader.setAutoTransform(false);
+    // A camera's picture is seen as its Exif orientation says.
+    d->reader.setAutoTransform(true);
 }
 
 PictureReader::~PictureReader() = default;
@@ -331,7 +333,11 @@ QSize PictureReader::size()
             const QSize s = d->reader.size();
             if (s.isValid() && !s.isEmpty()) {
                 d->qtSize = s;
+                d->turned = d->reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+                if (d->turned)
+                    d->qtSize.transpose();
             } else {
+                // Decoded whole, and turned upright with it.
                 d->decoded = d->reader.read();
                 d->qtSize = d->decoded.size();
                 if (d->decoded.isNull())
@@ -367,8 +373,9 @@ QImage PictureReader::readAt(QSize exact)
         return target == img.size() ? img : img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (d->qtCanRead && d->qtSize.isValid()) {
+        // The reader scales the picture as stored, before it turns it.
         if (target != full)
-            d->reader.setScaledSize(target);
+            d->reader.setScaledSize(d->turned ? target.transposed() : target);
         QImage img = d->reader.read();
         if (!img.isNull())
             return img;

@@ -6,6 +6,11 @@
 // run-length Targa) goes to GraphicsMagick, which is only ever handed files
 // whose header says they are one of those few raster formats.  Qt's
 // allocation limit stays in force for both decoders.
+//
+// A picture is always read as it is to be seen: one whose Exif orientation
+// says it is stored turned or mirrored (a camera held upright) is turned
+// back, and its size is the upright size.  The file is only ever read.
+// GraphicsMagick's formats carry no such tag.
 #pragma once
 
 #include <QImage>

@@ -2,24 +2,21 @@
 // with QT_SCALE_FACTOR set above 1): the layout stays in logical pixels,
 // while photos and painted pictures carry the screen's own pixels.  Photos
 // in the form view, both previews and both shows are decoded at the
-// device size of the place they are shown in; the thumbnail page draws the
+// device size of the place they are shown in and reach the screen pixel for
+// pixel, at a whole or a fractional ratio; the thumbnail page draws the
 // stored thumbnail files as they are; icons are painted at the device size.
 #include "mainwindow/addnew.h"
-#include "mainwindow/datagrid.h"
 #include "mainwindow/formview.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/thumbpage.h"
 
 #include "catalogue/FolderTree.h"
 #include "catalogue/photofiles.h"
-#include "platform/filelists.h"
-#include "platform/imagepair.h"
-#include "platform/media.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
-#include "show/frmPic.h"
 #include "show/showwidgets.h"
 #include "support/fixture.h"
+#include "photoplaces.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +28,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -44,14 +40,6 @@ class tst_hidpi : public QObject {
 
     std::unique_ptr<fixture::ProgramFolder> m_pf;
     qreal m_dpr = 1;
-
-    // The holder of a pair that shows a picture.
-    static StretchImage *shown(StretchImage *a, StretchImage *b)
-    {
-        if (a->isVisible() == b->isVisible())
-            return nullptr;
-        return a->isVisible() ? a : b;
-    }
 
     // The picture covers its place with the screen's device pixels.
     void checkAtDevicePixels(const QImage &picture, QSize place)
@@ -67,11 +55,11 @@ private slots:
     {
         m_dpr = qApp->devicePixelRatio();
         QVERIFY2(m_dpr > 1, "run with QT_SCALE_FACTOR above 1");
-        media::setPlayerFactory([](QObject *parent) { return std::make_unique<media::FakeMediaPlayer>(parent, true); });
+        fixture::useFakePlayer(true);
     }
     void cleanupTestCase()
     {
-        media::setPlayerFactory(nullptr);
+        fixture::useSystemPlayer();
         setModalHandler(nullptr);
     }
     void init()
@@ -93,55 +81,42 @@ private slots:
         m_pf.reset();
     }
 
-    // Each place a photo is shown in, as the user reaches it.
-    void photosAtDevicePixels_data()
-    {
-        QTest::addColumn<QString>("where");
-        for (const char *w : {"form view", "data view preview", "show tab", "full-screen show"})
-            QTest::newRow(w) << QString(w);
-    }
+    // Each place a photo is shown in.
+    void photosAtDevicePixels_data() { photoplaces::addPlaceRows(); }
     void photosAtDevicePixels()
     {
         QFETCH(QString, where);
-        frmMain w;
-        w.show();
-        QImage picture;
-        QSize place;
-        if (where == "form view") {
-            w.tbarToolBar_ButtonClick(4);
-            QTRY_VERIFY(shown(w.formView->FormImage[0], w.formView->FormImage[1]));
-            StretchImage *h = shown(w.formView->FormImage[0], w.formView->FormImage[1]);
-            picture = h->picture();
-            place = h->size();
-        } else if (where == "data view preview") {
-            w.dataGrid->selectPreviewOption(0);
-            QTRY_VERIFY(w.dataGrid->ImgPreview->isVisible());
-            picture = w.dataGrid->ImgPreview->pixmap().toImage();
-            place = w.dataGrid->ImgPreview->size();
-        } else if (where == "show tab") {
-            w.tbarToolBar_ButtonClick(7);
-            w.tbarShow_ButtonClick(6);
-            StretchImage *h = shown(w.PictureShow(0), w.PictureShow(1));
-            QVERIFY(h);
-            picture = h->picture();
-            place = h->size();
-        } else {
-            w.tbarToolBar_ButtonClick(7);
-            w.tbarShow_ButtonClick(6);
-            setModalHandler([&](QDialog &dialog) {
-                auto &pic = static_cast<frmPic &>(dialog);
-                pic.show();
-                QCoreApplication::sendPostedEvents();  // the first activation shows the picture
-                if (StretchImage *h = shown(pic.PictureShow(0), pic.PictureShow(1))) {
-                    picture = h->picture();
-                    place = h->size();
-                }
-                pic.reject();
-                return int(QDialog::Rejected);
-            });
-            w.tbarShow_ButtonClick(15);
-        }
-        checkAtDevicePixels(picture, place);
+        photoplaces::reach(where,
+                           [&](const QImage &picture, QWidget *place) { checkAtDevicePixels(picture, place->size()); });
+    }
+
+    // What reaches the screen is the decoded picture itself, each of its
+    // pixels on one of the screen's: not resampled to the place's device
+    // size, which at a fractional ratio is no whole number of pixels.
+    void photosReachScreenUnresampled_data() { photosAtDevicePixels_data(); }
+    void photosReachScreenUnresampled()
+    {
+        QFETCH(QString, where);
+        // Fine detail, which any resampling blurs.
+        QImage detail(2400, 1800, QImage::Format_RGB32);
+        for (int y = 0; y < detail.height(); ++y)
+            for (int x = 0; x < detail.width(); ++x) {
+                const int v = (x / 2 + y / 2) % 2 ? 230 : 20;
+                detail.setPixel(x, y, qRgb(v, (x * 7) & 0xFF, (y * 5) & 0xFF));
+            }
+        QVERIFY(detail.save(ImageFilePath(1, "jpg"), "JPG", 100));
+        photoplaces::reach(where, [&](const QImage &picture, QWidget *place) {
+            QVERIFY(!picture.isNull());
+            const QImage screen = place->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QPointF at = QPointF(place->mapTo(place->window(), QPoint(0, 0))) * m_dpr;
+            // The edges may fall half on a pixel: the inside must match.
+            const QRect inside = picture.rect().adjusted(1, 1, -1, -1);
+            QImage drawn = screen.copy(inside.translated(qRound(at.x()), qRound(at.y())));
+            QImage own = picture.convertToFormat(QImage::Format_RGB32).copy(inside);
+            drawn.setDevicePixelRatio(1);
+            own.setDevicePixelRatio(1);
+            QVERIFY2(drawn == own, "the picture was resampled on its way to the screen");
+        });
     }
 
     // The add-new tab's preview of the file picked in the list, and the
@@ -152,15 +127,8 @@ private slots:
         QVERIFY(src.isValid());
         QVERIFY(fixture::writePicture(QDir(src.path()).filePath("a.jpg"), 2400, 1800, "JPG"));
         QWidget panel;
-        panel.resize(tw(13215), tw(9795));
-        auto *tab = new mainwin::AddNewPanel(&panel, &panel);
-        panel.show();
-        tab->InitAddNewSource(src.path());
-        QCOMPARE(tab->FileToSel->listCount(), 1);
-        tab->FileToSel->setSelected(0, true);
-        tab->FileToSel->setListIndex(0);
-        tab->ShowNewFilePreview(false);
-        QVERIFY(tab->ImgNew->isVisible());
+        mainwin::AddNewPanel *tab = photoplaces::addNewPreview(panel, src.path());
+        QVERIFY(tab);
         checkAtDevicePixels(tab->ImgNew->pixmap().toImage(), tab->ImgNew->size());
         for (QLabel *own : {tab->ImageNew, tab->imageCross, tab->ImgFolder}) {
             QCOMPARE(own->pixmap().devicePixelRatio(), m_dpr);

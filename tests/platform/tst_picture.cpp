@@ -375,6 +375,53 @@ private slots:
         QVERIFY(near(img.pixelColor(img.width() / 2, img.height() - 3), kBottom, 60));
     }
 
+    // A camera's JPEG whose Exif block says how it is to be turned: every
+    // way of reading it gives the picture upright and measures it upright,
+    // and the file itself stays as it was.
+    void exifOrientation_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("upright");
+        QTest::addColumn<QString>("redSide");
+        QTest::newRow("1 as stored") << 1 << QSize(240, 160) << "left";
+        QTest::newRow("3 upside down") << 3 << QSize(240, 160) << "right";
+        QTest::newRow("6 portrait, camera turned right") << 6 << QSize(160, 240) << "top";
+        QTest::newRow("8 portrait, camera turned left") << 8 << QSize(160, 240) << "bottom";
+    }
+    void exifOrientation()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, upright);
+        QFETCH(QString, redSide);
+        const QString file = path("camera.jpg");
+        QVERIFY(fixture::writeOrientedJpeg(file, 240, 160, orientation));
+        const QByteArray stored = fixture::readFile(file);
+
+        QCOMPARE(PictureSize(file), upright);
+        const QImage full = LoadPicture(file);
+        QCOMPARE(full.size(), upright);
+        QCOMPARE(fixture::redSide(full), redSide);
+        // A reduced size is asked for as the picture is seen.
+        const QImage reduced = LoadPicture(file, QSize(60, 60));
+        QCOMPARE(reduced.size(), upright.scaled(60, 60, Qt::KeepAspectRatio));
+        QCOMPARE(fixture::redSide(reduced), redSide);
+        {
+            PictureReader reader(file);
+            QCOMPARE(reader.size(), upright);
+            const QImage exact = reader.readAt(QSize(upright.width() / 4, upright.height() / 4));
+            QCOMPARE(exact.size(), QSize(upright.width() / 4, upright.height() / 4));
+            QCOMPARE(fixture::redSide(exact), redSide);
+        }
+        // Fitted into a square box by its upright proportions.
+        const FittedPicture fitted = LoadFittedPicture(file, 1500, 1500, 1.0);
+        QCOMPARE(fitted.place.width() > fitted.place.height(), upright.width() > upright.height());
+        QCOMPARE(qMax(fitted.place.width(), fitted.place.height()), 100);
+        QCOMPARE(fitted.image.size(), fitted.place.size());
+        QCOMPARE(fixture::redSide(fitted.image), redSide);
+
+        QCOMPARE(fixture::readFile(file), stored);
+    }
+
     void unreadable_data()
     {
         QTest::addColumn<QString>("name");

@@ -9,10 +9,12 @@
 #include "catalogue/workdb.h"
 #include "platform/media.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QProcess>
 
 #include <csignal>
@@ -98,6 +100,61 @@ bool writePicture(const QString &path, int width, int height, const char *format
     QImage img(width, height, QImage::Format_RGB32);
     img.fill(colour);
     return img.save(path, format);
+}
+
+bool writeOrientedJpeg(const QString &path, int width, int height, int orientation)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    {
+        QPainter p(&img);
+        p.fillRect(0, 0, width / 2, height, Qt::red);
+    }
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "JPG", 95))
+            return false;
+    }
+    // APP1 "Exif": a big-endian TIFF header and one IFD with one entry,
+    // Orientation (0x0112), a SHORT, count 1.
+    const char tiff[] = {'M', 'M', 0, 42, 0, 0, 0, 8,                     // header, IFD at 8
+                         0, 1,                                             // one entry
+                         0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, char(orientation), 0, 0,  // Orientation
+                         0, 0, 0, 0};                                      // no next IFD
+    const QByteArray body = QByteArray("Exif\0\0", 6) + QByteArray(tiff, sizeof tiff);
+    const int length = int(body.size()) + 2;
+    QByteArray app1;
+    app1.append(char(0xFF)).append(char(0xE1)).append(char(length >> 8)).append(char(length & 0xFF));
+    jpeg.insert(2, app1 + body);  // right after the start-of-image marker
+    return writeFile(path, jpeg);
+}
+
+QString redSide(const QImage &seen)
+{
+    if (seen.isNull())
+        return {};
+    const int w = seen.width(), h = seen.height();
+    const auto red = [&](int x, int y) {
+        const QColor c = seen.pixelColor(x, y);
+        return c.red() > 180 && c.blue() < 80;
+    };
+    const auto blue = [&](int x, int y) {
+        const QColor c = seen.pixelColor(x, y);
+        return c.blue() > 180 && c.red() < 80;
+    };
+    // The middle of each half, and of the half across from it.
+    const struct {
+        const char *side;
+        int x, y, ox, oy;
+    } halves[] = {{"left", w / 4, h / 2, 3 * w / 4, h / 2},
+                  {"right", 3 * w / 4, h / 2, w / 4, h / 2},
+                  {"top", w / 2, h / 4, w / 2, 3 * h / 4},
+                  {"bottom", w / 2, 3 * h / 4, w / 2, h / 4}};
+    for (const auto &half : halves)
+        if (red(half.x, half.y) && blue(half.ox, half.oy))
+            return QString::fromLatin1(half.side);
+    return {};
 }
 
 bool writeFile(const QString &path, const QByteArray &content)

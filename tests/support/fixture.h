@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class QImage;
 class QMimeData;
 
 namespace fixture {
@@ -73,6 +74,17 @@ void addPhoto(db::Database &d, const Photo &photo, const QString &folderCode);
 // name's ending.  False when it cannot be written.
 bool writePicture(const QString &path, int width, int height, const char *format = nullptr,
                   const QColor &colour = Qt::darkCyan);
+
+// Writes a camera's JPEG: width by height pixels as stored, the left half
+// red and the right half blue, with an Exif block whose Orientation tag
+// (1 to 8) tells how the picture is to be turned to be seen upright.  Seen
+// upright, the red half is on the left for 1, the right for 3, the top for
+// 6 and the bottom for 8.  False when it cannot be written.
+bool writeOrientedJpeg(const QString &path, int width, int height, int orientation);
+
+// The side of a picture that holds the red half of a writeOrientedJpeg
+// picture ("left", "top", "right", "bottom"), or "" when no side does.
+QString redSide(const QImage &seen);
 
 // Writes a file with these bytes; false when it cannot be written.
 bool writeFile(const QString &path, const QByteArray &content);
