@@ -575,6 +575,25 @@ private slots:
         QVERIFY(scratchFiles().isEmpty());
     }
 
+    // A store killed after renaming copies whose records another program
+    // deleted meanwhile (before the renames, so that its delete found no
+    // file): the next start removes those pictures and keeps the others.
+    void killedStoreOfPhotosDeletedMeanwhileLeavesNoFiles()
+    {
+        auto p = startHelper(QStringLiteral("renamed:2"),
+                             {makePicture(QStringLiteral("a.jpg")), makePicture(QStringLiteral("b.jpg")),
+                              makePicture(QStringLiteral("c.bmp"), "BMP")});
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+        QCOMPARE(imageFiles(), (QStringList{QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
+        db::Database(gMainDb).exec(QStringLiteral("DELETE FROM tblPhotoLinks WHERE PhotoID IN (1, 3);"
+                                                  " DELETE FROM tblPhotos WHERE PhotoID IN (1, 3)"));
+        QVERIFY(pf->startUp());
+        QCOMPARE(photoIds(), QList<qint64>{2});
+        QCOMPARE(imageFiles(), QStringList{QStringLiteral("2.jpg")});
+        QVERIFY(scratchFiles().isEmpty());
+    }
+
     // What the program did not make in its scratch folder is left where it
     // is: start-up neither waits on it nor reads it without end, and a store
     // still works.
