@@ -63,8 +63,9 @@ bool removeStaleLock(const QByteArray &path, int openErrno)
 }
 
 // Temporary files that runs which were killed left in the catalogue's own
-// folders: music copies (<name>.part-<pid>-<n>) and thumbnails being saved
-// (.<id>t.bmp.part-<pid>-<n>).  Those of a program still running stay.
+// folders: music copies (<name>.part-<computer>-<pid>-<n>) and thumbnails
+// being saved (.<id>t.bmp.part-<computer>-<pid>-<n>).  Those of a program
+// still running stay, and those of another computer until they are old.
 void removeLeftoverCopies()
 {
     static const QRegularExpression anyName(QStringLiteral(".+"));

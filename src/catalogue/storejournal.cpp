@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,82 @@ const QString kJournalSuffix = QStringLiteral(".store");
 const QString kDeleteSuffix = QStringLiteral(".delete");
 const QString kNewSuffix = QStringLiteral(".new");
 const QString kPartSuffix = QStringLiteral(".part");
+
+// The most a journal of the program holds.  A delete journal names a photo
+// in at most 46 bytes ({"id":2147483647,"type":"\u0001\u0001\u0001"},),
+// a store journal in about 110; 256 MiB is over five million photos in one
+// delete, more than a catalogue holds.  No journal is written larger, and
+// a larger file in the scratch folder is none of the program's.
+constexpr qint64 kMaxJournalBytes = qint64(256) << 20;
+
+// What stands at the scratch folder's name.
+enum class Scratch { Missing, Own, NotOwn };
+
+Scratch scratchFolderState(const QString &folder)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
+        return errno == ENOENT ? Scratch::Missing : Scratch::NotOwn;
+    return S_ISDIR(st.st_mode) ? Scratch::Own : Scratch::NotOwn;  // a link is no folder of ours
+}
+
+// Makes the scratch folder when needed.  One that another program made
+// meanwhile serves as well; a link or another file at its name is refused.
+bool makeScratchFolder(const QString &folder, QString *error)
+{
+    const int made = ::mkdir(QFile::encodeName(folder).constData(), 0777);
+    const int err = made == 0 ? ENOENT : errno;
+    switch (scratchFolderState(folder)) {
+    case Scratch::Own:
+        return true;
+    case Scratch::NotOwn:
+        if (error)
+            *error = QStringLiteral("%1 is a link or a file, not a folder of the program's own, and nothing is "
+                                    "written through it").arg(QDir::toNativeSeparators(folder));
+        return false;
+    case Scratch::Missing:
+        break;
+    }
+    if (error)
+        *error = QStringLiteral("the folder %1 cannot be made (%2)").arg(QDir::toNativeSeparators(folder),
+                                                                          SystemReason(err));
+    return false;
+}
+
+// Opens a journal that a run left in the scratch folder: a regular file,
+// not reached through a link, no larger than a journal of the program.
+// Anything else (a link to a FIFO or a device, a huge file) is not the
+// program's and is not opened: -1.
+int openLeftJournal(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxJournalBytes)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Reads the journal whole; false when it cannot be read or has grown past
+// what a journal of the program holds.
+bool readJournal(int fd, QByteArray *bytes)
+{
+    constexpr qsizetype kChunk = 1 << 16;
+    for (;;) {
+        const qsizetype had = bytes->size();
+        bytes->resize(had + kChunk);
+        const ssize_t n = ::read(fd, bytes->data() + had, size_t(kChunk));
+        bytes->resize(had + qMax<qsizetype>(n, 0));
+        if (n == 0)
+            return true;
+        if (n < 0 && errno != EINTR)
+            return false;
+        if (bytes->size() > kMaxJournalBytes)
+            return false;
+    }
+}
 
 // The token of a scratch file name: "<token>-<n>.part" or "<token>.store".
 QString tokenOf(const QString &name)
@@ -66,11 +143,7 @@ QList<StoreJournalEntry> parseJournal(const QByteArray &bytes, bool *ok)
         e.imageType = o.value(QStringLiteral("type")).toString();
         e.picture = o.value(QStringLiteral("picture")).toBool();
         e.part = o.value(QStringLiteral("part")).toString();
-        e.title = fromJson(o.value(QStringLiteral("title")));
-        e.description = fromJson(o.value(QStringLiteral("description")));
-        e.madeBy = fromJson(o.value(QStringLiteral("madeBy")));
         e.createDate = fromJson(o.value(QStringLiteral("createDate")));
-        e.lastModifyDate = fromJson(o.value(QStringLiteral("lastModifyDate")));
         if (e.id <= 0 || !IsSafeImageType(e.imageType) || e.part.contains(QLatin1Char('/'))
             || e.part.startsWith(QLatin1Char('.'))) {
             *ok = false;  // not a journal of this program: leave it alone
@@ -109,19 +182,22 @@ bool sameValue(const QVariant &stored, const QVariant &journal)
     return stored.toString() == journal.toString();
 }
 
-// True when the catalogue holds the journal's record: the store that wrote
-// the journal committed.
+// True when the catalogue holds the store's own record of the entry, known
+// by what no edit changes: its number, image type and creation date (its
+// texts and modify date may have been edited since, by another program
+// too).  A record of that number and type that has no picture file also
+// takes the copy: the only copy of a picture is never thrown away while a
+// record may need it.
 bool committed(db::Statement &row, const StoreJournalEntry &e)
 {
     row.reset();
     row.bind(1, e.id);
     if (!row.step())
         return false;
-    const bool same = row.value(0).toString() == e.imageType && sameValue(row.value(1), e.title)
-                      && sameValue(row.value(2), e.description) && sameValue(row.value(3), e.madeBy)
-                      && sameValue(row.value(4), e.createDate) && sameValue(row.value(5), e.lastModifyDate);
+    const bool sameType = row.value(0).toString() == e.imageType;
+    const bool ours = sameType && sameValue(row.value(1), e.createDate);
     row.reset();
-    return same;
+    return ours || (sameType && e.picture && !QFileInfo::exists(ImageFilePath(e.id, e.imageType)));
 }
 
 // Puts the files of a committed photo where they belong, as the store
@@ -142,7 +218,8 @@ void finishEntry(const QString &folder, const StoreJournalEntry &e)
 void removeParts(const QString &folder, const QString &token)
 {
     const QDir dir(folder);
-    const QStringList parts = dir.entryList({token + QStringLiteral("-*") + kPartSuffix}, QDir::Files | QDir::Hidden);
+    const QStringList parts = dir.entryList({token + QStringLiteral("-*") + kPartSuffix},
+                                            QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &p : parts)
         QFile::remove(dir.filePath(p));
 }
@@ -162,11 +239,8 @@ bool LockedJournal::open(QString *error)
     const QString folder = storeScratchFolder();
     for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
         // Inside the image folder, which must exist: it is never made here.
-        if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
-            if (error)
-                *error = QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
+        if (!makeScratchFolder(folder, error))
             return false;
-        }
         m_token = QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
         // Made and locked under a name no one finishes, then renamed: the
         // journal is never seen unlocked while its writer runs.
@@ -198,6 +272,12 @@ bool LockedJournal::open(QString *error)
 bool LockedJournal::writeJournal(const QJsonArray &entries, QString *error)
 {
     const QByteArray bytes = QJsonDocument(entries).toJson(QJsonDocument::Compact);
+    if (bytes.size() > kMaxJournalBytes) {
+        if (error)
+            *error = QStringLiteral("it would be larger than %1 MiB").arg(kMaxJournalBytes >> 20);
+        clear();
+        return false;
+    }
     if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0) {
         if (error)
             *error = m_fd < 0 ? QStringLiteral("the journal is not open") : SystemReason(errno);
@@ -253,6 +333,10 @@ StoreJournal::~StoreJournal()
 {
     if (m_fd < 0)
         return;
+    if (m_keep) {
+        closeJournal();  // a later run finishes it
+        return;
+    }
     removeParts(storeScratchFolder(), m_token);
     removeJournal();
 }
@@ -271,11 +355,7 @@ bool StoreJournal::write(const QList<StoreJournalEntry> &entries, QString *error
         o.insert(QStringLiteral("type"), e.imageType);
         o.insert(QStringLiteral("picture"), e.picture);
         o.insert(QStringLiteral("part"), QFileInfo(e.part).fileName());
-        o.insert(QStringLiteral("title"), toJson(e.title));
-        o.insert(QStringLiteral("description"), toJson(e.description));
-        o.insert(QStringLiteral("madeBy"), toJson(e.madeBy));
         o.insert(QStringLiteral("createDate"), toJson(e.createDate));
-        o.insert(QStringLiteral("lastModifyDate"), toJson(e.lastModifyDate));
         a.append(o);
     }
     return writeJournal(a, error);
@@ -306,11 +386,23 @@ void DeleteJournal::cancel()
     m_pending = false;
 }
 
-void DeleteFilesOfGonePhotos(db::Database &d, const QList<DeletedPhoto> &photos,
-                             const std::function<void()> &afterFile)
+void DeleteJournal::keepOnly(const QList<DeletedPhoto> &photos)
 {
+    // The journal of these is whole on the disk before this one goes: a
+    // kill in between leaves both, never neither.
+    DeleteJournal rest;
+    if (!rest.open(nullptr) || !rest.write(photos, nullptr))
+        return;  // this one stays as it is
+    m_pending = false;
+    removeJournal();
+}
+
+FilesNotRemoved DeleteFilesOfGonePhotos(db::Database &d, const QList<DeletedPhoto> &photos,
+                                        const std::function<void()> &afterFile)
+{
+    FilesNotRemoved left;
     if (photos.isEmpty())
-        return;
+        return left;
     // The write lock keeps other programs from storing under these numbers
     // while their files go; nothing is written.
     db::Transaction t(d);
@@ -324,12 +416,29 @@ void DeleteFilesOfGonePhotos(db::Database &d, const QList<DeletedPhoto> &photos,
     }
     row.reset();
     for (const DeletedPhoto &p : gone) {
+        bool kept = false;
         for (const QString &file : {ThumbFilePath(p.id), ImageFilePath(p.id, p.imageType)}) {
-            if (!file.isEmpty() && QFile::remove(file) && afterFile)
-                afterFile();
+            if (file.isEmpty())
+                continue;
+            if (::unlink(QFile::encodeName(file).constData()) == 0) {
+                if (afterFile)
+                    afterFile();
+                continue;
+            }
+            const int err = errno;
+            if (err == ENOENT)
+                continue;  // not there: nothing to do
+            if (left.count++ == 0) {
+                left.first = file;
+                left.reason = SystemReason(err);
+            }
+            kept = true;
         }
+        if (kept)
+            left.photos << p;
     }
     t.commit();
+    return left;
 }
 
 // -------------------------------------------------------------- recovery
@@ -337,21 +446,26 @@ void DeleteFilesOfGonePhotos(db::Database &d, const QList<DeletedPhoto> &photos,
 namespace {
 
 // Finishes what the store journal names: the photos whose records were
-// committed get their files.  False for a journal of another program, which
-// stays; throws db::Error when the catalogue cannot be read.
+// committed get their files.  A photo whose copy was renamed into place
+// and whose record another program deleted before the store ended loses
+// its files, as that delete would have done.  False for a journal of
+// another program, or one whose files could not all go, which stays;
+// throws db::Error when the catalogue cannot be read.
 bool finishStoreJournal(db::Database &d, const QString &folder, const QByteArray &bytes)
 {
     bool ok = true;
     const QList<StoreJournalEntry> entries = parseJournal(bytes, &ok);
     if (!ok || entries.isEmpty())
         return ok;
-    db::Statement row = d.prepare(QStringLiteral(
-        "SELECT ImageType, Title, Description, MadeBy, CreateDate, LastModifyDate"
-        " FROM tblPhotos WHERE PhotoID = ?"));
-    for (const StoreJournalEntry &e : entries)
+    db::Statement row = d.prepare(QStringLiteral("SELECT ImageType, CreateDate FROM tblPhotos WHERE PhotoID = ?"));
+    QList<DeletedPhoto> placed;
+    for (const StoreJournalEntry &e : entries) {
         if (committed(row, e))
             finishEntry(folder, e);
-    return true;
+        else if (e.picture && !QFileInfo::exists(QDir(folder).filePath(e.part)))
+            placed << DeletedPhoto{e.id, e.imageType};  // renamed after a commit: the record went since
+    }
+    return DeleteFilesOfGonePhotos(d, placed).isEmpty();
 }
 
 // Finishes what the delete journal names: the photos whose records are gone
@@ -360,9 +474,7 @@ bool finishDeleteJournal(db::Database &d, const QByteArray &bytes)
 {
     bool ok = true;
     const QList<DeletedPhoto> photos = parseDeleteJournal(bytes, &ok);
-    if (ok)
-        DeleteFilesOfGonePhotos(d, photos);
-    return ok;
+    return ok && DeleteFilesOfGonePhotos(d, photos).isEmpty();
 }
 
 }  // namespace
@@ -370,10 +482,11 @@ bool finishDeleteJournal(db::Database &d, const QByteArray &bytes)
 void FinishInterruptedChanges(db::Database &d)
 {
     const QString folder = storeScratchFolder();
+    if (scratchFolderState(folder) != Scratch::Own)
+        return;  // none, or not the program's own: never read or cleaned
     const QDir dir(folder);
-    if (!dir.exists())
-        return;
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    // Regular files only: a link, a FIFO or a device is none of the program's.
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     QSet<QString> liveTokens;
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
@@ -389,25 +502,22 @@ void FinishInterruptedChanges(db::Database &d)
         const bool isDelete = name.endsWith(kDeleteSuffix);
         if (!name.endsWith(kJournalSuffix) && !isDelete)
             continue;
-        const QByteArray encoded = QFile::encodeName(path);
-        const int fd = ::open(encoded.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            continue;  // finished meanwhile
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            liveTokens.insert(token);  // its store or delete still runs
+        // Not one of the program's journals, or finished meanwhile: left alone.
+        const int fd = openLeftJournal(path);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            liveTokens.insert(token);  // (or its store or delete still runs)
             continue;
         }
-        QFile f;
         QByteArray bytes;
-        if (f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            bytes = f.readAll();
-        f.close();
         bool done = false;
-        try {
-            done = isDelete ? finishDeleteJournal(d, bytes) : finishStoreJournal(d, folder, bytes);
-        } catch (const db::Error &) {
-            // the catalogue cannot tell: try again next time
+        if (readJournal(fd, &bytes)) {
+            try {
+                done = isDelete ? finishDeleteJournal(d, bytes) : finishStoreJournal(d, folder, bytes);
+            } catch (const db::Error &) {
+                // the catalogue cannot tell: try again next time
+            }
         }
         if (done) {
             removeParts(folder, token);
@@ -431,7 +541,7 @@ void FinishInterruptedChanges(db::Database &d)
 
 void FinishInterruptedChanges()
 {
-    if (gImagesDir.isEmpty() || !QFileInfo::exists(storeScratchFolder()))
+    if (gImagesDir.isEmpty() || scratchFolderState(storeScratchFolder()) != Scratch::Own)
         return;
     try {
         db::Database d = openWorkDb();

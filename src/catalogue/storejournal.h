@@ -10,8 +10,12 @@
 // A store that is killed leaves its journal and scratch files behind.
 // FinishInterruptedChanges, run at start-up and before every store, looks at
 // what a store that is no longer running left (a running store holds a
-// lock on its journal): when the catalogue holds the journal's records, the
-// copies are renamed into place; otherwise they are removed.  So the image
+// lock on its journal): when the catalogue holds the journal's records
+// (known by number, image type and creation date, which no edit changes),
+// the copies are renamed into place; otherwise they are removed, unless a
+// record of that number and type has no picture, which then gets the copy.
+// A copy renamed into place whose record another program deleted before
+// the store ended goes as the delete would have taken it.  So the image
 // folder never keeps a file the catalogue does not know, and no record
 // loses its file.
 //
@@ -20,7 +24,14 @@
 // photos it deletes) into the same scratch folder; after the commit the
 // photos' files go and then the journal.  A delete that is killed leaves
 // its journal, and the next start, store or delete removes the files of
-// each photo whose record is really gone.
+// each photo whose record is really gone.  A file that cannot be removed
+// keeps a journal of its photo, and the next run tries again.
+//
+// The scratch folder and its journals are read only when they are the
+// program's own: a folder that is not a link, journals that are regular
+// files (opened without following links) no larger than a journal of the
+// program can be.  Anything else is left alone; a store or delete refuses
+// to write into a scratch folder that is a link.
 #pragma once
 
 #include <QList>
@@ -46,9 +57,7 @@ struct StoreJournalEntry {
     QString imageType;
     bool picture = true;  // false: a record without an image file
     QString part;         // scratch file name (no folder); empty when not a picture
-    // The record as written: Title, Description, MadeBy, CreateDate,
-    // LastModifyDate (null = Null).
-    QVariant title, description, madeBy, createDate, lastModifyDate;
+    QVariant createDate;  // the record's CreateDate as written
 };
 
 // A journal file in the scratch folder, locked while its writer runs.
@@ -57,7 +66,9 @@ public:
     LockedJournal(const LockedJournal &) = delete;
     LockedJournal &operator=(const LockedJournal &) = delete;
 
-    // Creates the scratch folder when needed and the locked journal.
+    // Creates the scratch folder when needed (one made meanwhile by another
+    // program serves) and the locked journal.  Refuses a scratch folder
+    // that is a link.
     bool open(QString *error);
     bool isOpen() const { return m_fd >= 0; }
     // Empties the journal again (the change was not committed).
@@ -93,6 +104,12 @@ public:
     // Writes the entries and flushes them to the disk: after this returns
     // true, a commit of the records is never lost with its files.
     bool write(const QList<StoreJournalEntry> &entries, QString *error);
+    // Leaves the journal and the copies still there for the next start or
+    // store to finish (the store could not end its work).
+    void keep() { m_keep = true; }
+
+private:
+    bool m_keep = false;
 };
 
 // One photo of a record delete: its picture and thumbnail go once its
@@ -119,9 +136,22 @@ public:
     void cancel();
     // The files are gone: the journal goes with the object.
     void finished() { m_pending = false; }
+    // Only these photos' files are still to go: a journal of them stays
+    // for a later run, and this one goes.
+    void keepOnly(const QList<DeletedPhoto> &photos);
 
 private:
     bool m_pending = false;
+};
+
+// The files that a deletion had to leave: how many, the first one and the
+// system's reason for it.
+struct FilesNotRemoved {
+    QList<DeletedPhoto> photos;  // the photos that keep a file
+    int count = 0;               // the files left
+    QString first;               // full path of the first file left
+    QString reason;              // why it could not be removed
+    bool isEmpty() const { return count == 0; }
 };
 
 // Deletes the picture and the thumbnail of each photo whose record the
@@ -129,10 +159,11 @@ private:
 // (another program stored it meanwhile) keeps its files.  Runs under the
 // catalogue's write lock, so no store can take a number between the look
 // and the deletion.  afterFile, when set, is called after each file
-// deleted.  Throws db::Error, with no file deleted, when the catalogue
-// cannot be read or locked.
-void DeleteFilesOfGonePhotos(db::Database &d, const QList<DeletedPhoto> &photos,
-                             const std::function<void()> &afterFile = {});
+// deleted.  A file that is not there counts as deleted; one that cannot be
+// removed is reported.  Throws db::Error, with no file deleted, when the
+// catalogue cannot be read or locked.
+FilesNotRemoved DeleteFilesOfGonePhotos(db::Database &d, const QList<DeletedPhoto> &photos,
+                                        const std::function<void()> &afterFile = {});
 
 // Finishes or removes what killed stores and record deletes left in the
 // scratch folder (see above).  Stores and deletes still running are left

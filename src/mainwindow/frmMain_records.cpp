@@ -32,6 +32,23 @@ bool confirmed(const QString &question)
     return MsgBox(question, vb::YesNo | vb::Question | vb::DefaultButton2, kDeleteRecordTitle) == vb::Yes;
 }
 
+// Deletes the photos; false, with the reason shown, when nothing was
+// deleted.  Files that could not go are named in one message.
+bool deleteAndTell(const QList<qint64> &ids)
+{
+    catalogue::FilesNotRemoved left;
+    try {
+        db::Database work = catalogue::openWorkDb();
+        DeletePhotos(work, ids, {}, &left);
+    } catch (const db::Error &e) {
+        frmMain::ShowErrorCode(e.code(), e.message());
+        return false;
+    }
+    if (!left.isEmpty())
+        MsgBox(FilesNotRemovedText(left), vb::OKOnly | vb::Exclamation, QStringLiteral("Error"));
+    return true;
+}
+
 // The photo numbers of the bookmarks whose records are still in the set.
 QList<qint64> liveKeys(const db::RecordSet &rs, const QList<db::Bookmark> &marks)
 {
@@ -212,14 +229,8 @@ void frmMain::RecordDel_Click()
         return;
     if (!confirmed(DeleteRecordQuestion()))
         return;
-    try {
-        db::Database work = catalogue::openWorkDb();
-        DeletePhotos(work, ids);
-    } catch (const db::Error &e) {
-        ShowErrorCode(e.code(), e.message());
-        return;
-    }
-    RefreshAfterRecordChange();
+    if (deleteAndTell(ids))
+        RefreshAfterRecordChange();
 }
 
 void frmMain::RecordRmv_Click()
@@ -239,14 +250,7 @@ void frmMain::RecordRmv_Click()
 bool frmMain::DeletePhotoRecord(qint64 PhotoID, const QString & /*ImageType*/)
 {
     // The image type of the files is the record's own, read as it goes.
-    try {
-        db::Database work = catalogue::openWorkDb();
-        DeletePhotos(work, {PhotoID});
-    } catch (const db::Error &e) {
-        ShowErrorCode(e.code(), e.message());
-        return false;
-    }
-    return true;
+    return deleteAndTell({PhotoID});
 }
 
 bool frmMain::RemovePhotoFromFolder(qint64 PhotoID)

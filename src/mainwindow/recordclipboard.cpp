@@ -6,6 +6,7 @@
 #include "platform/db.h"
 
 #include <QByteArray>
+#include <QDir>
 
 namespace mainwin {
 
@@ -158,7 +159,7 @@ int PasteRecordClipboard(db::Database &work, const RecordPastePlan &plan, const 
 // ------------------------------------------------------------------- delete
 
 QList<PhotoRef> DeletePhotos(db::Database &work, const QList<qint64> &photoIds,
-                             const std::function<void(DeleteStep)> &reached)
+                             const std::function<void(DeleteStep)> &reached, catalogue::FilesNotRemoved *notRemoved)
 {
     const auto step = [&reached](DeleteStep s) {
         if (reached)
@@ -202,8 +203,14 @@ QList<PhotoRef> DeletePhotos(db::Database &work, const QList<qint64> &photoIds,
     }
     step(DeleteStep::Committed);
     try {
-        catalogue::DeleteFilesOfGonePhotos(work, deleted, [&] { step(DeleteStep::FileDeleted); });
-        journal.finished();
+        const catalogue::FilesNotRemoved left =
+            catalogue::DeleteFilesOfGonePhotos(work, deleted, [&] { step(DeleteStep::FileDeleted); });
+        if (left.isEmpty())
+            journal.finished();
+        else
+            journal.keepOnly(left.photos);
+        if (notRemoved)
+            *notRemoved = left;
     } catch (const db::Error &) {
         // The records are gone; their files go at the next start, store or
         // delete, when the catalogue can tell again.
@@ -259,6 +266,13 @@ QString DeleteRecordQuestion()
     return QStringLiteral("This option will delete the data and image(s) of selected record(s) from the database, "
                           "can't be recovered!")
            + QChar(13) + QStringLiteral("Are you sure to delete the selected record(s)?");
+}
+
+QString FilesNotRemovedText(const catalogue::FilesNotRemoved &left)
+{
+    return QStringLiteral("The record(s) were deleted, but %1 file(s) of theirs could not be removed, the first "
+                          "one %2: %3.\nThe program tries again at its next start.")
+        .arg(QString::number(left.count), QDir::toNativeSeparators(left.first), left.reason);
 }
 
 QString RemoveRecordQuestion()

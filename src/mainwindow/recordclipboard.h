@@ -113,9 +113,13 @@ enum class DeleteStep {
 // catalogue/storejournal.h).  A file goes only when its record is really
 // gone.  Throws db::Error with nothing changed when the journal cannot be
 // made or the engine fails; when the files cannot be deleted after the
-// commit, the journal stays for the next start, store or delete.
+// commit, the journal stays for the next start, store or delete.  Files
+// that cannot be removed (the system refuses) are put in *notRemoved, when
+// given, and a journal of their photos stays, so the next start, store or
+// delete tries them again.
 QList<PhotoRef> DeletePhotos(db::Database &work, const QList<qint64> &photoIds,
-                             const std::function<void(DeleteStep)> &reached = {});
+                             const std::function<void(DeleteStep)> &reached = {},
+                             catalogue::FilesNotRemoved *notRemoved = nullptr);
 
 // ------------------------------------------------------------------ remove
 
@@ -135,6 +139,9 @@ void RemovePhotosFromFolder(db::Database &work, const SeenFolder &folder, const 
 // The confirmations of Delete Record and Remove From Folder, and their title.
 QString DeleteRecordQuestion();
 QString RemoveRecordQuestion();
+// The one message after a delete that had to leave files: how many, the
+// first one and the system's reason.
+QString FilesNotRemovedText(const catalogue::FilesNotRemoved &left);
 inline const QString kDeleteRecordTitle = QStringLiteral("Delete Record(s)");
 
 }  // namespace mainwin

@@ -187,7 +187,7 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
                 d.exec(QStringLiteral("ROLLBACK TO store_one; RELEASE store_one"));
                 continue;
             }
-            entries.append({id, item.imageType, item.picture, item.part, title, description, madeBy, date, date});
+            entries.append({id, item.imageType, item.picture, item.part, date});
             stored.append(&item);
             ++id;
         }
@@ -245,6 +245,18 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
         if (request.removeAfterStored && inPlace && !isInFolder(item.src, catalogueFolders))
             files.removeFile(item.src);
         result.storedIds.append(e.id);
+    }
+    // Another program's delete between the commit and the renames found no
+    // file to remove: the photos it deleted lose their files now, by the
+    // delete's own rule (a file goes only when its record is really gone).
+    QList<catalogue::DeletedPhoto> placed;
+    for (const catalogue::StoreJournalEntry &e : entries)
+        placed.append({e.id, e.imageType});
+    try {
+        db::Database d = catalogue::openWorkDb();
+        catalogue::DeleteFilesOfGonePhotos(d, placed);
+    } catch (const db::Error &) {
+        journal.keep();  // the next start or store does it
     }
     return finish();
 }

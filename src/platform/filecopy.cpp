@@ -1,10 +1,12 @@
 #include "platform/filecopy.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -150,10 +152,35 @@ bool CopyFileContents(const QString &src, const QString &dst, QString *error)
     return true;
 }
 
+QString FileNameSafeComputerName(const QString &hostName)
+{
+    constexpr qsizetype kLongest = 64;
+    if (hostName.isEmpty())
+        return QStringLiteral("unknown");
+    QString safe = hostName.left(kLongest);
+    for (QChar &c : safe) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')))
+            c = QLatin1Char('_');
+    }
+    return safe;
+}
+
+namespace {
+
+const QString &thisComputer()
+{
+    static const QString name = FileNameSafeComputerName(QSysInfo::machineHostName());
+    return name;
+}
+
+}  // namespace
+
 QString TemporaryCopyName(const QString &path)
 {
     static std::atomic<unsigned> serial{0};
-    return path + QStringLiteral(".part-%1-%2").arg(QCoreApplication::applicationPid()).arg(serial.fetch_add(1));
+    return path + QStringLiteral(".part-%1-%2-%3").arg(thisComputer()).arg(QCoreApplication::applicationPid())
+                      .arg(serial.fetch_add(1));
 }
 
 bool CopyFileReplacing(const QString &src, const QString &dst, QString *error)
@@ -179,8 +206,11 @@ int RemoveLeftoverCopies(const QString &folder, const QRegularExpression &baseNa
     const QFileInfo info(folder);
     if (info.isSymLink() || !info.isDir())
         return 0;
-    static const QRegularExpression part(QStringLiteral("\\A(.+)\\.part-([1-9][0-9]{0,9})-([0-9]{1,10})\\z"));
+    // <name>.part-[<computer>-]<pid>-<n>
+    static const QRegularExpression part(
+        QStringLiteral("\\A(.+)\\.part-(?:([A-Za-z0-9_]{1,64})-)?([1-9][0-9]{0,9})-([0-9]{1,10})\\z"));
     const QDir dir(folder);
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
     int removed = 0;
     const QStringList names = dir.entryList({QStringLiteral("*.part-*-*")},
                                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
@@ -192,7 +222,11 @@ int RemoveLeftoverCopies(const QString &folder, const QRegularExpression &baseNa
         const QRegularExpressionMatch b = baseName.match(base);
         if (!b.hasMatch() || b.capturedStart() != 0 || b.capturedLength() != base.size())
             continue;
-        if (!IsWriterGone(m.captured(2).toLongLong()))
+        const QString computer = m.captured(2);
+        const bool gone = computer.isEmpty() || computer == thisComputer()
+                              ? IsWriterGone(m.captured(3).toLongLong())
+                              : QFileInfo(dir.filePath(name)).lastModified() < dayAgo;
+        if (!gone)
             continue;
         if (QFile::remove(dir.filePath(name)))
             ++removed;

@@ -2,10 +2,12 @@
 // holds the old file or the whole new copy, and a file is never copied onto
 // itself.
 //
-// Temporary copies are named <target>.part-<pid>-<n>: the writing process
-// and a serial of its own.  A copy left by a process that was killed is
-// recognised by that name and removed by RemoveLeftoverCopies once its
-// writer is gone.
+// Temporary copies are named <target>.part-<computer>-<pid>-<n>: the
+// computer and the process that write it and a serial of its own.  A copy
+// left by a process that was killed is recognised by that name and removed
+// by RemoveLeftoverCopies once its writer is gone.  A folder on a network
+// share may hold copies that another computer is writing: whether their
+// writer runs cannot be told from here, so they go only when old.
 #pragma once
 
 #include <QString>
@@ -37,8 +39,14 @@ QString SystemReason(int err);
 // True when both paths name one existing file.
 bool IsSameFile(const QString &a, const QString &b);
 
+// The form of a computer's host name used in file names: letters and
+// digits kept, every other character "_", at most 64 characters; "unknown"
+// for an empty name.
+QString FileNameSafeComputerName(const QString &hostName);
+
 // A fresh name for a temporary copy of path, made by this process:
-// path + ".part-<pid>-<n>".
+// path + ".part-<computer>-<pid>-<n>", the computer being this one's host
+// name in its file-name-safe form.
 QString TemporaryCopyName(const QString &path);
 
 // True when no process of that id runs (and it is not this one): a
@@ -47,9 +55,12 @@ QString TemporaryCopyName(const QString &path);
 bool IsWriterGone(qint64 pid);
 
 // Removes from folder the temporary copies that writers which are gone
-// left: plain files (no links) named <name>.part-<pid>-<n> where <name>
-// matches baseName whole.  A folder that is a symbolic link is left alone.
-// Returns the number of files removed.
+// left: plain files (no links) named <name>.part-<computer>-<pid>-<n> (or,
+// as older runs named them, <name>.part-<pid>-<n>) where <name> matches
+// baseName whole.  A copy of this computer (or without a computer) goes
+// when no process of its id runs; a copy of another computer when it was
+// last written more than a day ago.  A folder that is a symbolic link is
+// left alone.  Returns the number of files removed.
 int RemoveLeftoverCopies(const QString &folder, const QRegularExpression &baseName);
 
 class QFile;

@@ -4,6 +4,7 @@
 #include "catalogue/workdb.h"
 #include "catalogue/workgroup.h"
 #include "platform/db.h"
+#include "platform/filecopy.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
 #include "support/fixture.h"
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QSysInfo>
 #include <QTest>
 #include <QWidget>
 
@@ -212,7 +214,8 @@ private slots:
 
     // Temporary copies that killed runs left in the music and thumbnail
     // folders go at the next start when their writer is gone; those of a
-    // running program and files of other names stay.
+    // running program, fresh ones of another computer and files of other
+    // names stay.
     void startRemovesLeftoverCopies()
     {
         fixture::ProgramFolder pf;
@@ -220,10 +223,14 @@ private slots:
         const QString dead = QString::number(fixture::endedProcessId());
         const QString music = pf.catalogue() + "/Music/";
         const QString thumbs = pf.catalogue() + "/Images/Thumbnails/";
-        const QStringList gone{music + "Tune One.mp3.part-" + dead + "-0", thumbs + ".12t.bmp.part-" + dead + "-7"};
+        const QString here = FileNameSafeComputerName(QSysInfo::machineHostName()) + "-";
+        const QString other = here == "studio2-" ? "studio3-" : "studio2-";
+        const QStringList gone{music + "Tune One.mp3.part-" + dead + "-0", thumbs + ".12t.bmp.part-" + dead + "-7",
+                               music + "b.mp3.part-" + here + dead + "-1", thumbs + ".13t.bmp.part-" + here + dead + "-2"};
         const QStringList kept{music + "Tune One.mp3", music + "a.mp3.part-1-0", music + ".part-" + dead + "-0",
                                thumbs + "12t.bmp", thumbs + ".12t.bmp.part-1-0", thumbs + "x.bmp.part-" + dead + "-0",
-                               thumbs + ".12t.bmp." + dead + ".tmp"};
+                               thumbs + ".12t.bmp." + dead + ".tmp", music + "c.mp3.part-" + other + dead + "-0",
+                               thumbs + ".14t.bmp.part-" + other + dead + "-0"};
         for (const QString &f : gone + kept)
             QVERIFY(fixture::writeFile(f, "x"));
         QVERIFY(InitApp());

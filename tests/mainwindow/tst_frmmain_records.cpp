@@ -13,16 +13,21 @@
 #include "mainwindow/storephotos.h"
 #include "mainwindow/thumbpage.h"
 #include "platform/db.h"
+#include "platform/filecopy.h"
 #include "platform/msgbox.h"
 #include "platform/recordset.h"
 #include "support/fixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -470,6 +475,35 @@ private slots:
         QCOMPARE(photos(), QList<qint64>({1, 2, 4, 5, 6, 7}));
         QVERIFY(!links().contains("3@00010002"));
         QCOMPARE(m_box->calls().size(), 1);
+    }
+
+    // Files the system will not remove (a folder in the way, which no user
+    // can unlink): the records still go, and one message says how many
+    // files stay, names the first one and gives the system's reason.
+    void deleteWithFilesThatCannotGo()
+    {
+        const QStringList stuck{ImageFilePath(2, "jpg"), ThumbFilePath(7)};
+        const auto unstick = qScopeGuard([&] {
+            for (const QString &f : stuck)
+                QDir(f).removeRecursively();
+        });
+        for (const QString &f : stuck) {
+            QVERIFY(QFile::remove(f));
+            QVERIFY(QDir().mkpath(f + "/inside"));
+        }
+        frmMain w;
+        selectFolder(w, "A/A1");
+        selectRows(w, {2, 7});
+        m_box->answer(vb::Yes);
+        w.RecordDel_Click();
+        QCOMPARE(photos(), QList<qint64>({1, 3, 4, 5, 6}));
+        QVERIFY(!QFileInfo::exists(ThumbFilePath(2)) && !QFileInfo::exists(ImageFilePath(7, "jpg")));
+        QCOMPARE(w.Recordset->recordCount(), 1);
+        QCOMPARE(m_box->calls().size(), 2);
+        const QString text = m_box->calls().last().text;
+        QVERIFY2(text.contains("2 file(s)") && text.contains(QDir::toNativeSeparators(stuck[0]))
+                     && text.contains(SystemReason(EISDIR)) && !text.contains(QDir::toNativeSeparators(stuck[1])),
+                 qPrintable(text));
     }
 
     // The highest number, freed by a delete, goes to the next stored photo,

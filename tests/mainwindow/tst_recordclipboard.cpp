@@ -10,6 +10,7 @@
 #include "catalogue/workdb.h"
 #include "mainwindow/storephotos.h"
 #include "platform/db.h"
+#include "platform/filecopy.h"
 #include "support/fixture.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 using namespace mainwin;
@@ -332,6 +334,45 @@ private slots:
         }
         QCOMPARE(imageFiles(), images);
         QCOMPARE(thumbFiles(), thumbs);
+        QCOMPARE(scratchFiles(), QStringList());
+    }
+
+    // Files the system will not remove (a folder in the way, which no user,
+    // the superuser neither, can unlink): the records and the other files
+    // go, the caller hears how many files stay, the first one and why, and
+    // a journal of their photos stays.  The next start tries again and
+    // removes them once they can go.
+    void filesThatCannotGoAreTriedAgain()
+    {
+        addPhotosWithFiles(4);
+        const QStringList stuck{ImageFilePath(2, "jpg"), ThumbFilePath(3)};
+        for (const QString &f : stuck) {
+            QVERIFY(QFile::remove(f));
+            QVERIFY(QDir().mkpath(f + "/inside"));
+        }
+        catalogue::FilesNotRemoved left;
+        {
+            db::Database work = catalogue::openWorkDb();
+            QCOMPARE(DeletePhotos(work, {1, 2, 3}, {}, &left).size(), 3);
+        }
+        QCOMPARE(photoIds(), QList<qint64>{4});
+        QCOMPARE(left.count, 2);
+        QCOMPARE(left.first, stuck[0]);
+        QCOMPARE(left.reason, SystemReason(EISDIR));
+        QCOMPARE(left.photos, QList<PhotoRef>({{2, "jpg"}, {3, "jpg"}}));
+        QVERIFY(!QFileInfo::exists(ThumbFilePath(2)) && !QFileInfo::exists(ImageFilePath(3, "jpg")));
+        QCOMPARE(imageFiles(), QStringList({"4.jpg"}));
+        QCOMPARE(scratchFiles().size(), 1);
+
+        QVERIFY(m_pf->startUp());  // still in the way: kept for the next time
+        QCOMPARE(scratchFiles().size(), 1);
+        for (const QString &f : stuck) {
+            QVERIFY(QDir(f).removeRecursively());
+            QVERIFY(fixture::writeFile(f, "x"));
+        }
+        QVERIFY(m_pf->startUp());
+        QCOMPARE(imageFiles(), QStringList({"4.jpg"}));
+        QCOMPARE(thumbFiles(), QStringList({"4t.bmp"}));
         QCOMPARE(scratchFiles(), QStringList());
     }
 

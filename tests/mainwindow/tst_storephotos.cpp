@@ -7,24 +7,29 @@
 #include "catalogue/globals.h"
 #include "catalogue/storejournal.h"
 #include "catalogue/workdb.h"
+#include "mainwindow/recordclipboard.h"
 #include "platform/db.h"
 #include "support/fixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +71,20 @@ public:
     {
         if (step == StoreStep::Copied && !folder.isEmpty())
             fixture::deleteFolderElsewhere(std::exchange(folder, QString()));
+    }
+};
+
+// A real file layer at whose commit another program, on a connection of
+// its own, deletes photos of the store before their copies are renamed.
+class DeletingAfterCommit : public StoreFileLayer {
+public:
+    QList<qint64> ids;
+    void reached(StoreStep step) override
+    {
+        if (step != StoreStep::Committed || ids.isEmpty())
+            return;
+        db::Database work = catalogue::openWorkDb();
+        mainwin::DeletePhotos(work, std::exchange(ids, {}));
     }
 };
 
@@ -454,19 +473,27 @@ private slots:
         QTest::addColumn<QString>("stop");
         QTest::addColumn<bool>("committed");
         QTest::addColumn<bool>("finishBySave");
-        QTest::newRow("first copy") << "copied:1" << false << false;
-        QTest::newRow("last copy") << "copied:3" << false << true;
-        QTest::newRow("rows written") << "rows:1" << false << false;
-        QTest::newRow("journal written") << "journal:1" << false << true;
-        QTest::newRow("committed") << "committed:1" << true << false;
-        QTest::newRow("first rename") << "renamed:1" << true << true;
-        QTest::newRow("second rename") << "renamed:2" << true << false;
+        // What another program changes in the records before they are
+        // finished: "texts" as the form view and the change check do, "dates"
+        // what no command of the program changes.
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("first copy") << "copied:1" << false << false << "";
+        QTest::newRow("last copy") << "copied:3" << false << true << "";
+        QTest::newRow("rows written") << "rows:1" << false << false << "";
+        QTest::newRow("journal written") << "journal:1" << false << true << "";
+        QTest::newRow("committed") << "committed:1" << true << false << "";
+        QTest::newRow("first rename") << "renamed:1" << true << true << "";
+        QTest::newRow("second rename") << "renamed:2" << true << false << "";
+        QTest::newRow("committed, texts edited") << "committed:1" << true << false << "texts";
+        QTest::newRow("first rename, texts edited") << "renamed:1" << true << true << "texts";
+        QTest::newRow("committed, dates changed") << "committed:1" << true << false << "dates";
     }
     void killedStoreLeavesNothingBehind()
     {
         QFETCH(QString, stop);
         QFETCH(bool, committed);
         QFETCH(bool, finishBySave);
+        QFETCH(QString, edit);
         const QString a = makePicture(QStringLiteral("a.jpg"));
         const QString b = makePicture(QStringLiteral("b.jpg"));
         const QString c = makePicture(QStringLiteral("c.bmp"), "BMP");
@@ -478,6 +505,13 @@ private slots:
         QVERIFY(p->waitForFinished(30000));
         QCOMPARE(p->exitStatus(), QProcess::CrashExit);
         QVERIFY(!scratchFiles().isEmpty());  // the killed store left its journal and copies
+        if (edit == QLatin1String("texts"))
+            db::Database(gMainDb).exec(QStringLiteral(
+                "UPDATE tblPhotos SET Title = 'edited', Description = 'by another program', MadeBy = NULL,"
+                " LastModifyDate = '2030-01-02 03:04:05'"));
+        else if (edit == QLatin1String("dates"))
+            db::Database(gMainDb).exec(QStringLiteral(
+                "UPDATE tblPhotos SET CreateDate = '2001-01-01 00:00:00', LastModifyDate = '2001-01-01 00:00:00'"));
 
         QString next;
         if (finishBySave) {
@@ -509,6 +543,174 @@ private slots:
         QCOMPARE(imageFiles(), expected);
         for (const QString &f : {a, b, c, junk})
             QVERIFY(QFileInfo::exists(f));
+    }
+
+    // A store killed before its commit whose numbers another program took
+    // meanwhile, with pictures of their own: those stay as they are.
+    void numbersTakenAfterAKilledStoreKeepTheirFiles()
+    {
+        auto p = startHelper(QStringLiteral("journal:1"), {makePicture(QStringLiteral("a.jpg"))});
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+        addPhotoRow(1);
+        QVERIFY(fixture::writeFile(ImageFilePath(1, QStringLiteral("jpg")), "the other program's"));
+        QVERIFY(pf->startUp());
+        QCOMPARE(fixture::readFile(ImageFilePath(1, QStringLiteral("jpg"))), QByteArray("the other program's"));
+        QVERIFY(scratchFiles().isEmpty());
+    }
+
+    // Another program deletes photos of a store after its commit and before
+    // its copies take their names: no picture of a deleted photo stays.
+    void photosDeletedBeforeTheirRenamesLeaveNoFiles()
+    {
+        DeletingAfterCommit layer;
+        layer.ids = {1, 3};
+        StoreRequest r;
+        r.sources = {makePicture(QStringLiteral("a.jpg")), makePicture(QStringLiteral("b.jpg")),
+                     makePicture(QStringLiteral("c.bmp"), "BMP")};
+        StorePhotos(r, layer);
+        QVERIFY(layer.ids.isEmpty());  // the other program did delete them
+        QCOMPARE(photoIds(), QList<qint64>{2});
+        QCOMPARE(imageFiles(), QStringList{QStringLiteral("2.jpg")});
+        QVERIFY(scratchFiles().isEmpty());
+    }
+
+    // A store killed after renaming copies whose records another program
+    // deleted meanwhile (before the renames, so that its delete found no
+    // file): the next start removes those pictures and keeps the others.
+    void killedStoreOfPhotosDeletedMeanwhileLeavesNoFiles()
+    {
+        auto p = startHelper(QStringLiteral("renamed:2"),
+                             {makePicture(QStringLiteral("a.jpg")), makePicture(QStringLiteral("b.jpg")),
+                              makePicture(QStringLiteral("c.bmp"), "BMP")});
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+        QCOMPARE(imageFiles(), (QStringList{QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
+        db::Database(gMainDb).exec(QStringLiteral("DELETE FROM tblPhotoLinks WHERE PhotoID IN (1, 3);"
+                                                  " DELETE FROM tblPhotos WHERE PhotoID IN (1, 3)"));
+        QVERIFY(pf->startUp());
+        QCOMPARE(photoIds(), QList<qint64>{2});
+        QCOMPARE(imageFiles(), QStringList{QStringLiteral("2.jpg")});
+        QVERIFY(scratchFiles().isEmpty());
+    }
+
+    // What the program did not make in its scratch folder is left where it
+    // is: start-up neither waits on it nor reads it without end, and a store
+    // still works.
+    void foreignScratchFilesAreLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("journal linked to a FIFO") << "fifo link" << "0123456789abcdef.store";
+        QTest::newRow("journal linked to /dev/zero") << "zero link" << "0123456789abcdef.delete";
+        QTest::newRow("journal that is a FIFO") << "fifo" << "0123456789abcdef.store";
+        QTest::newRow("journal larger than any journal") << "huge" << "0123456789abcdef.delete";
+        QTest::newRow("copy linked to a file of the user's") << "file link" << "0123456789abcdef-0.part";
+    }
+    void foreignScratchFilesAreLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        const QDir scratch(catalogue::storeScratchFolder());
+        QVERIFY(QDir().mkpath(scratch.path()));
+        const QString path = scratch.filePath(name);
+        const auto removeIt = qScopeGuard([&] { QFile::remove(path); });
+        const QString users = QDir(src->path()).filePath(QStringLiteral("user.txt"));
+        QVERIFY(fixture::writeFile(users, "the user's"));
+        const QString fifo = QDir(src->path()).filePath(QStringLiteral("pipe"));
+        if (kind == QLatin1String("fifo link")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            QVERIFY(QFile::link(fifo, path));
+        } else if (kind == QLatin1String("zero link")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("huge")) {
+            QFile f(path);  // sparse: no room taken
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(257) << 20));
+        } else {
+            QVERIFY(QFile::link(users, path));
+        }
+        QVERIFY(QFileInfo(path).isSymLink() || QFileInfo::exists(path));
+
+        QVERIFY(pf->startUp());
+        StoreRequest r;
+        r.sources = {makePicture(QStringLiteral("a.jpg"))};
+        const StoreResult res = StorePhotos(r);
+        QVERIFY2(res.failures.isEmpty(), qPrintable(StoreFailureText(res)));
+        QCOMPARE(res.storedIds, QList<qint64>{1});
+
+        QCOMPARE(scratch.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{name});
+        QCOMPARE(fixture::readFile(users), QByteArray("the user's"));
+    }
+
+    // A scratch folder that is a link (here to a folder of the user's) is
+    // never read, cleaned or written: start-up leaves the files there, a
+    // store and a delete refuse with a message and change nothing.
+    void linkedScratchFolderIsLeftAlone()
+    {
+        const QString scratch = catalogue::storeScratchFolder();
+        QVERIFY(QDir(scratch).removeRecursively());
+        const QString users = QDir(src->path()).filePath(QStringLiteral("users"));
+        QVERIFY(QDir().mkpath(users));
+        QStringList names{QStringLiteral("movie.mkv.part"), QStringLiteral("meeting.delete"),
+                          QStringLiteral("app.store"), QStringLiteral("0123456789abcdef-0.part"),
+                          QStringLiteral("0123456789abcdef.new")};
+        names.sort();
+        for (const QString &n : names)
+            QVERIFY(fixture::writeFile(QDir(users).filePath(n), "the user's"));
+        QVERIFY(fixture::setModified(QDir(users).filePath(QStringLiteral("0123456789abcdef.new")),
+                                     QDateTime::currentDateTime().addDays(-2)));
+        QVERIFY(QFile::link(users, scratch));
+        const auto unlink = qScopeGuard([&] { QFile::remove(scratch); });
+        addPhotoRow(1);
+        QVERIFY(fixture::writeFile(ImageFilePath(1, QStringLiteral("jpg")), "picture"));
+
+        QVERIFY(pf->startUp());
+        StoreRequest r;
+        const QString a = makePicture(QStringLiteral("a.jpg"));
+        r.sources = {a};
+        r.removeAfterStored = true;
+        const StoreResult res = StorePhotos(r);
+        QVERIFY(res.storedIds.isEmpty());
+        QCOMPARE(res.failures.size(), 1);
+        QVERIFY2(StoreFailureText(res).contains(QStringLiteral("link")), qPrintable(StoreFailureText(res)));
+        QVERIFY(QFileInfo::exists(a));
+        QString deleteError;
+        try {
+            db::Database work = catalogue::openWorkDb();
+            mainwin::DeletePhotos(work, {1});
+        } catch (const db::Error &e) {
+            deleteError = e.message();
+        }
+        QVERIFY2(deleteError.contains(QStringLiteral("link")), qPrintable(deleteError));
+
+        QCOMPARE(photoIds(), QList<qint64>{1});
+        QCOMPARE(imageFiles(), QStringList{QStringLiteral("1.jpg")});
+        QCOMPARE(QDir(users).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+        for (const QString &n : names)
+            QCOMPARE(fixture::readFile(QDir(users).filePath(n)), QByteArray("the user's"));
+    }
+
+    // Several programs make the scratch folder at once: each one uses the
+    // folder that the first made.
+    void programsMakeTheScratchFolderAtOnce()
+    {
+        constexpr int rounds = 6;
+        constexpr int programs = 6;
+        for (int round = 0; round < rounds; ++round) {
+            QVERIFY(QDir(catalogue::storeScratchFolder()).removeRecursively());
+            std::vector<std::unique_ptr<QProcess>> running;
+            for (int i = 0; i < programs; ++i)
+                running.push_back(startHelper(QStringLiteral("none"),
+                                              {makePicture(QStringLiteral("r%1p%2.jpg").arg(round).arg(i))}));
+            for (const auto &p : running) {
+                QVERIFY(p->waitForFinished(30000));
+                QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+            }
+        }
+        QCOMPARE(photoIds().size(), rounds * programs);
     }
 
     // Two programs store into one catalogue at once: both succeed, every

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,37 +76,89 @@ private slots:
     }
 
     // Only files named as the program names its temporary copies, whose
-    // base name is of the folder's kind and whose writer is gone, go.
+    // base name is of the folder's kind and whose writer is gone, go.  The
+    // writer is known gone by its process id only on this computer (a name
+    // without a computer is this computer's); another computer's copy goes
+    // when it is a day old.
     void leftoverCopies_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("hoursOld");
         QTest::addColumn<bool>("removed");
         const QString dead = QString::number(fixture::endedProcessId());
         const QString own = QString::number(QCoreApplication::applicationPid());
-        QTest::newRow("writer gone") << "12.jpg.part-" + dead + "-0" << true;
-        QTest::newRow("hidden, writer gone") << ".12t.bmp.part-" + dead + "-41" << false;
-        QTest::newRow("this process") << "12.jpg.part-" + own + "-3" << false;
-        QTest::newRow("a running process") << "12.jpg.part-1-3" << false;
-        QTest::newRow("base of another kind") << "notes.txt.part-" + dead + "-0" << false;
-        QTest::newRow("no serial") << "12.jpg.part-" + dead + "-" << false;
-        QTest::newRow("no pid") << "12.jpg.part--1" << false;
-        QTest::newRow("pid zero") << "12.jpg.part-0-1" << false;
-        QTest::newRow("more after it") << "12.jpg.part-" + dead + "-1.bak" << false;
-        QTest::newRow("no base") << ".part-" + dead + "-1" << false;
-        QTest::newRow("the picture") << "12.jpg" << false;
+        const QString here = FileNameSafeComputerName(QSysInfo::machineHostName()) + "-";
+        const QString other = here == "studio2-" ? "studio3-" : "studio2-";
+        QTest::newRow("writer gone") << "12.jpg.part-" + dead + "-0" << 0 << true;
+        QTest::newRow("hidden, writer gone") << ".12t.bmp.part-" + dead + "-41" << 0 << false;
+        QTest::newRow("this process") << "12.jpg.part-" + own + "-3" << 0 << false;
+        QTest::newRow("a running process") << "12.jpg.part-1-3" << 0 << false;
+        QTest::newRow("base of another kind") << "notes.txt.part-" + dead + "-0" << 0 << false;
+        QTest::newRow("no serial") << "12.jpg.part-" + dead + "-" << 0 << false;
+        QTest::newRow("no pid") << "12.jpg.part--1" << 0 << false;
+        QTest::newRow("pid zero") << "12.jpg.part-0-1" << 0 << false;
+        QTest::newRow("more after it") << "12.jpg.part-" + dead + "-1.bak" << 0 << false;
+        QTest::newRow("no base") << ".part-" + dead + "-1" << 0 << false;
+        QTest::newRow("the picture") << "12.jpg" << 0 << false;
+        QTest::newRow("this computer, writer gone") << "12.jpg.part-" + here + dead + "-0" << 0 << true;
+        QTest::newRow("this computer, running") << "12.jpg.part-" + here + "1-0" << 48 << false;
+        QTest::newRow("this computer, this process") << "12.jpg.part-" + here + own + "-2" << 48 << false;
+        QTest::newRow("another computer, being written") << "12.jpg.part-" + other + dead + "-0" << 0 << false;
+        QTest::newRow("another computer, an hour old") << "12.jpg.part-" + other + dead + "-0" << 1 << false;
+        QTest::newRow("another computer, a day old") << "12.jpg.part-" + other + dead + "-0" << 25 << true;
+        QTest::newRow("another computer, a pid running here, a day old") << "12.jpg.part-" + other + "1-0" << 25
+                                                                         << true;
+        QTest::newRow("another computer, base of another kind") << "notes.txt.part-" + other + dead + "-0" << 25
+                                                                << false;
+        QTest::newRow("a computer name that is not one") << "12.jpg.part-st.udio-" + dead + "-0" << 25 << false;
     }
     void leftoverCopies()
     {
         QFETCH(QString, name);
+        QFETCH(int, hoursOld);
         QFETCH(bool, removed);
         const QString folder = path(QStringLiteral("sweep"));
         QVERIFY(QDir().mkpath(folder));
         const QString file = QDir(folder).filePath(name);
         QVERIFY(fixture::writeFile(file, "x"));
+        QVERIFY(fixture::setModified(file, QDateTime::currentDateTime().addSecs(-3600 * hoursOld - 60)));
         const QRegularExpression base(QStringLiteral("[0-9]+\\.[A-Za-z0-9]{1,3}"));
         QCOMPARE(RemoveLeftoverCopies(folder, base), removed ? 1 : 0);
         QCOMPARE(QFileInfo::exists(file), !removed);
         QFile::remove(file);
+    }
+
+    // A temporary copy names the computer that writes it (in a form fit for
+    // a file name), the process and a serial of its own.
+    void temporaryNameNamesTheComputer_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("plain") << "studio" << "studio";
+        QTest::newRow("dashes and dots") << "my-laptop.local" << "my_laptop_local";
+        QTest::newRow("non-ASCII") << QString::fromUtf8("büro") << "b_ro";
+        QTest::newRow("slash") << "a/../b" << "a____b";
+        QTest::newRow("empty") << "" << "unknown";
+        QTest::newRow("very long") << QString(300, QLatin1Char('h')) << QString(64, QLatin1Char('h'));
+    }
+    void temporaryNameNamesTheComputer()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, safe);
+        QCOMPARE(FileNameSafeComputerName(host), safe);
+
+        const QString target = path(QStringLiteral("12.jpg"));
+        const QString a = TemporaryCopyName(target);
+        const QString b = TemporaryCopyName(target);
+        const QString start = target + ".part-" + FileNameSafeComputerName(QSysInfo::machineHostName()) + "-"
+                              + QString::number(QCoreApplication::applicationPid()) + "-";
+        QVERIFY2(a.startsWith(start), qPrintable(a));
+        QVERIFY2(b.startsWith(start), qPrintable(b));
+        QVERIFY(a != b);
+        // This process's own copy is never taken for a leftover.
+        QVERIFY(fixture::writeFile(a, "x"));
+        QCOMPARE(RemoveLeftoverCopies(m_dir.path(), QRegularExpression(QStringLiteral("12\\.jpg"))), 0);
+        QVERIFY(QFile::remove(a));
     }
 
     // A link named like a leftover, and a folder that is a link, are left
