@@ -9,7 +9,6 @@
 #include "mainwindow/frmSearch.h"
 #include "mainwindow/search.h"
 #include "platform/modal.h"
-#include "platform/cursor.h"
 #include "platform/db.h"
 #include "platform/filetypes.h"
 #include "platform/launch.h"
@@ -84,40 +83,41 @@ void frmMain::ViewBttn_Click()
     QString imageType;
     QDateTime lastModified;
     QString path;
-    bool registered = false;
+    const auto showHelp = [] { MsgBox(FileTypeHelpText(), vb::OKOnly | vb::Exclamation); };
     try {
         const db::Row row = Recordset->current();
         photoId = row.value(QStringLiteral("PhotoID")).toLongLong();
         imageType = row.value(QStringLiteral("ImageType")).toString();
         lastModified = row.dateTime(QStringLiteral("LastModifyDate"));
         path = ImageFilePath(photoId, imageType);
-        if (path.isEmpty() || !QFileInfo(path).isFile())
-            return;  // no stored picture: nothing to open
-        HourglassCursor wait;
-        // The desktop's program for the type opens it; without one there is
-        // nothing to hand the file to.
-        registered = !GetClassOfFileType(path).isEmpty();
     } catch (const db::Error &) {
-        registered = false;
-    }
-    const auto showHelp = [] { MsgBox(FileTypeHelpText(), vb::OKOnly | vb::Exclamation); };
-    if (!registered) {
         showHelp();
         return;
     }
-    // xdg-open tells by its exit status whether it found and started that
-    // program (one still running after the wait runs the viewer itself);
-    // the window goes on meanwhile.
-    RunOpener(QStringLiteral("xdg-open"), {path}, this,
-              [showHelp, photoId, imageType, lastModified](bool opened) {
-                  if (!opened) {
-                      showHelp();
-                      return;
-                  }
-                  // The catalogue's own date: the next draw of the photo's
-                  // thumbnail slot compares the file with it.
-                  AddCheckPhoto(photoId, imageType, lastModified);
-              });
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;  // no stored picture: nothing to open
+    // The desktop's program for the type opens it; without one there is
+    // nothing to hand the file to.  Both the question and xdg-open run
+    // beside the window, which goes on meanwhile.
+    GetClassOfFileType(path, this, [this, showHelp, path, photoId, imageType, lastModified](const QString &cls) {
+        if (cls.isEmpty()) {
+            showHelp();
+            return;
+        }
+        // xdg-open tells by its exit status whether it found and started
+        // that program (one still running after the wait runs the viewer
+        // itself).
+        RunOpener(QStringLiteral("xdg-open"), {path}, this,
+                  [showHelp, photoId, imageType, lastModified](bool opened) {
+                      if (!opened) {
+                          showHelp();
+                          return;
+                      }
+                      // The catalogue's own date: the next draw of the
+                      // photo's thumbnail slot compares the file with it.
+                      AddCheckPhoto(photoId, imageType, lastModified);
+                  });
+    });
 }
 
 void frmMain::ImgPreview_DblClick() { ViewBttn_Click(); }

@@ -1,5 +1,7 @@
 #include "filetypes.h"
 
+#include "platform/exitwatch.h"
+
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QProcess>
@@ -12,23 +14,17 @@ std::function<QString(const QString &)> &handler()
     return h;
 }
 
-QString queryXdgMime(const QString &mimeType)
+QString &queryProgram()
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!p.waitForStarted(kFileTypeQueryTimeoutMs))
-        return {};
-    if (!p.waitForFinished(kFileTypeQueryTimeoutMs)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return {};
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    // The desktop entry's name on the first line (the first of a list).
-    const QString first = QString::fromLocal8Bit(p.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+    static QString p;
+    return p;
+}
+
+// The desktop entry's name in the query's output: its first line, the
+// first of a list.
+QString FirstApplication(const QByteArray &output)
+{
+    const QString first = QString::fromLocal8Bit(output).section(QLatin1Char('\n'), 0, 0);
     return first.section(QLatin1Char(';'), 0, 0).trimmed();
 }
 
@@ -42,16 +38,38 @@ QString MimeTypeOfFile(const QString &path)
     return mimeDb.mimeTypeForFile(path).name();
 }
 
-QString DefaultApplicationFor(const QString &mimeType)
+void DefaultApplicationFor(const QString &mimeType, QObject *context, std::function<void(const QString &)> then,
+                           int waitMs)
 {
-    if (mimeType.isEmpty())
-        return {};
-    if (handler())
-        return handler()(mimeType);
-    return queryXdgMime(mimeType);
+    if (!then)
+        return;
+    if (mimeType.isEmpty() || handler()) {
+        then(mimeType.isEmpty() ? QString() : handler()(mimeType));
+        return;
+    }
+    auto *p = new QProcess;
+    p->setProgram(queryProgram().isEmpty() ? QStringLiteral("xdg-mime") : queryProgram());
+    p->setArguments({QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    p->setProcessChannelMode(QProcess::SeparateChannels);
+    p->setStandardInputFile(QProcess::nullDevice());
+    StartWatched(p, waitMs, context, [then = std::move(then)](QProcess &process, ProgramEnd how) {
+        if (how == ProgramEnd::StillRunning) {
+            process.kill();  // it ends, and goes, by itself
+            then({});
+            return;
+        }
+        const bool ok = how == ProgramEnd::Ended && process.exitStatus() == QProcess::NormalExit &&
+                        process.exitCode() == 0;
+        then(ok ? FirstApplication(process.readAllStandardOutput()) : QString());
+    });
 }
 
-QString GetClassOfFileType(const QString &path) { return DefaultApplicationFor(MimeTypeOfFile(path)); }
+void GetClassOfFileType(const QString &path, QObject *context, std::function<void(const QString &)> then)
+{
+    DefaultApplicationFor(MimeTypeOfFile(path), context, std::move(then));
+}
+
+void setFileTypeQueryProgram(const QString &program) { queryProgram() = program; }
 
 void setDefaultApplicationHandler(std::function<QString(const QString &)> h) { handler() = std::move(h); }
 

@@ -3,8 +3,9 @@
 // A file's type is its MIME type (QMimeDatabase, by name and content); the
 // program registered for it is the desktop's default application for that
 // type, as `xdg-mime query default TYPE` names it (a desktop entry such as
-// "org.gnome.eog.desktop").  The query runs with a time limit, so a hanging
-// desktop tool never freezes the program.  Tests install a fake look-up.
+// "org.gnome.eog.desktop").  The query runs beside the program, which goes
+// on meanwhile, and with a time limit, after which a hanging desktop tool
+// counts as no answer.  Tests install a fake look-up.
 #pragma once
 
 #include <QHash>
@@ -13,19 +14,27 @@
 
 #include <functional>
 
+class QObject;
+
 // The MIME type of the file ("" for an empty path).
 QString MimeTypeOfFile(const QString &path);
 
-// The desktop's default application for the MIME type, "" when none is
-// registered, the query fails or it takes longer than the time limit.
-QString DefaultApplicationFor(const QString &mimeType);
-
-// The program registered for the file's type: the default application of
-// its MIME type, "" when there is none.
-QString GetClassOfFileType(const QString &path);
-
 // The time limit of one query, in milliseconds.
 constexpr int kFileTypeQueryTimeoutMs = 5000;
+
+// Asks for the desktop's default application for the MIME type and returns
+// at once; then gets it on this thread ("" when none is registered, the
+// query fails or it takes longer than waitMs), never once context is gone.
+// The fake look-up answers before the call returns.
+void DefaultApplicationFor(const QString &mimeType, QObject *context, std::function<void(const QString &)> then,
+                           int waitMs = kFileTypeQueryTimeoutMs);
+
+// The program registered for the file's type: the default application of
+// its MIME type, "" when there is none (see DefaultApplicationFor).
+void GetClassOfFileType(const QString &path, QObject *context, std::function<void(const QString &)> then);
+
+// The program asked ("xdg-mime" unless set; "" restores it).
+void setFileTypeQueryProgram(const QString &program);
 
 // Replaces the real query of DefaultApplicationFor (nullptr restores it).
 void setDefaultApplicationHandler(std::function<QString(const QString &mimeType)> handler);

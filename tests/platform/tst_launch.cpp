@@ -1,7 +1,9 @@
 // Running an opener (xdg-open) and reading its exit status without waiting
 // on the caller's thread: stand-in openers in a temporary folder end with
 // the statuses xdg-open uses, crash, end late, or keep running as a viewer
-// in the foreground does.
+// in the foreground does.  The question of which program the desktop opens
+// a file type with runs beside the caller the same way.
+#include "platform/filetypes.h"
 #include "platform/launch.h"
 #include "support/fixture.h"
 #include "support/standin.h"
@@ -110,6 +112,48 @@ private slots:
         QTRY_VERIFY(answer);
         QCOMPARE(*answer, opened);
         QCOMPARE(opener.running(), !ends);  // not ended by the launcher
+    }
+
+    // The desktop's program for a type comes later too: the caller's
+    // events run while the query does, and a query that does not end within
+    // its wait counts as no program and is stopped.
+    void fileTypeAnswerComesLater_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<QString>("application");
+        QTest::newRow("registered") << 0 << QByteArray("viewer.desktop;other.desktop\nnext\n") << true
+                                    << "viewer.desktop";
+        QTest::newRow("none registered") << 0 << QByteArray() << true << "";
+        QTest::newRow("query fails") << 4 << QByteArray("viewer.desktop\n") << true << "";
+        QTest::newRow("no answer within the wait") << 0 << QByteArray("viewer.desktop\n") << false << "";
+    }
+    void fileTypeAnswerComesLater()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, output);
+        QFETCH(bool, ends);
+        QFETCH(QString, application);
+        fixture::StandInProgram query(QStringLiteral("xdg-mime"), status, output);
+        QVERIFY(query.isValid());
+        setFileTypeQueryProgram(query.path());
+        const fixture::Ticker ticker;
+        std::optional<QString> answer;
+        DefaultApplicationFor(QStringLiteral("image/jpeg"), this, [&answer](const QString &app) { answer = app; },
+                              ends ? kFileTypeQueryTimeoutMs : 300);
+        setFileTypeQueryProgram({});
+        QVERIFY(!answer);
+        QTRY_VERIFY(query.started());
+        const int ticks = ticker.ticks();
+        QTRY_VERIFY(ticker.ticks() >= ticks + 3);
+        if (ends) {
+            QVERIFY(!answer);
+            query.release();
+        }
+        QTRY_VERIFY(answer);
+        QCOMPARE(*answer, application);
+        QTRY_VERIFY(!query.running());
     }
 
     // No answer to a caller that is gone.

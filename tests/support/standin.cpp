@@ -14,7 +14,8 @@ namespace {
 constexpr int kMostTicks = 1200;  // of 50 ms
 }  // namespace
 
-StandInProgram::StandInProgram(const QString &name, int status) : m_path(m_dir.filePath(name))
+StandInProgram::StandInProgram(const QString &name, int status, const QByteArray &output)
+    : m_path(m_dir.filePath(name))
 {
     const QString pid = m_dir.filePath(QStringLiteral("pid"));
     const QString script =
@@ -24,11 +25,14 @@ StandInProgram::StandInProgram(const QString &name, int status) : m_path(m_dir.f
                        "n=0\n"
                        "while [ ! -e '%3' ] && [ $n -lt %4 ]; do sleep 0.05; n=$((n+1)); done\n"
                        "rm -f '%1'\n"
+                       "cat '%6'\n"
                        "exit %5\n")
             .arg(pid, m_dir.filePath(QStringLiteral("started")), m_dir.filePath(QStringLiteral("release")))
             .arg(kMostTicks)
-            .arg(status);
+            .arg(status)
+            .arg(m_dir.filePath(QStringLiteral("output")));
     m_valid = m_dir.isValid() && writeFile(m_path, script.toUtf8()) &&
+              writeFile(m_dir.filePath(QStringLiteral("output")), output) &&
               QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

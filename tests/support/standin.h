@@ -1,7 +1,7 @@
 // A stand-in for another program (an opener, a mail tool) that ends only
 // when the test lets it: it shows that it runs, waits until released, then
-// ends with the status it was given.  One left running is killed when the
-// stand-in goes.
+// prints what it was given and ends with the status it was given.  One left
+// running is killed when the stand-in goes.
 #pragma once
 
 #include <QString>
@@ -14,7 +14,7 @@ class StandInProgram {
 public:
     // name: its file name in a folder of its own (put that folder first on
     // the PATH to stand in for a program found there).
-    StandInProgram(const QString &name, int status);
+    StandInProgram(const QString &name, int status, const QByteArray &output = {});
     ~StandInProgram();
     StandInProgram(const StandInProgram &) = delete;
     StandInProgram &operator=(const StandInProgram &) = delete;
