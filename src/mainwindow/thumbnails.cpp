@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
+#include <QSet>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
@@ -26,14 +30,78 @@ QSize ThumbnailPixelSize(QSize picturePixels)
     return QSize(qMax(1, tw(fit.width)), qMax(1, tw(fit.height)));
 }
 
+namespace {
+
+// The photos whose thumbnails are being made right now, over all threads.
+struct MakersInProgress {
+    QMutex mutex;
+    QWaitCondition done;
+    QSet<qint64> photos;
+    ThumbnailWriter writer;  // a stand-in, or empty
+};
+
+MakersInProgress &inProgress()
+{
+    static MakersInProgress state;
+    return state;
+}
+
+// Holds one photo's thumbnail for its maker; a second maker of the same
+// photo waits until the first is done.
+class MakerClaim {
+public:
+    explicit MakerClaim(qint64 photoId) : m_id(photoId)
+    {
+        MakersInProgress &s = inProgress();
+        QMutexLocker lock(&s.mutex);
+        while (s.photos.contains(m_id))
+            s.done.wait(&s.mutex);
+        s.photos.insert(m_id);
+        m_writer = s.writer;
+    }
+    ~MakerClaim()
+    {
+        MakersInProgress &s = inProgress();
+        QMutexLocker lock(&s.mutex);
+        s.photos.remove(m_id);
+        s.done.wakeAll();
+    }
+    MakerClaim(const MakerClaim &) = delete;
+    MakerClaim &operator=(const MakerClaim &) = delete;
+
+    const ThumbnailWriter &writer() const { return m_writer; }
+
+private:
+    qint64 m_id;
+    ThumbnailWriter m_writer;
+};
+
+}  // namespace
+
+void setThumbnailWriter(ThumbnailWriter writer)
+{
+    MakersInProgress &s = inProgress();
+    QMutexLocker lock(&s.mutex);
+    s.writer = std::move(writer);
+}
+
 bool MakeThumbnail(qint64 photoId, const QString &imageType)
+{
+    const QString thumb = ThumbFilePath(photoId);
+    if (thumb.isEmpty())
+        return false;
+    const MakerClaim claim(photoId);
+    if (QFileInfo::exists(thumb))
+        return true;  // never rewritten
+    return claim.writer() ? claim.writer()(photoId, imageType) : WriteThumbnail(photoId, imageType);
+}
+
+bool WriteThumbnail(qint64 photoId, const QString &imageType)
 {
     const QString thumb = ThumbFilePath(photoId);
     const QString source = ImageFilePath(photoId, imageType);
     if (thumb.isEmpty() || source.isEmpty())
         return false;
-    if (QFileInfo::exists(thumb))
-        return true;  // never rewritten
 
     // The header gives the size; the pixels are then decoded only at the
     // size of the thumbnail (a camera JPEG is never decoded in full).

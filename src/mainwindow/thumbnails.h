@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // A thumbnail slot, in twips.
@@ -29,8 +30,19 @@ QSize ThumbnailPixelSize(QSize picturePixels);
 // existing thumbnail is never rewritten.  A missing or unreadable picture,
 // a picture of zero size, a refused image type or a file that cannot be
 // written ends it silently without a file.  Returns true when the thumbnail
-// exists afterwards.
+// exists afterwards.  Safe on any thread: one photo's thumbnail is made by
+// one caller at a time, a second caller waits for it and finds it made.
 bool MakeThumbnail(qint64 photoId, const QString &imageType);
+
+// The decode and write behind MakeThumbnail, without its wait for another
+// maker of the same photo or its check for an existing file.
+bool WriteThumbnail(qint64 photoId, const QString &imageType);
+
+// Puts a stand-in for WriteThumbnail in place for the thumbnails made from
+// now on (an empty function puts WriteThumbnail back).  Tests use it; the
+// program never calls it.
+using ThumbnailWriter = std::function<bool(qint64 photoId, const QString &imageType)>;
+void setThumbnailWriter(ThumbnailWriter writer);
 
 // MakeThumbnail for several photos at once, the pictures decoded on all
 // cores: the same files as one call after the other.  Returns, in the
