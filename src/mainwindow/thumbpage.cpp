@@ -3,6 +3,7 @@
 #include "catalogue/changetracking.h"
 #include "catalogue/globals.h"
 #include "mainwindow/selection.h"
+#include "mainwindow/thumbnailqueue.h"
 #include "mainwindow/thumbnails.h"
 #include "mainwindow/thumbpaging.h"
 #include "platform/db.h"
@@ -10,6 +11,7 @@
 #include "platform/twips.h"
 #include "platform/vbinput.h"
 
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -264,6 +266,12 @@ ThumbPage::ThumbPage(db::RecordSet *recordSet, mainwin::Selection *selection, QW
     m_scroll->setRange(0, 0);
     m_scroll->setGeometry(tw(8040), 0, tw(255), height());
     connect(m_scroll, &QScrollBar::valueChanged, this, [this] { ThumbVScroll_Change(); });
+
+    m_thumbnails = new ThumbnailQueue(this);
+    connect(m_thumbnails, &ThumbnailQueue::ready, this, &ThumbPage::thumbnailReady);
+    // Thumbnails asked for by a page of records that are gone are not drawn.
+    if (m_rs)
+        connect(m_rs, &db::RecordSet::reloaded, m_thumbnails, &ThumbnailQueue::cancel);
 }
 
 ThumbPage::~ThumbPage()
@@ -279,6 +287,7 @@ bool ThumbPage::markShown(int i) const { return i >= 0 && i < kSlots && m_marks[
 quint32 ThumbPage::markColor(int) const { return m_markColor; }
 QImage ThumbPage::thumbImage(int i) const { return (i >= 0 && i < kSlots) ? m_slots[i]->image() : QImage(); }
 QRect ThumbPage::thumbRect(int i) const { return (i >= 0 && i < kSlots) ? m_slots[i]->pictureRect() : QRect(); }
+bool ThumbPage::makingThumbnails() const { return m_thumbnails->waiting(); }
 
 // ---------------------------------------------------------------------------
 // Thumbnails and drawing
@@ -290,6 +299,7 @@ void ThumbPage::CreateThumbnail(qint64 PhotoID, const QString &ImageType)
 
 void ThumbPage::hideSlot(int i)
 {
+    m_slotIds[i] = 0;
     m_slots[i]->hide();
     m_titles[i]->setText(QString());
 }
@@ -337,18 +347,34 @@ void ThumbPage::drawSlot(int i, const SlotRecord &r, bool marked)
         hideSlot(i);
         return;
     }
+    m_slotIds[i] = r.id;
+    loadThumbnail(i, r.id);
+    m_titles[i]->setText(QString::number(r.id) + QStringLiteral(": ") + r.title);
+    m_slots[i]->show();
+    m_marks[i] = marked;
+}
+
+void ThumbPage::loadThumbnail(int i, qint64 photoId)
+{
     ThumbSlot *slot = m_slots[i];
-    // A thumbnail that cannot be loaded leaves the slot black, with its
-    // caption, so the record can still be focused and selected.
+    // A thumbnail that cannot be loaded, or is still being made, leaves the
+    // slot black, with its caption, so the record can still be focused and
+    // selected.
     // A thumbnail is never larger than its slot: on a screen with more
     // device pixels than logical ones it is stretched once, when painted.  A
     // bigger file put there by hand is decoded only at the size it is shown.
     const FittedPicture picture =
-        LoadFittedPicture(ThumbFilePath(r.id), kThumbBoxWidth, kThumbBoxHeight, slot->devicePixelRatio());
+        LoadFittedPicture(ThumbFilePath(photoId), kThumbBoxWidth, kThumbBoxHeight, slot->devicePixelRatio());
     slot->setPicture(picture.image, picture.place);
-    m_titles[i]->setText(QString::number(r.id) + QStringLiteral(": ") + r.title);
-    slot->show();
-    m_marks[i] = marked;
+}
+
+void ThumbPage::thumbnailReady(qint64 photoId, bool made)
+{
+    if (!made)
+        return;
+    for (int i = 0; i < kSlots; ++i)
+        if (m_slotIds[i] == photoId && slotShown(i))
+            loadThumbnail(i, photoId);
 }
 
 void ThumbPage::ShowThumbPage(int first)
@@ -359,6 +385,7 @@ void ThumbPage::ShowThumbPage(int first)
 
     const int count = m_rs ? m_rs->recordCount() : 0;
     if (count == 0) {
+        m_thumbnails->cancel();
         for (int i = 0; i < kSlots; ++i)
             hideSlot(i);
         update();
@@ -397,12 +424,14 @@ void ThumbPage::ShowThumbPage(int first)
         if (p >= 0 && p < m_rs->recordCount())
             records[size_t(i)] = readSlot(int(p), pending ? &*pending : nullptr);
     }
-    // The missing thumbnails of the page are made together, on all cores.
+    // The page is drawn now with the thumbnails there are; the missing ones
+    // are made on all cores and each is drawn when written, while this page
+    // is still shown.
     std::vector<ThumbnailRequest> missing;
     for (const SlotRecord &r : records)
-        if (r.valid && !r.deleted)
+        if (r.valid && !r.deleted && !QFileInfo::exists(ThumbFilePath(r.id)))
             missing.push_back({r.id, r.imageType});
-    MakeThumbnails(missing);  // only those that do not exist
+    m_thumbnails->request(missing);
     for (int i = 0; i < kSlots; ++i)
         drawSlot(i, records[size_t(i)], marked[i]);
 

@@ -6,7 +6,9 @@
 // frmMain owns one ThumbPage as its ThumbPannel.  The page draws twelve fixed
 // slots, whatever the size of the record set, and reads only the small
 // thumbnail bitmaps; a missing thumbnail is made once from the stored
-// picture.  The paging arithmetic lives in thumbpaging.h.
+// picture, away from the window's thread: its slot shows black with its
+// caption until the thumbnail is written.  The paging arithmetic lives in
+// thumbpaging.h.
 #pragma once
 
 #include "catalogue/globals.h"
@@ -23,6 +25,7 @@
 
 class QLabel;
 class QScrollBar;
+class ThumbnailQueue;
 
 namespace db {
 class RecordSet;
@@ -115,6 +118,8 @@ public:
     quint32 frameColor() const { return m_frameColor; }
     QImage thumbImage(int i) const;        // ImgThumb(i)'s picture
     QRect thumbRect(int i) const;          // ImgThumb(i) in picThumb(i), pixels
+    // Thumbnails of the page shown still being made.
+    bool makingThumbnails() const;
 
 signals:
     // A right click on a thumbnail, a caption or the panel: frmMain pops up
@@ -136,12 +141,16 @@ private:
     struct SlotRecord;
     SlotRecord readSlot(int position, const QSet<qint64> *pending);
     void drawSlot(int i, const SlotRecord &r, bool marked);
+    void loadThumbnail(int i, qint64 photoId);
+    void thumbnailReady(qint64 photoId, bool made);
     void hideSlot(int i);
 
     db::RecordSet *m_rs;
     mainwin::Selection *m_sel;
     std::array<ThumbSlot *, kSlots> m_slots{};
     std::array<QLabel *, kSlots> m_titles{};
+    std::array<qint64, kSlots> m_slotIds{};  // the photo each slot shows, 0 for none
+    ThumbnailQueue *m_thumbnails = nullptr;
     std::array<bool, kSlots> m_marks{};
     quint32 m_markColor = kDesignMarkColor;
     QScrollBar *m_scroll = nullptr;

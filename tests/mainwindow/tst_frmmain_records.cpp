@@ -533,6 +533,7 @@ private slots:
         frmMain w;
         selectFolder(w, "B");
         w.tbarToolBar_ButtonClick(2);  // the page draws (and makes) the thumbnail
+        QTRY_VERIFY(!w.thumbPage->makingThumbnails());
         const QImage thumb(ThumbFilePath(7));
         QVERIFY(!thumb.isNull());
         const QColor c = thumb.pixelColor(thumb.width() / 2, thumb.height() / 2);

@@ -143,6 +143,7 @@ private slots:
         frmMain w;
         w.show();
         w.tbarToolBar_ButtonClick(2);
+        QTRY_VERIFY(!w.thumbPage->makingThumbnails());
         const QImage stored(ThumbFilePath(1));
         QCOMPARE(stored.size(), QSize(tw(2535), 127));  // 2400 by 1800 fitted into the 2535 by 1935 twips slot
         const QImage drawn = w.thumbPage->thumbImage(0);

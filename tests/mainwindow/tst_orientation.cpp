@@ -5,6 +5,7 @@
 // shape; the stored file is never changed.
 #include "mainwindow/addnew.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/thumbpage.h"
 
 #include "catalogue/photofiles.h"
 #include "platform/twips.h"
@@ -75,6 +76,7 @@ private slots:
         frmMain w;
         w.show();
         w.tbarToolBar_ButtonClick(2);
+        QTRY_VERIFY(!w.thumbPage->makingThumbnails());
         const QImage thumb(ThumbFilePath(1));
         QCOMPARE(thumb.height(), tw(1935));
         checkUpright(thumb, thumb.size());

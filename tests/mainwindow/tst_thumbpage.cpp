@@ -11,6 +11,7 @@
 #include "platform/db.h"
 #include "platform/recordset.h"
 #include "support/fixture.h"
+#include "support/gatedthumbnails.h"
 
 #include <QApplication>
 #include <QFile>
@@ -120,6 +121,8 @@ private slots:
     }
     void cleanup()
     {
+        // No thumbnail is still being written when the next case clears the catalogue.
+        QVERIFY(fixture::thumbnailsSettled());
         page.reset();
         sel.reset();
         rs.reset();
@@ -180,7 +183,9 @@ private slots:
         // A Null title: the number, a colon and a blank.
         QCOMPARE(page->ThumbTitle(2)->text(), QStringLiteral("3: "));
         QCOMPARE(page->ThumbTitle(5)->text(), QString());
-        // Missing thumbnails were made and are shown fitted into the slot.
+        // Missing thumbnails are made and are shown fitted into the slot.
+        QVERIFY(fixture::thumbnailsSettled());
+        QVERIFY(!page->makingThumbnails());
         for (qint64 id = 1; id <= 5; ++id)
             QVERIFY2(QFileInfo::exists(thumb(id)), qPrintable(thumb(id)));
         QVERIFY(near(centreColour(page->thumbImage(0)), kBlue));
@@ -234,6 +239,7 @@ private slots:
     {
         fill(4, {2});
         showAt(0, 0);
+        QVERIFY(fixture::thumbnailsSettled());
         QVERIFY(page->slotShown(1));
         QCOMPARE(page->ThumbTitle(1)->text(), QStringLiteral("2: Photo 2"));
         QVERIFY(page->thumbImage(1).isNull());
@@ -268,6 +274,7 @@ private slots:
         const QByteArray largeBytes = fixture::readFile(thumb(2));
 
         showAt(0, 0);
+        QVERIFY(fixture::thumbnailsSettled());
         QCOMPARE(fixture::readFile(thumb(1)), markerBytes);
         QCOMPARE(page->thumbImage(0).size(), QSize(20, 10));
         QCOMPARE(fixture::readFile(thumb(2)), largeBytes);
@@ -282,6 +289,7 @@ private slots:
         }
         page->ShowThumbPage(0);
         page->ShowThumbPage(0);
+        QVERIFY(!page->makingThumbnails());  // nothing was missing
         for (qint64 id = 1; id <= 4; ++id) {
             QCOMPARE(QFileInfo(thumb(id)).lastModified(), old);
             QCOMPARE(fixture::readFile(thumb(id)), made[id]);
@@ -295,6 +303,7 @@ private slots:
     {
         fill(4);
         showAt(0, 0);
+        QVERIFY(fixture::thumbnailsSettled());
         QVERIFY(near(QImage(thumb(1)).pixelColor(5, 5), kBlue));
         const QDateTime keptStamp = QFileInfo(thumb(3)).lastModified();
 
@@ -305,6 +314,8 @@ private slots:
         writePicture(2, kRed, edited);  // changed, but not through the program
 
         page->ShowThumbPage(0);
+        QVERIFY(page->thumbImage(0).isNull());  // made anew, away from the window's thread
+        QVERIFY(fixture::thumbnailsSettled());
         QVERIFY(near(QImage(thumb(1)).pixelColor(5, 5), kRed));
         QVERIFY(near(centreColour(page->thumbImage(0)), kRed));
         QCOMPARE(lastModifyDate(1), QStringLiteral("2010-06-07 08:09:10"));
@@ -312,6 +323,102 @@ private slots:
         QCOMPARE(lastModifyDate(2), QStringLiteral("2003-02-03 14:05:09"));
         QCOMPARE(QFileInfo(thumb(3)).lastModified(), keptStamp);
         QCOMPARE(catalogue::openWorkDb().scalar(QStringLiteral("SELECT count(*) FROM CheckPhotos")).toInt(), 0);
+    }
+
+    // ------------------------------------------------- thumbnails made later
+
+    // The page is drawn before its missing thumbnails are made: captions,
+    // frame and black slots at once, each thumbnail when it is written.
+    void missingThumbnailsFollowThePage()
+    {
+        fixture::GatedThumbnails gate;
+        fill(5);
+        QVERIFY(fixture::writePicture(thumb(4), 20, 10, "BMP", Qt::green));  // one there already
+        showAt(0, 0);
+
+        QCOMPARE(page->ThumbTitle(0)->text(), QStringLiteral("1: Photo 1"));
+        QCOMPARE(page->ThumbTitle(4)->text(), QStringLiteral("5: Photo 5"));
+        QVERIFY(page->frameShown());
+        QVERIFY(!gBusy);
+        QVERIFY(page->makingThumbnails());
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(page->slotShown(i));
+            QCOMPARE(page->thumbImage(i).isNull(), i != 3);
+        }
+        QCOMPARE(page->thumbImage(3).size(), QSize(20, 10));
+        // A slot still waiting is selectable as a black one is.
+        QTest::mouseClick(page->picThumb(1), Qt::LeftButton, Qt::ControlModifier, page->picThumb(1)->rect().center());
+        QVERIFY(page->markShown(1));
+
+        QTRY_COMPARE(gate.started(2), 1);
+        gate.open(2);
+        QTRY_VERIFY(!page->thumbImage(1).isNull());
+        QVERIFY(near(centreColour(page->thumbImage(1)), kBlue));
+        QVERIFY(page->thumbImage(0).isNull());
+        QVERIFY(page->makingThumbnails());
+
+        gate.openAll();
+        QTRY_VERIFY(!page->makingThumbnails());
+        for (int i : {0, 2, 4})
+            QVERIFY(near(centreColour(page->thumbImage(i)), kBlue));
+        QVERIFY(page->markShown(1));
+        QCOMPARE(gate.onWindowThread(), 0);
+        QCOMPARE(gate.started(4), 0);
+    }
+
+    // A thumbnail asked for by a page no longer shown is written but not
+    // drawn: not after a page turn, not after the records were read anew.
+    void staleThumbnailsNotDrawn()
+    {
+        fixture::GatedThumbnails gate;
+        fill(24);
+        writePicture(1, kRed);
+        showAt(0, 0);
+        QTRY_COMPARE(gate.started(1), 1);
+
+        // Turned to the next page, whose thumbnails are made first.
+        QVERIFY(rs->setAbsolutePosition(12));
+        page->ShowThumbPage(12);
+        QCOMPARE(pageFirst(), 12);
+        for (qint64 id = 2; id <= 24; ++id)
+            gate.open(id);
+        QTRY_VERIFY(!page->makingThumbnails());
+        gate.openAll();  // photo 1's thumbnail ends last
+        QVERIFY(fixture::thumbnailsSettled());
+        QVERIFY(near(QImage(thumb(1)).pixelColor(5, 5), kRed));  // kept on disk
+        for (int i = 0; i < ThumbPage::kSlots; ++i)
+            QVERIFY2(near(centreColour(page->thumbImage(i)), kBlue), qPrintable(QString::number(i)));
+
+        // The records read anew while a thumbnail of the page is made.
+        fixture::GatedThumbnails gate2;
+        QVERIFY(QFile::remove(thumb(13)));
+        page->ShowThumbPage(12);
+        QTRY_COMPARE(gate2.started(13), 1);
+        rs->requery();
+        gate2.openAll();
+        QVERIFY(fixture::thumbnailsSettled());
+        QVERIFY(QFileInfo::exists(thumb(13)));
+        QVERIFY(page->thumbImage(0).isNull());
+        QCOMPARE(gate.onWindowThread() + gate2.onWindowThread(), 0);
+    }
+
+    // Turning away and back while a thumbnail is written asks for it twice:
+    // it is written once, by one writer, and drawn on the page shown.
+    void samePhotoTwiceOneWriter()
+    {
+        fixture::GatedThumbnails gate;
+        fill(3);
+        showAt(0, 0);
+        QTRY_COMPARE(gate.started(1), 1);
+        page->ShowThumbPage(1);
+        page->ShowThumbPage(0);
+        gate.openAll();
+        QTRY_VERIFY(!page->makingThumbnails());
+        QVERIFY(fixture::thumbnailsSettled());
+        QCOMPARE(gate.started(1), 1);
+        QCOMPARE(gate.mostAtOnce(), 1);
+        QVERIFY(near(centreColour(page->thumbImage(0)), kBlue));
+        QCOMPARE(gate.onWindowThread(), 0);
     }
 
     // ------------------------------------------------------------- paging
