@@ -6,16 +6,10 @@
 #pragma once
 
 #include "platform/fittedloader.h"
+#include "support/gate.h"
 
-#include <QCoreApplication>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
 #include <QString>
 #include <QTest>
-#include <QThread>
-#include <QWaitCondition>
 
 #include <memory>
 
@@ -25,8 +19,8 @@ class GatedDecoder {
 public:
     GatedDecoder()
     {
-        setPictureDecoder([s = m_state](const QString &path, int w, int h, qreal dpr) {
-            return s->decode(path, w, h, dpr);
+        setPictureDecoder([g = m_gate](const QString &path, int w, int h, qreal dpr) {
+            return g->pass(path, [&] { return LoadFittedPicture(path, w, h, dpr); });
         });
     }
     ~GatedDecoder()
@@ -38,56 +32,15 @@ public:
     GatedDecoder &operator=(const GatedDecoder &) = delete;
 
     // Lets the decodes of this file end (those waiting and those to come).
-    void open(const QString &path)
-    {
-        QMutexLocker lock(&m_state->mutex);
-        m_state->open.insert(path);
-        m_state->opened.wakeAll();
-    }
-    void openAll()
-    {
-        QMutexLocker lock(&m_state->mutex);
-        m_state->all = true;
-        m_state->opened.wakeAll();
-    }
+    void open(const QString &path) { m_gate->open(path); }
+    void openAll() { m_gate->openAll(); }
     // Decodes of the file begun on a worker thread.
-    int started(const QString &path) const
-    {
-        QMutexLocker lock(&m_state->mutex);
-        return m_state->started.value(path);
-    }
+    int started(const QString &path) const { return m_gate->started(path); }
     // Decodes run on the window's thread: there must be none.
-    int onWindowThread() const
-    {
-        QMutexLocker lock(&m_state->mutex);
-        return m_state->onWindowThread;
-    }
+    int onWindowThread() const { return m_gate->onWindowThread(); }
 
 private:
-    struct State {
-        mutable QMutex mutex;
-        QWaitCondition opened;
-        QSet<QString> open;
-        bool all = false;
-        QHash<QString, int> started;
-        int onWindowThread = 0;
-
-        FittedPicture decode(const QString &path, int w, int h, qreal dpr)
-        {
-            {
-                QMutexLocker lock(&mutex);
-                if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-                    ++onWindowThread;
-                } else {
-                    ++started[path];
-                    while (!all && !open.contains(path))
-                        opened.wait(&mutex);
-                }
-            }
-            return LoadFittedPicture(path, w, h, dpr);
-        }
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::shared_ptr<Gate<QString>> m_gate = std::make_shared<Gate<QString>>();
 };
 
 // Waits until every picture asked for has been delivered or dropped.

@@ -6,15 +6,10 @@
 
 #include "mainwindow/thumbnailqueue.h"
 #include "mainwindow/thumbnails.h"
+#include "support/gate.h"
 
-#include <QCoreApplication>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
+#include <QString>
 #include <QTest>
-#include <QThread>
-#include <QWaitCondition>
 
 #include <memory>
 
@@ -24,7 +19,9 @@ class GatedThumbnails {
 public:
     GatedThumbnails()
     {
-        setThumbnailWriter([s = m_state](qint64 id, const QString &type) { return s->write(id, type); });
+        setThumbnailWriter([g = m_gate](qint64 id, const QString &type) {
+            return g->pass(id, [&] { return WriteThumbnail(id, type); });
+        });
     }
     ~GatedThumbnails()
     {
@@ -35,68 +32,17 @@ public:
     GatedThumbnails &operator=(const GatedThumbnails &) = delete;
 
     // Lets the thumbnail of this photo be written (those waiting and those to come).
-    void open(qint64 id)
-    {
-        QMutexLocker lock(&m_state->mutex);
-        m_state->open.insert(id);
-        m_state->opened.wakeAll();
-    }
-    void openAll()
-    {
-        QMutexLocker lock(&m_state->mutex);
-        m_state->all = true;
-        m_state->opened.wakeAll();
-    }
+    void open(qint64 id) { m_gate->open(id); }
+    void openAll() { m_gate->openAll(); }
     // Writes of the photo's thumbnail begun on a worker thread.
-    int started(qint64 id) const
-    {
-        QMutexLocker lock(&m_state->mutex);
-        return m_state->started.value(id);
-    }
-    // The most writes of one photo's thumbnail that ran at the same time.
-    int mostAtOnce() const
-    {
-        QMutexLocker lock(&m_state->mutex);
-        return m_state->mostAtOnce;
-    }
+    int started(qint64 id) const { return m_gate->started(id); }
+    // The most writes of one photo's thumbnail under way at the same time.
+    int mostAtOnce() const { return m_gate->mostAtOnce(); }
     // Thumbnails written on the window's thread: there must be none.
-    int onWindowThread() const
-    {
-        QMutexLocker lock(&m_state->mutex);
-        return m_state->onWindowThread;
-    }
+    int onWindowThread() const { return m_gate->onWindowThread(); }
 
 private:
-    struct State {
-        mutable QMutex mutex;
-        QWaitCondition opened;
-        QSet<qint64> open;
-        bool all = false;
-        QHash<qint64, int> started;
-        QHash<qint64, int> running;
-        int mostAtOnce = 0;
-        int onWindowThread = 0;
-
-        bool write(qint64 id, const QString &type)
-        {
-            {
-                QMutexLocker lock(&mutex);
-                mostAtOnce = qMax(mostAtOnce, ++running[id]);
-                if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-                    ++onWindowThread;
-                } else {
-                    ++started[id];
-                    while (!all && !open.contains(id))
-                        opened.wait(&mutex);
-                }
-            }
-            const bool made = WriteThumbnail(id, type);
-            QMutexLocker lock(&mutex);
-            --running[id];
-            return made;
-        }
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::shared_ptr<Gate<qint64>> m_gate = std::make_shared<Gate<qint64>>();
 };
 
 // Waits until every thumbnail asked for has been delivered or dropped.
