@@ -66,7 +66,11 @@ void ProcessCheckPhoto(qint64 PhotoID)
         // Unreadable: counts as changed, but no date is written.
     }
     if (!fileDate.isValid() || !noted.isValid() || noted != fileDate) {
-        QFile::remove(ThumbFilePath(PhotoID));
+        {
+            // A thumbnail being made now is of the old picture: it goes too.
+            const ThumbnailClaim claim(PhotoID);
+            QFile::remove(ThumbFilePath(PhotoID));
+        }
         if (fileDate.isValid()) {
             try {
                 d.execute(QStringLiteral("UPDATE tblPhotos SET LastModifyDate = ? WHERE PhotoID = ?"),

@@ -417,6 +417,8 @@ FilesNotRemoved DeleteFilesOfGonePhotos(db::Database &d, const QList<DeletedPhot
     row.reset();
     for (const DeletedPhoto &p : gone) {
         bool kept = false;
+        // A thumbnail being made now is not left behind for the freed number.
+        const ThumbnailClaim claim(p.id);
         for (const QString &file : {ThumbFilePath(p.id), ImageFilePath(p.id, p.imageType)}) {
             if (file.isEmpty())
                 continue;

@@ -10,8 +10,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QSet>
-#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
@@ -31,58 +29,24 @@ QSize ThumbnailPixelSize(QSize picturePixels)
 }
 
 namespace {
-
-// The photos whose thumbnails are being made right now, over all threads.
-struct MakersInProgress {
+// A stand-in for WriteThumbnail, or empty.
+struct InstalledWriter {
     QMutex mutex;
-    QWaitCondition done;
-    QSet<qint64> photos;
-    ThumbnailWriter writer;  // a stand-in, or empty
+    ThumbnailWriter writer;
 };
 
-MakersInProgress &inProgress()
+InstalledWriter &installedWriter()
 {
-    static MakersInProgress state;
-    return state;
+    static InstalledWriter installed;
+    return installed;
 }
-
-// Holds one photo's thumbnail for its maker; a second maker of the same
-// photo waits until the first is done.
-class MakerClaim {
-public:
-    explicit MakerClaim(qint64 photoId) : m_id(photoId)
-    {
-        MakersInProgress &s = inProgress();
-        QMutexLocker lock(&s.mutex);
-        while (s.photos.contains(m_id))
-            s.done.wait(&s.mutex);
-        s.photos.insert(m_id);
-        m_writer = s.writer;
-    }
-    ~MakerClaim()
-    {
-        MakersInProgress &s = inProgress();
-        QMutexLocker lock(&s.mutex);
-        s.photos.remove(m_id);
-        s.done.wakeAll();
-    }
-    MakerClaim(const MakerClaim &) = delete;
-    MakerClaim &operator=(const MakerClaim &) = delete;
-
-    const ThumbnailWriter &writer() const { return m_writer; }
-
-private:
-    qint64 m_id;
-    ThumbnailWriter m_writer;
-};
-
 }  // namespace
 
 void setThumbnailWriter(ThumbnailWriter writer)
 {
-    MakersInProgress &s = inProgress();
-    QMutexLocker lock(&s.mutex);
-    s.writer = std::move(writer);
+    InstalledWriter &w = installedWriter();
+    QMutexLocker lock(&w.mutex);
+    w.writer = std::move(writer);
 }
 
 bool MakeThumbnail(qint64 photoId, const QString &imageType)
@@ -90,10 +54,16 @@ bool MakeThumbnail(qint64 photoId, const QString &imageType)
     const QString thumb = ThumbFilePath(photoId);
     if (thumb.isEmpty())
         return false;
-    const MakerClaim claim(photoId);
+    const ThumbnailClaim claim(photoId);
     if (QFileInfo::exists(thumb))
         return true;  // never rewritten
-    return claim.writer() ? claim.writer()(photoId, imageType) : WriteThumbnail(photoId, imageType);
+    ThumbnailWriter writer;
+    {
+        InstalledWriter &w = installedWriter();
+        QMutexLocker lock(&w.mutex);
+        writer = w.writer;
+    }
+    return writer ? writer(photoId, imageType) : WriteThumbnail(photoId, imageType);
 }
 
 bool WriteThumbnail(qint64 photoId, const QString &imageType)
