@@ -2,7 +2,9 @@
 // photos whose thumbnails (169 by 127 bitmaps) all exist: drawing one page,
 // paging forward the way a held key does (Page Down, and the Next button),
 // and the first draw of a page whose twelve thumbnails must first be made
-// from twelve distinct camera pictures (4000 by 3000 JPEGs).
+// from twelve distinct camera pictures (4000 by 3000 JPEGs): the page is
+// drawn at once and the thumbnails follow as they are made, off the
+// window's thread.
 //
 // A draw is the page's own procedure followed by a real paint of the page
 // (offscreen).  With its thumbnails on disk a page should be drawn well
@@ -18,8 +20,10 @@
 #include "platform/db.h"
 #include "platform/recordset.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -101,6 +105,20 @@ struct Page {
     {
         page->ShowThumbPage(first);
         page->repaint();
+    }
+
+    // draw(), then the thumbnails still being made awaited and painted in.
+    // Returns the seconds the draw itself held the window's thread.
+    double drawWithThumbnails(int first)
+    {
+        QElapsedTimer t;
+        t.start();
+        draw(first);
+        const double held = t.nsecsElapsed() / 1e9;
+        while (page->makingThumbnails())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        page->repaint();
+        return held;
     }
 
     // The window is painted and every slot holds a picture of the
@@ -215,7 +233,8 @@ CameraPage &cameraPage(db::RecordSet &rs)
     return c;
 }
 
-// The first draw of a page whose thumbnails do not exist yet.
+// The first draw of a page whose thumbnails do not exist yet, until every
+// thumbnail is painted.
 void BM_FirstDrawFromCamera(benchmark::State &state)
 {
     if (!setup().ok) {
@@ -229,16 +248,20 @@ void BM_FirstDrawFromCamera(benchmark::State &state)
         return;
     }
     bench::useImageFolders(camera.images, camera.thumbs);
+    double held = 0;
     for (auto _ : state) {
         state.PauseTiming();
         camera.clearThumbs();
         state.ResumeTiming();
-        p.draw(0);
+        held += p.drawWithThumbnails(0);
     }
     if (!p.allDrawn())
         state.SkipWithError("the page was not painted with every thumbnail made");
     bench::useImageFolders(setup().images, setup().thumbs);
     state.SetItemsProcessed(state.iterations() * ThumbPage::kSlots);
+    // Timed is the page with all its thumbnails; the window's thread was
+    // held only for this part of it.
+    state.counters["window_held_ms"] = held / double(state.iterations()) * 1e3;
 }
 BENCHMARK(BM_FirstDrawFromCamera)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
@@ -279,7 +302,7 @@ void BM_FirstDrawVsVipsthumbnail(benchmark::State &state)
         camera.clearThumbs();
         QElapsedTimer t;
         t.start();
-        p.draw(0);
+        p.drawWithThumbnails(0);
         const double page = t.nsecsElapsed() / 1e9;
         if (timed)
             state.SetIterationTime(page);
