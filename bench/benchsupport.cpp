@@ -135,6 +135,18 @@ struct PinnedToOneCpu::Saved {
     bool ok;
 };
 
+namespace {
+// Every thread of the process now: the worker threads already running
+// (picture and thumbnail pools) are held to the processor too.
+void setAffinityOfAllThreads(const cpu_set_t &mask)
+{
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks)
+        sched_setaffinity(pid_t(task.toInt()), sizeof mask, &mask);
+    sched_setaffinity(0, sizeof mask, &mask);
+}
+}  // namespace
+
 PinnedToOneCpu::PinnedToOneCpu() : m_saved(new Saved)
 {
     CPU_ZERO(&m_saved->mask);
@@ -144,14 +156,15 @@ PinnedToOneCpu::PinnedToOneCpu() : m_saved(new Saved)
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(cpu, &one);
-        sched_setaffinity(0, sizeof one, &one);
+        setAffinityOfAllThreads(one);
     }
 }
 
 PinnedToOneCpu::~PinnedToOneCpu()
 {
+    // Threads started while pinned are let go as well.
     if (m_saved->ok)
-        sched_setaffinity(0, sizeof m_saved->mask, &m_saved->mask);
+        setAffinityOfAllThreads(m_saved->mask);
     delete m_saved;
 }
 

@@ -85,9 +85,9 @@ void removeFilesIn(const QString &folder);
 // the files.
 void useImageFolders(const QString &images, const QString &thumbs);
 
-// Keeps the program (and every process it starts, such as the sqlite3
-// shell of an anchor) on the one processor it runs on now, for as long as
-// it lives: a side-by-side figure then compares like with like even on a
+// Keeps the program, all its threads (and every process it starts, such as
+// the sqlite3 shell of an anchor) on the one processor it runs on now, for
+// as long as it lives: a side-by-side figure then compares like with like even on a
 // machine whose processors run at different speeds or are shared.
 class PinnedToOneCpu {
 public:
