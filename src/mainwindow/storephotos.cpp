@@ -18,6 +18,8 @@
 
 #include <QMap>
 
+#include <optional>
+
 namespace {
 
 // True when path lies directly in one of the folders, given in canonical
@@ -160,8 +162,9 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
     // A file whose rows fail is rolled back alone (savepoint per file).
     QList<catalogue::StoreJournalEntry> entries;
     QList<const Item *> stored;
+    std::optional<db::Database> work;  // kept for the look after the renames
     try {
-        db::Database d = catalogue::openWorkDb();
+        db::Database &d = work.emplace(catalogue::openWorkDb());
         db::Statement addPhoto = d.prepare(QStringLiteral(
             "INSERT INTO tblPhotos (PhotoID, ImageType, Title, Description, MadeBy, CreateDate, LastModifyDate)"
             " VALUES (?, ?, ?, ?, ?, ?, ?)"));
@@ -253,8 +256,7 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
     for (const catalogue::StoreJournalEntry &e : entries)
         placed.append({e.id, e.imageType});
     try {
-        db::Database d = catalogue::openWorkDb();
-        catalogue::DeleteFilesOfGonePhotos(d, placed);
+        catalogue::DeleteFilesOfGonePhotos(*work, placed);
     } catch (const db::Error &) {
         journal.keep();  // the next start or store does it
     }

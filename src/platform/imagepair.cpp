@@ -72,20 +72,17 @@ void ImagePair::hideBoth()
     m_holders[1]->hide();
 }
 
+QSize ImagePair::boxTwips() const
+{
+    return {m_boxWidth > 0 ? m_boxWidth : m_box->width() * twipsPerPixel,
+            m_boxHeight > 0 ? m_boxHeight : m_box->height() * twipsPerPixel};
+}
+
 bool ImagePair::showFile(const QString &path, OnFailure onFailure)
 {
     m_loader->cancel();  // a picture still being decoded would come too late
-    auto fail = [&] {
-        if (onFailure == OnFailure::HideBoth)
-            hideBoth();
-        return false;
-    };
-    const int boxW = m_boxWidth > 0 ? m_boxWidth : m_box->width() * twipsPerPixel;
-    const int boxH = m_boxHeight > 0 ? m_boxHeight : m_box->height() * twipsPerPixel;
-    const FittedPicture picture = LoadFittedPicture(path, boxW, boxH, m_box->devicePixelRatio());
-    if (picture.image.isNull())
-        return fail();
-    return present(picture, onFailure);
+    const QSize box = boxTwips();
+    return present(LoadFittedPicture(path, box.width(), box.height(), m_box->devicePixelRatio()), onFailure);
 }
 
 void ImagePair::showFileLater(const QString &path, OnFailure onFailure)
@@ -95,9 +92,8 @@ void ImagePair::showFileLater(const QString &path, OnFailure onFailure)
         return;
     }
     m_laterFailure = onFailure;
-    const int boxW = m_boxWidth > 0 ? m_boxWidth : m_box->width() * twipsPerPixel;
-    const int boxH = m_boxHeight > 0 ? m_boxHeight : m_box->height() * twipsPerPixel;
-    m_loader->request(path, boxW, boxH, m_box->devicePixelRatio());
+    const QSize box = boxTwips();
+    m_loader->request(path, box.width(), box.height(), m_box->devicePixelRatio());
 }
 
 bool ImagePair::present(const FittedPicture &picture, OnFailure onFailure)

@@ -63,6 +63,8 @@ public:
 
 private:
     bool present(const FittedPicture &picture, OnFailure onFailure);
+    // The box's size in twips for the fit-to-box rule.
+    QSize boxTwips() const;
 
     QWidget *m_box;
     int *m_index;
