@@ -10,11 +10,10 @@
 #pragma once
 
 #include "mainwindow/thumbnails.h"
+#include "platform/latestrequests.h"
 
 #include <QObject>
 
-#include <atomic>
-#include <memory>
 #include <vector>
 
 // Thumbnails requested and not yet delivered or dropped, over all queues.
@@ -42,6 +41,6 @@ signals:
     void ready(qint64 photoId, bool made);
 
 private:
-    std::shared_ptr<std::atomic<quint64>> m_serial;  // also read by the workers
+    LatestRequests m_requests;
     int m_waiting = 0;
 };

@@ -1,10 +1,7 @@
 #include "platform/fittedloader.h"
 
 #include <QCoreApplication>
-#include <QFuture>
-#include <QFutureWatcher>
 #include <QPointer>
-#include <QPromise>
 #include <QThreadPool>
 
 namespace {
@@ -36,59 +33,28 @@ void setPictureDecoder(FitDecoder decoder) { installedDecoder() = std::move(deco
 
 int PictureDecodesInFlight() { return g_inFlight; }
 
-FittedLoader::FittedLoader(QObject *parent) : QObject(parent), m_serial(std::make_shared<std::atomic<quint64>>(0)) {}
+FittedLoader::FittedLoader(QObject *parent) : QObject(parent), m_requests(this, &g_inFlight) {}
 
-FittedLoader::~FittedLoader()
-{
-    // Requests still queued are not decoded; the watchers go with this
-    // object, so their results are never delivered.
-    ++*m_serial;
-    for (QObject *child : children())
-        if (qobject_cast<QFutureWatcherBase *>(child))
-            --g_inFlight;
-}
+FittedLoader::~FittedLoader() = default;
 
 void FittedLoader::cancel()
 {
-    ++*m_serial;
+    m_requests.cancel();
     m_waiting = false;
 }
 
 void FittedLoader::request(const QString &path, int boxWidth, int boxHeight, qreal dpr)
 {
-    const quint64 serial = ++*m_serial;
+    const quint64 serial = m_requests.begin();
     m_waiting = true;
-    ++g_inFlight;
-
     FitDecoder decode = installedDecoder();
     if (!decode)
         decode = LoadFittedPicture;
-    auto promise = std::make_shared<QPromise<FittedPicture>>();
-    auto *watcher = new QFutureWatcher<FittedPicture>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, serial] {
-        --g_inFlight;
-        watcher->deleteLater();
-        watcher->setParent(nullptr);  // no longer counted as in flight
-        if (serial != *m_serial)
-            return;  // a later request or a cancel made it stale
-        m_waiting = false;
-        const QFuture<FittedPicture> f = watcher->future();
-        emit ready(f.resultCount() > 0 ? f.result() : FittedPicture{});
-    });
-    watcher->setFuture(promise->future());
-
-    decodePool().start([promise, decode = std::move(decode), current = m_serial, serial, path, boxWidth,
-                        boxHeight, dpr] {
-        promise->start();
-        FittedPicture picture;
-        if (*current == serial) {
-            try {
-                picture = decode(path, boxWidth, boxHeight, dpr);
-            } catch (...) {
-                picture = {};  // a picture that cannot be decoded is not shown
-            }
-        }
-        promise->addResult(picture);
-        promise->finish();
-    });
+    m_requests.run<FittedPicture>(
+        decodePool(), serial,
+        [decode = std::move(decode), path, boxWidth, boxHeight, dpr] { return decode(path, boxWidth, boxHeight, dpr); },
+        [this](const FittedPicture &picture) {
+            m_waiting = false;
+            emit ready(picture);
+        });
 }

@@ -8,14 +8,13 @@
 // the record the user has moved on to.
 #pragma once
 
+#include "platform/latestrequests.h"
 #include "platform/picture.h"
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <functional>
-#include <memory>
 
 // Decodes one picture fitted into a box of boxWidth by boxHeight twips on a
 // screen with devicePixelRatio dpr (LoadFittedPicture's contract).  Runs on
@@ -52,6 +51,6 @@ signals:
     void ready(const FittedPicture &picture);
 
 private:
-    std::shared_ptr<std::atomic<quint64>> m_serial;  // also read by the workers
+    LatestRequests m_requests;
     bool m_waiting = false;
 };
