@@ -22,6 +22,12 @@ QString &program()
     return p;
 }
 
+int &handOverWait()
+{
+    static int ms = 0;
+    return ms;
+}
+
 // Error number of a program that cannot be started (as the shell counts it).
 constexpr int kCannotStart = 127;
 
@@ -89,7 +95,7 @@ void SendMail(const MailRequest &request, QObject *context, std::function<void(c
         }
     });
     QObject::connect(p, &QProcess::finished, p, [p, unfinished] { passOn(*unfinished + p->readAll()); });
-    StartWatched(p, kMailHandOverMs, context, [tool, done = std::move(done)](QProcess &process, ProgramEnd how) {
+    StartWatched(p, handOverWait() > 0 ? handOverWait() : kMailHandOverMs, context, [tool, done = std::move(done)](QProcess &process, ProgramEnd how) {
         if (!done)
             return;
         switch (how) {
@@ -111,6 +117,8 @@ void SendMail(const MailRequest &request, QObject *context, std::function<void(c
 }
 
 void setMailProgram(const QString &p) { program() = p; }
+
+void setMailHandOverWait(int ms) { handOverWait() = ms; }
 
 void setMailHandler(std::function<MailResult(const MailRequest &)> h) { handler() = std::move(h); }
 

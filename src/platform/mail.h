@@ -51,6 +51,10 @@ QStringList MailArguments(const MailRequest &request);
 // The program run for SendMail ("xdg-email" unless set; "" restores it).
 void setMailProgram(const QString &program);
 
+// The hand-over wait of SendMail in milliseconds (kMailHandOverMs unless
+// set; 0 restores it).
+void setMailHandOverWait(int ms);
+
 // Replaces the mail system (nullptr restores it).
 void setMailHandler(std::function<MailResult(const MailRequest &)> handler);
 

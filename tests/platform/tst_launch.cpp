@@ -8,12 +8,17 @@
 #include "support/fixture.h"
 #include "support/standin.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
+
+#include <csignal>
+#include <sys/types.h>
 
 class tst_launch : public QObject {
     Q_OBJECT
@@ -154,6 +159,73 @@ private slots:
         QTRY_VERIFY(answer);
         QCOMPARE(*answer, application);
         QTRY_VERIFY(!query.running());
+    }
+
+    // A query that hangs is stopped at its time limit even when its caller
+    // is gone meanwhile (the window was closed).
+    void hangingQueryStoppedWhenCallerGone()
+    {
+        fixture::StandInProgram query(QStringLiteral("xdg-mime"), 0, "viewer.desktop\n");
+        QVERIFY(query.isValid());
+        setFileTypeQueryProgram(query.path());
+        auto caller = std::make_unique<QObject>();
+        int answers = 0;
+        DefaultApplicationFor(QStringLiteral("image/jpeg"), caller.get(), [&answers](const QString &) { ++answers; },
+                              300);
+        setFileTypeQueryProgram({});
+        QTRY_VERIFY(query.started());
+        caller.reset();
+        QTRY_VERIFY(!query.running());
+        QCOMPARE(answers, 0);
+    }
+
+    // A program started here (a mail client that xdg-email runs in the
+    // foreground, a viewer, a browser) outlives this program unharmed: with
+    // its starter gone it still writes to its standard output and error.
+    void startedProgramOutlivesStarter_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mail tool") << "mail";
+        QTest::newRow("opener") << "open";
+        QTest::newRow("browser") << "browser";
+    }
+    void startedProgramOutlivesStarter()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString started = dir.filePath(QStringLiteral("started"));
+        const QString release = dir.filePath(QStringLiteral("release"));
+        const QString wrote = dir.filePath(QStringLiteral("wrote"));
+        const QString pidFile = dir.filePath(QStringLiteral("pid"));
+        // It waits for its starter to be gone, writes, and tells that it did.
+        const QString program = dir.filePath(QStringLiteral("client"));
+        QVERIFY(fixture::writeFile(
+            program, QStringLiteral("#!/bin/sh\n"
+                                    "echo $$ > '%1'\n"
+                                    "touch '%2'\n"
+                                    "n=0\n"
+                                    "while [ ! -e '%3' ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done\n"
+                                    "echo 'to standard output' && echo 'to standard error' >&2 && touch '%4'\n")
+                         .arg(pidFile, started, release, wrote)
+                         .toUtf8()));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        QProcess starter;
+        starter.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tst_launchhelper")));
+        starter.setArguments({how, program, started});
+        starter.setStandardOutputFile(dir.filePath(QStringLiteral("starter.out")));
+        starter.setStandardErrorFile(dir.filePath(QStringLiteral("starter.err")));
+        starter.start();
+        QVERIFY(starter.waitForFinished(20000));
+        QCOMPARE(starter.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(starter.exitCode(), 0);
+
+        const qint64 pid = fixture::readFile(pidFile).trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        QVERIFY(fixture::writeFile(release, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(wrote) || ::kill(pid_t(pid), 0) != 0, 20000);
+        QVERIFY2(QFile::exists(wrote), "the started program did not outlive its starter");
     }
 
     // No answer to a caller that is gone.

@@ -39,6 +39,7 @@ private slots:
     void emailFailureShowsShortMessage_data();
     void emailFailureShowsShortMessage();
     void emailToolEndsLate();
+    void emailToolFailsAfterHandOver();
     void emailMissingPictureIsNamed();
 
     void getCopiesSelectionAndRemembersFolder();
@@ -234,6 +235,27 @@ void tst_share::emailToolEndsLate()
 
     tool.release();
     QTRY_COMPARE(m_box->texts(), QStringList{QStringLiteral("Error Code: 3 ") + MailFailureText(3)});
+}
+
+// A mail tool still running at the end of the hand-over wait is left to
+// itself, but still watched: when it fails later, the failure is told.
+void tst_share::emailToolFailsAfterHandOver()
+{
+    QTemporaryDir bin;
+    const QString tool = bin.filePath(QStringLiteral("xdg-email"));
+    QVERIFY(fixture::writeFile(tool, "#!/bin/sh\nsleep 0.3\nexit 3\n"));
+    QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    setMailProgram(tool);
+    setMailHandOverWait(100);
+    const auto restore = qScopeGuard([] {
+        setMailProgram(QString());
+        setMailHandOverWait(0);
+    });
+
+    m_win->EmailPhotos();
+    QVERIFY(m_box->calls().isEmpty());
+    QTRY_COMPARE(m_box->texts(), QStringList{QStringLiteral("Error Code: 3 ") + MailFailureText(3)});
+    QCOMPARE(m_box->calls().first().title, QStringLiteral("Error"));
 }
 
 void tst_share::emailMissingPictureIsNamed()
