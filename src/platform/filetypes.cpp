@@ -4,7 +4,6 @@
 
 #include <QMimeDatabase>
 #include <QMimeType>
-#include <QProcess>
 
 namespace {
 
@@ -47,20 +46,13 @@ void DefaultApplicationFor(const QString &mimeType, QObject *context, std::funct
         then(mimeType.isEmpty() ? QString() : handler()(mimeType));
         return;
     }
-    auto *p = new QProcess;
-    p->setProgram(queryProgram().isEmpty() ? QStringLiteral("xdg-mime") : queryProgram());
-    p->setArguments({QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    p->setProcessChannelMode(QProcess::SeparateChannels);
-    p->setStandardInputFile(QProcess::nullDevice());
-    StartWatched(p, waitMs, context, [then = std::move(then)](QProcess &process, ProgramEnd how) {
-        if (how == ProgramEnd::StillRunning) {
-            process.kill();  // it ends, and goes, by itself
-            then({});
-            return;
-        }
-        const bool ok = how == ProgramEnd::Ended && process.exitStatus() == QProcess::NormalExit &&
-                        process.exitCode() == 0;
-        then(ok ? FirstApplication(process.readAllStandardOutput()) : QString());
+    ProgramCall call{queryProgram().isEmpty() ? QStringLiteral("xdg-mime") : queryProgram(),
+                     {QStringLiteral("query"), QStringLiteral("default"), mimeType},
+                     ProgramOutput::Kept};
+    call.waitMs = waitMs;
+    call.atWaitEnd = AtWaitEnd::StopIt;  // a hanging desktop tool counts as no answer
+    StartProgram(call, context, [then = std::move(then)](const ProgramOutcome &outcome) {
+        then(outcome.succeeded() ? FirstApplication(outcome.output) : QString());
     });
 }
 

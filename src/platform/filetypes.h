@@ -25,6 +25,8 @@ constexpr int kFileTypeQueryTimeoutMs = 5000;
 // Asks for the desktop's default application for the MIME type and returns
 // at once; then gets it on this thread ("" when none is registered, the
 // query fails or it takes longer than waitMs), never once context is gone.
+// A query still running at waitMs is stopped then, whether or not context
+// is still there.
 // The fake look-up answers before the call returns.
 void DefaultApplicationFor(const QString &mimeType, QObject *context, std::function<void(const QString &)> then,
                            int waitMs = kFileTypeQueryTimeoutMs);

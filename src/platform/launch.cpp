@@ -17,7 +17,9 @@ bool LaunchProgram(const QString &program, const QStringList &arguments)
 {
     if (handler())
         return handler()({program, arguments});
-    return QProcess::startDetached(program, arguments);
+    ProgramCall call{program, arguments};
+    call.startNow = true;
+    return StartProgram(call, nullptr, {});
 }
 
 void RunOpener(const QString &program, const QStringList &arguments, QObject *context,
@@ -29,22 +31,14 @@ void RunOpener(const QString &program, const QStringList &arguments, QObject *co
             opened(ok);
         return;
     }
-    auto *p = new QProcess;
-    p->setProgram(program);
-    p->setArguments(arguments);
-    p->setStandardInputFile(QProcess::nullDevice());
-    // No pipes: a viewer left running must not write into a closed one.
-    p->setProcessChannelMode(QProcess::ForwardedChannels);
-    StartWatched(p, waitMs, context, [opened = std::move(opened)](QProcess &process, ProgramEnd how) {
-        if (!opened)
-            return;
-        switch (how) {
-        case ProgramEnd::Ended:
-            opened(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0);
-            break;
-        case ProgramEnd::FailedToStart: opened(false); break;
-        case ProgramEnd::StillRunning: opened(true); break;  // the viewer is in the foreground
-        }
+    if (!opened)
+        opened = [](bool) {};
+    ProgramCall call{program, arguments};
+    call.waitMs = waitMs;
+    StartProgram(call, context, [opened = std::move(opened)](const ProgramOutcome &outcome) {
+        // Still running at the end of the wait: it runs the viewer in the
+        // foreground itself.
+        opened(outcome.how == ProgramEnd::StillRunning || outcome.succeeded());
     });
 }
 

@@ -1,5 +1,7 @@
 // Starting other programs (the web browser, the program registered for a
-// file type).  Always an argument list, never a command line through a shell.
+// file type).  Always an argument list, never a command line through a
+// shell; started as every program is (platform/exitwatch.h): no pipe to
+// this program, which the started program outlives unharmed.
 #pragma once
 
 #include <QList>
@@ -16,7 +18,9 @@ struct LaunchCall {
     bool waitsForExit = false;  // RunOpener: the program's exit status counts
 };
 
-// Starts the program detached; false when it could not be started.
+// Starts the program and returns once it has started, not waiting for its
+// end (which is heard of through this thread's events); false when it could
+// not be started.
 bool LaunchProgram(const QString &program, const QStringList &arguments);
 
 // How long RunOpener waits for the opener's exit status, in milliseconds.

@@ -2,10 +2,6 @@
 
 #include "platform/exitwatch.h"
 
-#include <QProcess>
-
-#include <cstdio>
-
 #include <memory>
 
 namespace {
@@ -30,17 +26,6 @@ int &handOverWait()
 
 // Error number of a program that cannot be started (as the shell counts it).
 constexpr int kCannotStart = 127;
-
-// Hands the tool's output on to the program's own standard error.
-void passOn(const QByteArray &output)
-{
-    if (output.isEmpty())
-        return;
-    std::fwrite(output.constData(), 1, size_t(output.size()), stderr);
-    if (!output.endsWith('\n'))
-        std::fputc('\n', stderr);
-    std::fflush(stderr);
-}
 
 }  // namespace
 
@@ -78,38 +63,28 @@ void SendMail(const MailRequest &request, QObject *context, std::function<void(c
     }
 
     const QString tool = program().isEmpty() ? QStringLiteral("xdg-email") : program();
-    auto *p = new QProcess;
-    p->setProgram(tool);
-    p->setArguments(MailArguments(request));
-    p->setStandardInputFile(QProcess::nullDevice());
-    p->setProcessChannelMode(QProcess::MergedChannels);
-    // What the tool writes is passed on line by line as it comes, the rest
-    // when it ends (before its result is read).
-    const auto unfinished = std::make_shared<QByteArray>();
-    QObject::connect(p, &QProcess::readyRead, p, [p, unfinished] {
-        unfinished->append(p->readAll());
-        const qsizetype end = unfinished->lastIndexOf('\n') + 1;
-        if (end > 0) {
-            passOn(unfinished->left(end));
-            unfinished->remove(0, end);
-        }
-    });
-    QObject::connect(p, &QProcess::finished, p, [p, unfinished] { passOn(*unfinished + p->readAll()); });
-    StartWatched(p, handOverWait() > 0 ? handOverWait() : kMailHandOverMs, context, [tool, done = std::move(done)](QProcess &process, ProgramEnd how) {
-        if (!done)
-            return;
-        switch (how) {
+    if (!done)
+        done = [](const MailResult &) {};
+    ProgramCall call{tool, MailArguments(request), ProgramOutput::StandardError};
+    call.waitMs = handOverWait() > 0 ? handOverWait() : kMailHandOverMs;
+    call.atWaitEnd = AtWaitEnd::KeepWatching;
+    const auto handedOver = std::make_shared<bool>(false);
+    StartProgram(call, context, [tool, handedOver, done = std::move(done)](const ProgramOutcome &outcome) {
+        switch (outcome.how) {
         case ProgramEnd::FailedToStart:
             done({false, kCannotStart,
-                  QStringLiteral("The mail program %1 could not be started: %2").arg(tool, process.errorString())});
+                  QStringLiteral("The mail program %1 could not be started: %2").arg(tool, outcome.error)});
             break;
-        case ProgramEnd::StillRunning: done({true, 0, {}}); break;  // the client runs in the foreground
+        case ProgramEnd::StillRunning:  // the client runs in the foreground
+            *handedOver = true;
+            done({true, 0, {}});
+            break;
         case ProgramEnd::Ended:
-            if (process.exitStatus() != QProcess::NormalExit)
+            if (outcome.crashed)
                 done({false, kCannotStart, QStringLiteral("The mail program %1 stopped unexpectedly.").arg(tool)});
-            else if (process.exitCode() != 0)
-                done({false, process.exitCode(), MailFailureText(process.exitCode())});
-            else
+            else if (outcome.exitCode != 0)
+                done({false, outcome.exitCode, MailFailureText(outcome.exitCode)});
+            else if (!*handedOver)
                 done({true, 0, {}});
             break;
         }

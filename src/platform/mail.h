@@ -29,14 +29,17 @@ struct MailResult {
 };
 
 // How long the hand-over may take before a client that stays in the
-// foreground is left to itself and counts as done, in milliseconds.
+// foreground counts as handed the message, in milliseconds.
 constexpr int kMailHandOverMs = 15000;
 
 // Offers the message to the mail client and returns at once; done gets the
 // result of the hand-over later, on this thread, through its events (no
-// result once context is gone).  Everything the tool writes goes to the
-// program's standard error; the result carries only its status and a short
-// line.
+// result once context is gone): at the tool's end, or at the end of the
+// hand-over wait while it still runs (ok).  The tool is watched after the
+// wait: when it fails later, done gets that failure too.  Everything the
+// tool writes goes to the program's standard error, never through a pipe
+// (a client left running outlives the program); the result carries only its
+// status and a short line.
 void SendMail(const MailRequest &request, QObject *context, std::function<void(const MailResult &)> done);
 
 // The short line shown for a failing mail tool's exit status (those of

@@ -161,6 +161,31 @@ private slots:
         QTRY_VERIFY(!query.running());
     }
 
+    // A launch that is not waited for (the browser) still tells whether the
+    // program started.
+    void launchTellsWhetherStarted_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("started") << QByteArray("exit 0") << true << true;
+        QTest::newRow("missing") << QByteArray() << false << false;
+        QTest::newRow("not executable") << QByteArray("exit 0") << false << false;
+    }
+    void launchTellsWhetherStarted()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, executable);
+        QFETCH(bool, started);
+        const QString program = m_dir.filePath(QStringLiteral("browser-%1").arg(QTest::currentDataTag()));
+        if (!body.isEmpty()) {
+            QVERIFY(fixture::writeFile(program, "#!/bin/sh\n" + body + "\n"));
+            if (executable)
+                QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        QCOMPARE(LaunchProgram(program, {QStringLiteral("/my pages/p.htm")}), started);
+    }
+
     // A query that hangs is stopped at its time limit even when its caller
     // is gone meanwhile (the window was closed).
     void hangingQueryStoppedWhenCallerGone()
