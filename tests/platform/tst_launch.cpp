@@ -2,7 +2,9 @@
 // on the caller's thread: stand-in openers in a temporary folder end with
 // the statuses xdg-open uses, crash, end late, or keep running as a viewer
 // in the foreground does.  The question of which program the desktop opens
-// a file type with runs beside the caller the same way.
+// a file type with runs beside the caller the same way.  A second program
+// (tst_launchhelper) starts programs as the window does and ends: what it
+// started lives on unharmed.
 #include "platform/filetypes.h"
 #include "platform/launch.h"
 #include "support/fixture.h"
