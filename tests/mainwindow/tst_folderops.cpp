@@ -613,6 +613,104 @@ private slots:
         if (command == "store")
             QVERIFY(w.addNew->isEntering());  // nothing stored: the same files can go elsewhere
     }
+    // Rows that other tools write and that nobody changes afterwards: a
+    // folder without a name (the tree shows ""), rows whose parent row is
+    // missing (the tree leaves them out).  Commands on such a folder, below
+    // it or beside such rows work as on any other.
+    void commandsBesideRowsOfOtherTools_data()
+    {
+        QTest::addColumn<QString>("written");  // SQL run before the window opens
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("expected");  // "+row" a folder row or link there, "-code" no row of the code
+        const QString a1Nameless = "UPDATE tblLevel2 SET FolderName = NULL WHERE IDNo = '00010001'";
+        const QString aNameless = "UPDATE tblLevel1 SET FolderName = NULL WHERE IDNo = '0001'";
+        const QString lost = "INSERT INTO tblLevel3 (IDNo, FolderName) VALUES ('000100050001', 'Lost');"
+                             "INSERT INTO tblLevel2 (IDNo, FolderName) VALUES ('00090001', 'Lost')";
+        // A1 shows without a name.
+        QTest::newRow("rename a folder without a name") << a1Nameless << "rename" << "" << "" << "+00010001 Named";
+        QTest::newRow("add below a folder without a name")
+            << a1Nameless << "add" << "" << "" << "+000100010001 Named";
+        QTest::newRow("delete a folder without a name") << a1Nameless << "delete" << "" << "" << "-00010001";
+        QTest::newRow("store into a folder without a name")
+            << a1Nameless << "store" << "" << "" << "+" + LinkCode("00010001") + " 4";
+        QTest::newRow("copy B into a folder without a name")
+            << a1Nameless << "copy" << "B" << "" << "+000100010001 B";
+        QTest::newRow("cut a folder without a name into B") << a1Nameless << "cut" << "" << "B" << "+00020001 ";
+        QTest::newRow("record paste B into a folder without a name")
+            << a1Nameless << "record paste" << "B" << "" << "+" + LinkCode("00010001") + " 2";
+        QTest::newRow("delete above a folder without a name") << a1Nameless << "delete" << "" << "A" << "-0001";
+        QTest::newRow("rename below a folder without a name") << aNameless << "rename" << "" << "A1" << "+00010001 Named";
+        QTest::newRow("delete beside rows without parents") << lost << "delete" << "" << "A" << "-0001";
+        QTest::newRow("copy beside rows without parents") << lost << "copy" << "A" << "B" << "+00020001 A";
+        QTest::newRow("cut beside rows without parents") << lost << "cut" << "A" << "B" << "+00020001 A";
+        QTest::newRow("record cut B into the root beside rows without parents")
+            << lost << "record cut" << "B" << "Photos" << "+" + LinkCode("") + " 2";
+    }
+    void commandsBesideRowsOfOtherTools()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, command);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, expected);
+        db::Database(gMainDb).exec(written);
+        QTemporaryDir pictures;
+        QVERIFY(fixture::writePicture(pictures.filePath("p.jpg"), 8, 6));
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        FolderTree &t = *w.folderTree;
+        const QHash<QString, int> photoIn{{"", 1}, {"B", 2}};
+        if (command == "copy" || command == "cut") {
+            selectFolder(w, named(w, source));
+            command == "copy" ? w.FolderCopy_Click() : w.FolderCut_Click();
+        } else if (command.startsWith("record")) {
+            (command == "record cut" ? w.RecordCutIndex : w.RecordCopyIndex) = t.serial(named(w, source));
+            catalogue::openWorkDb().execute("INSERT INTO ActPhotoLinks (IDNo, PhotoID) VALUES (?, ?)",
+                                            {LinkCode(t.tag(named(w, source))), photoIn[source]});
+        }
+        const Node targetNode = target == "Photos" ? t.root() : named(w, target);
+        QVERIFY(targetNode);
+        selectFolder(w, targetNode);
+
+        QStringList questions;
+        if (command == "rename" || command == "add") {
+            command == "add" ? w.FolderAdd_Click() : w.FolderRen_Click();
+            QLineEdit *editor = openEditor(w.tvTreeView);
+            QVERIFY(editor);
+            editor->setText("Named");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        } else if (command == "delete") {
+            m_box->answer(vb::Yes);
+            questions << "Are you sue to delete the folder " + target + "?";
+            w.FolderDel_Click();
+        } else if (command == "store") {
+            w.addNew->InitAddNewSource(pictures.path());
+            w.addNew->FileToSel->setSelected(0, true);
+            w.addNew->FileToSel->setListIndex(0);
+            w.addNew->ImgFolder_DragDrop(w.addNew->picNew);
+            w.addNew->newSaveBttn_Click();
+        } else if (command.startsWith("record")) {
+            w.RecordPaste_Click();
+        } else {
+            w.FolderPaste_Click();
+        }
+
+        QCOMPARE(m_box->texts(), questions);
+        const QStringList rows = folderRows();
+        if (expected.startsWith('-')) {
+            for (const QString &row : rows)
+                QVERIFY2(!row.startsWith(expected.mid(1)), qPrintable(row));
+        } else {
+            QVERIFY2(rows.contains(expected.mid(1)) || links().contains(expected.mid(1)),
+                     qPrintable(rows.join(", ") + " | " + links().join(", ")));
+        }
+    }
+
     // After a new load a folder is found again by the codes and names on
     // its way from the top: one renamed or deleted meanwhile is not there,
     // and the nearest folder still there is the deepest one on the way.
