@@ -107,6 +107,10 @@ QString FolderChangedText()
                           "The folder tree is loaded again.");
 }
 
+FolderNameTakenError::FolderNameTakenError() : db::Error(-1, DuplicateFolderNameText()) {}
+
+QString DuplicateFolderNameText() { return QStringLiteral("Duplicate Folder Name!"); }
+
 QString FolderLimitText(FolderLimit limit)
 {
     switch (limit) {

@@ -465,6 +465,53 @@ private slots:
         QCOMPARE(ReadFolder(d, code, withSubtree) == seen, same);
     }
 
+    // Another program gave the target a sub-folder of the pasted folder's
+    // name after the tree was loaded: the paste writes nothing and leaves
+    // the tree as it was.  Names compare as the tree compares them: letter
+    // case counts.  A name the tree shows already follows the tree's rules
+    // (a copy is named "Copy of ...").
+    void pasteWhereTheNameIsTakenMeanwhile_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("added");  // the name another program gives a sub-folder of Trips
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("copy") << false << "Pets" << true;
+        QTest::newRow("cut") << true << "Pets" << true;
+        QTest::newRow("copy, another letter case") << false << "pets" << false;
+        QTest::newRow("cut, another letter case") << true << "PETS" << false;
+        QTest::newRow("copy, the name the copy would get") << false << "Copy of Pets" << true;
+    }
+    void pasteWhereTheNameIsTakenMeanwhile()
+    {
+        QFETCH(bool, cut);
+        QFETCH(QString, added);
+        QFETCH(bool, taken);
+        db::Database d = catalogue::openWorkDb();
+        if (added.startsWith("Copy of ")) {
+            // Trips shows a "Pets" already: the copy is to be "Copy of Pets".
+            QVERIFY(!AddFolderRecord(d, 2, "Pets", "0002").isEmpty());
+            load();
+        }
+        {
+            db::Database other(gMainDb);
+            QVERIFY(!AddFolderRecord(other, 2, added, "0002").isEmpty());
+        }
+        const QStringList rows = folderRows(d);
+        const QStringList tree = shape(*m_tree);
+        if (!taken) {
+            const FolderPasteResult r = PasteFolder(d, *m_tree, nodeOf("0002"), nodeOf("00010002"), cut);
+            QVERIFY(r.node);
+            QCOMPARE(m_tree->text(r.node), QString("Pets"));
+            QVERIFY(folderRows(d).contains(m_tree->tag(r.node) + " Pets"));
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(FolderNameTakenError,
+                                 PasteFolder(d, *m_tree, nodeOf("0002"), nodeOf("00010002"), cut));
+        QCOMPARE(folderRows(d), rows);
+        QCOMPARE(shape(*m_tree), tree);
+        d.exec("BEGIN; COMMIT;");
+    }
+
     // Another program, on a connection of its own to the catalogue file,
     // deleted the target (or a cut's source) after the tree was loaded:
     // the paste writes nothing and leaves the tree as it was.

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -708,6 +709,101 @@ private slots:
         } else {
             QVERIFY2(rows.contains(expected.mid(1)) || links().contains(expected.mid(1)),
                      qPrintable(rows.join(", ") + " | " + links().join(", ")));
+        }
+    }
+
+    // Another program gives A a sub-folder "Taken" while this window shows
+    // A without it.  A name given here is checked against the catalogue
+    // too, with the same rule as against the tree (letter case counts):
+    // renaming a folder "Taken" (after an Add too) or pasting a folder
+    // "Taken" into A says "Duplicate Folder Name!", writes nothing and
+    // loads the tree again, so that the other folder shows; a name edit
+    // starts again, and the clipboard stays.
+    void nameTakenMeanwhile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("added");  // the sub-folder of A another program adds
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("rename") << "rename" << "Taken" << true;
+        QTest::newRow("add") << "add" << "Taken" << true;
+        QTest::newRow("copy paste") << "copy" << "Taken" << true;
+        QTest::newRow("cut paste") << "cut" << "Taken" << true;
+        QTest::newRow("rename, another letter case") << "rename" << "taken" << false;
+        QTest::newRow("add, another letter case") << "add" << "TAKEN" << false;
+        QTest::newRow("copy paste, another letter case") << "copy" << "taken" << false;
+        QTest::newRow("cut paste, another letter case") << "cut" << "taKen" << false;
+    }
+    void nameTakenMeanwhile()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, added);
+        QFETCH(bool, taken);
+        fixture::addFolder("0003", "Taken");  // what is pasted
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        FolderTree &t = *w.folderTree;
+        if (command == "copy" || command == "cut") {
+            selectFolder(w, named(w, "Taken"));
+            command == "copy" ? w.FolderCopy_Click() : w.FolderCut_Click();
+        }
+        selectFolder(w, named(w, command == "rename" ? "A1" : "A"));
+        QString renamed;  // the code of the folder whose name is edited
+        if (command == "add") {
+            w.FolderAdd_Click();
+            renamed = t.tag(t.selected());
+        } else if (command == "rename") {
+            w.FolderRen_Click();
+            renamed = "00010001";
+        }
+        {
+            db::Database other(gMainDb);
+            QCOMPARE(AddFolderRecord(other, 2, added, "0001"), command == "add" ? QString("00010003") : QString("00010002"));
+        }
+        const QStringList rows = folderRows();
+
+        if (command == "copy" || command == "cut") {
+            w.FolderPaste_Click();
+        } else {
+            QLineEdit *editor = openEditor(w.tvTreeView);
+            QVERIFY(editor);
+            editor->setText("Taken");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();  // the edit ends
+            QCoreApplication::processEvents();  // then the message and the new load
+        }
+
+        if (!taken) {
+            QVERIFY(m_box->calls().isEmpty());
+            QCOMPARE(folderRows().filter(QRegularExpression("^0001\\d{4} Taken$")).size(), 1);
+            return;
+        }
+        QCOMPARE(m_box->texts(), QStringList{"Duplicate Folder Name!"});
+        QCOMPARE(m_box->calls()[0].title, QString("Error"));
+        QCOMPARE(m_box->calls()[0].buttons, vb::OKOnly | vb::Information);
+        QCOMPARE(folderRows(), rows);
+        // The tree shows the catalogue as it is now: A's new sub-folder too.
+        const auto takenIn = [&t](const QString &parent) {
+            for (int i = 1; i <= t.count(); ++i)
+                if (t.text(t.item(i)) == "Taken" && t.text(t.parent(t.item(i))) == parent)
+                    return t.item(i);
+            return Node(nullptr);
+        };
+        QVERIFY(takenIn("A"));
+        if (command == "copy" || command == "cut") {
+            const quint64 kept = t.serial(takenIn("Photos"));
+            QCOMPARE(command == "copy" ? w.CopyFolderIndex : w.CutFolderIndex, kept);
+            QVERIFY(w.FolderPaste->isEnabled());
+        } else {
+            // The name edit starts again on the same folder.
+            QCOMPARE(t.tag(t.selected()), renamed);
+            QLineEdit *editor = openEditor(w.tvTreeView);
+            QVERIFY(editor);
+            editor->setText("Free");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QVERIFY(folderRows().contains(renamed + " Free"));
+            QCOMPARE(m_box->calls().size(), 1);
         }
     }
 
