@@ -642,7 +642,8 @@ private slots:
         QTest::newRow("record paste B into a folder without a name")
             << a1Nameless << "record paste" << "B" << "" << "+" + LinkCode("00010001") + " 2";
         QTest::newRow("delete above a folder without a name") << a1Nameless << "delete" << "" << "A" << "-0001";
-        QTest::newRow("rename below a folder without a name") << aNameless << "rename" << "" << "A1" << "+00010001 Named";
+        QTest::newRow("rename below a folder without a name")
+            << aNameless << "rename" << "" << "A1" << "+00010001 Named";
         QTest::newRow("delete beside rows without parents") << lost << "delete" << "" << "A" << "-0001";
         QTest::newRow("copy beside rows without parents") << lost << "copy" << "A" << "B" << "+00020001 A";
         QTest::newRow("cut beside rows without parents") << lost << "cut" << "A" << "B" << "+00020001 A";
@@ -758,7 +759,8 @@ private slots:
         }
         {
             db::Database other(gMainDb);
-            QCOMPARE(AddFolderRecord(other, 2, added, "0001"), command == "add" ? QString("00010003") : QString("00010002"));
+            const QString next = command == "add" ? "00010003" : "00010002";
+            QCOMPARE(AddFolderRecord(other, 2, added, "0001"), next);
         }
         const QStringList rows = folderRows();
 
