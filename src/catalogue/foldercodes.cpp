@@ -7,7 +7,10 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <utility>
 
 int CodeDepth(const QString &code) { return int(code.size()) / kSegmentWidth; }
 
@@ -48,25 +51,38 @@ QString SubtreeCondition()
 
 SeenFolder ReadFolder(db::Database &d, const QString &code, bool withSubtree)
 {
+    // Read as the folder tree loads: a name is the row's text, and a row
+    // without a name reads as the empty name the tree shows for it.
     SeenFolder f;
     f.withSubtree = withSubtree;
     const int depth = std::min(CodeDepth(code), kMaxFolderLevel);
     for (int level = 1; level <= depth; ++level) {
         const QString c = code.left(level * kSegmentWidth);
-        const QVariant name = d.scalar(QStringLiteral("SELECT FolderName FROM ") + catalogue::levelTable(level)
-                                           + QStringLiteral(" WHERE IDNo = ?"),
-                                       {c});
-        if (!name.isValid())
+        db::Statement st = d.prepare(QStringLiteral("SELECT FolderName FROM ") + catalogue::levelTable(level)
+                                     + QStringLiteral(" WHERE IDNo = ?"));
+        st.bind(1, c);
+        if (!st.step())
             return f;
-        f.way.append({c, name.toString()});
+        f.way.append({c, st.text(0)});
     }
     if (withSubtree) {
-        for (int level = depth + 1; level <= kMaxFolderLevel; ++level) {
+        // Only rows the tree shows below the folder: each one's parent row
+        // is there, all the way up.  A row whose parent is missing is left
+        // out, as the tree leaves it out.
+        QSet<QString> above{code};
+        for (int level = depth + 1; level <= kMaxFolderLevel && !above.isEmpty(); ++level) {
+            QSet<QString> here;
             db::Statement st = d.prepare(QStringLiteral("SELECT IDNo, FolderName FROM ") + catalogue::levelTable(level)
                                          + QStringLiteral(" WHERE ") + SubtreeCondition());
             st.bind(1, code);
-            while (st.step())
-                f.subtree.append({st.value(0).toString(), st.value(1).toString()});
+            while (st.step()) {
+                const QString c = st.text(0);
+                if (!above.contains(c.left((level - 1) * kSegmentWidth)))
+                    continue;
+                f.subtree.append({c, st.text(1)});
+                here.insert(c);
+            }
+            above = std::move(here);
         }
         std::sort(f.subtree.begin(), f.subtree.end());
     }
@@ -90,6 +106,10 @@ QString FolderChangedText()
     return QStringLiteral("The folders were changed meanwhile, perhaps by another program. "
                           "The folder tree is loaded again.");
 }
+
+FolderNameTakenError::FolderNameTakenError() : db::Error(-1, DuplicateFolderNameText()) {}
+
+QString DuplicateFolderNameText() { return QStringLiteral("Duplicate Folder Name!"); }
 
 QString FolderLimitText(FolderLimit limit)
 {

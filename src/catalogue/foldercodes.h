@@ -110,6 +110,18 @@ void RequireSeenFolders(db::Database &d, const QList<SeenFolder> &folders);
 // "Error"); the tree is loaded again after it.
 QString FolderChangedText();
 
+// Thrown, inside the command's transaction, when the catalogue holds a
+// folder of the name a command is about to give under a parent, which the
+// tree does not show there (another program added or renamed it): nothing
+// has been written.  Its message is the one for a duplicate name.
+class FolderNameTakenError : public db::Error {
+public:
+    FolderNameTakenError();
+};
+
+// The message for a name a sibling has (title "Error").
+QString DuplicateFolderNameText();
+
 // Why a new folder cannot be made.
 enum class FolderLimit {
     None,          // it can be made

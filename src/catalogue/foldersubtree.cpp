@@ -4,6 +4,8 @@
 
 #include "platform/db.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <vector>
 
@@ -110,6 +112,23 @@ SeenFolder SeenFolderOf(const FolderTree &tree, Node node, bool withSubtree)
         std::sort(f.subtree.begin(), f.subtree.end());
     }
     return f;
+}
+
+void RequireNoHiddenSibling(db::Database &d, const FolderTree &tree, Node parent, const QString &name)
+{
+    const int level = NodeLevel(tree, parent) + 1;
+    if (!tree.contains(parent) || level > kMaxFolderLevel)
+        return;
+    QSet<QString> shown;
+    for (Node c = tree.child(parent); c; c = tree.next(c))
+        if (tree.text(c) == name)
+            shown.insert(tree.tag(c));
+    const QString code = tree.tag(parent);
+    db::Statement st = d.prepare(LevelScanSql(level, true));
+    st.bind(1, int(code.size())).bind(2, code);
+    while (st.step())
+        if (st.text(1) == name && !shown.contains(st.text(0)))
+            throw FolderNameTakenError();
 }
 
 int SubtreeHeight(const FolderTree &tree, Node node)
@@ -269,6 +288,9 @@ FolderPasteResult PasteFolder(db::Database &d, FolderTree &tree, Node target, No
             if (SiblingNameExists(tree, n, name))
                 tree.setText(n, QStringLiteral("Copy of ") + name);
         }
+        // Another program may have given the target a sub-folder of that
+        // name meanwhile: then nothing is written.
+        RequireNoHiddenSibling(d, tree, target, tree.text(n));
         addFolderRow(d, tree, n, targetCode);
         AssignFolderCodes(d, tree, n);
         if (cut)

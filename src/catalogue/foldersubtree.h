@@ -15,6 +15,14 @@ namespace db { class Database; }
 // every folder below it as well.
 SeenFolder SeenFolderOf(const FolderTree &tree, FolderTree::Node node, bool withSubtree = false);
 
+// Throws FolderNameTakenError when the catalogue holds a sub-folder of
+// parent named `name` that the tree does not show there under that name:
+// another program added or renamed it after the tree was loaded.  Names
+// compare as the tree compares them (SiblingNameExists): exactly, letter
+// case counting; a row without a name has the empty name.  Reads only;
+// meant for the command's write transaction, before it writes a name.
+void RequireNoHiddenSibling(db::Database &d, const FolderTree &tree, FolderTree::Node parent, const QString &name);
+
 // Number of levels the node's subtree spans (1 for a node without children).
 int SubtreeHeight(const FolderTree &tree, FolderTree::Node node);
 
@@ -85,7 +93,9 @@ QString FolderPasteLimitText(FolderLimit limit);
 // before the paste began, so a target inside it gets the subtree as it
 // was.  Inside the transaction, before anything is written, the target and
 // the source with its subtree must be in the catalogue as the tree shows
-// them (FolderChangedError otherwise) and the limits are checked.  The
+// them (FolderChangedError otherwise), the limits are checked, and no
+// sub-folder of the target that the tree does not show may have the name
+// the pasted folder gets (FolderNameTakenError otherwise).  The
 // catalogue changes in one transaction; on an error the tree is put back
 // as it was and db::Error passes on.  A cut into its own subtree, or a source or target that is
 // not in the tree, does nothing.

@@ -225,6 +225,12 @@ void frmMain::FolderPaste_Click()
     } catch (const FolderChangedError &) {
         FolderChanged();
         return;
+    } catch (const FolderNameTakenError &) {
+        // The target has a sub-folder of that name that the tree did not
+        // show: the new load shows it, and the clipboard stays.
+        MsgBox(DuplicateFolderNameText(), vb::OKOnly | vb::Information, QStringLiteral("Error"));
+        ReloadFolderTree();
+        return;
     } catch (const db::Error &e) {
         ShowErrorCode(e.code(), e.message());
         return;
@@ -270,7 +276,7 @@ void frmMain::tvTreeView_AfterLabelEdit(FolderTree::Node node, int &Cancel, QStr
     // current name, which is tested like a new one.
     if (SiblingNameExists(tree, node, NewString)) {
         Cancel = 1;
-        MsgBox(QStringLiteral("Duplicate Folder Name!"), vb::OKOnly | vb::Information, QStringLiteral("Error"));
+        MsgBox(DuplicateFolderNameText(), vb::OKOnly | vb::Information, QStringLiteral("Error"));
         tree.select(node);
         StartRename(tree);
         return;
@@ -279,6 +285,7 @@ void frmMain::tvTreeView_AfterLabelEdit(FolderTree::Node node, int &Cancel, QStr
         db::Database d = catalogue::openWorkDb();
         db::Transaction t(d);
         RequireSeenFolders(d, {SeenFolderOf(tree, node)});
+        RequireNoHiddenSibling(d, tree, tree.parent(node), NewString);
         d.execute(QStringLiteral("UPDATE ") + catalogue::levelTable(NodeLevel(tree, node))
                       + QStringLiteral(" SET FolderName = ? WHERE IDNo = ?"),
                   {NewString, tree.tag(node)});
@@ -288,6 +295,24 @@ void frmMain::tvTreeView_AfterLabelEdit(FolderTree::Node node, int &Cancel, QStr
         // The tree is still ending the edit: the message and the new load
         // come once it has.
         QMetaObject::invokeMethod(this, &frmMain::FolderChanged, Qt::QueuedConnection);
+        return;
+    } catch (const FolderNameTakenError &) {
+        Cancel = 1;
+        // A sibling of that name the tree did not show: refused as one it
+        // shows, once the edit has ended, with the tree loaded again so
+        // that the sibling shows; then the edit starts again.
+        const FolderPlace place(tree, node);
+        QMetaObject::invokeMethod(
+            this,
+            [this, place] {
+                MsgBox(DuplicateFolderNameText(), vb::OKOnly | vb::Information, QStringLiteral("Error"));
+                ReloadFolderTree();
+                if (const FolderTree::Node n = place.node(*folderTree)) {
+                    folderTree->select(n);
+                    StartRename(*folderTree);
+                }
+            },
+            Qt::QueuedConnection);
         return;
     } catch (const db::Error &e) {
         Cancel = 1;

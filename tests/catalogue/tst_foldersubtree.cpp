@@ -415,6 +415,103 @@ private slots:
         }
     }
 
+    // Rows other tools write: a folder without a name (the tree shows ""),
+    // a row whose parent row is missing (the tree leaves it out).  Read as
+    // the tree shows them, such folders are the same as long as nobody
+    // changes them.
+    void seenFolderWithRowsOfOtherTools_data()
+    {
+        QTest::addColumn<QString>("written");  // SQL run before the tree is loaded
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("withSubtree");
+        QTest::addColumn<QString>("change");  // SQL run by another program afterwards
+        QTest::addColumn<bool>("same");
+        const QString nameless = "UPDATE tblLevel2 SET FolderName = NULL WHERE IDNo = '00010001'";
+        const QString kids = "UPDATE tblLevel2 SET FolderName = %1 WHERE IDNo = '00010001'";
+        QTest::newRow("a folder without a name") << nameless << "00010001" << false << "" << true;
+        QTest::newRow("below a folder without a name") << nameless << "000100010001" << false << "" << true;
+        QTest::newRow("a subtree with a folder without a name") << nameless << "0001" << true << "" << true;
+        QTest::newRow("no name, then the empty name") << nameless << "00010001" << false << kids.arg("''") << true;
+        QTest::newRow("the empty name, then no name") << kids.arg("''") << "00010001" << false << nameless << true;
+        QTest::newRow("no name, then named") << nameless << "00010001" << false << kids.arg("'Kids'") << false;
+        QTest::newRow("no name, then deleted")
+            << nameless << "00010001" << false << "DELETE FROM tblLevel2 WHERE IDNo = '00010001'" << false;
+        const QString lost = "INSERT INTO tblLevel3 (IDNo, FolderName) VALUES ('000100050001', 'Lost')";
+        const QString lostDeeper = "INSERT INTO tblLevel4 (IDNo, FolderName) VALUES ('0001000100070001', 'Lost')";
+        const QString lostTop = "INSERT INTO tblLevel2 (IDNo, FolderName) VALUES ('00090001', 'Lost')";
+        QTest::newRow("a row without its parent in the subtree") << lost << "0001" << true << "" << true;
+        QTest::newRow("a row without its parent further down") << lostDeeper << "0001" << true << "" << true;
+        QTest::newRow("the whole tree with rows without parents")
+            << lost + ";" + lostDeeper + ";" + lostTop << "" << true << "" << true;
+        QTest::newRow("a row without its parent, the parent added")
+            << lost << "0001" << true << "INSERT INTO tblLevel2 (IDNo, FolderName) VALUES ('00010005', 'Found')"
+            << false;
+    }
+    void seenFolderWithRowsOfOtherTools()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, code);
+        QFETCH(bool, withSubtree);
+        QFETCH(QString, change);
+        QFETCH(bool, same);
+        db::Database(gMainDb).exec(written);
+        load();
+        const SeenFolder seen = SeenFolderOf(*m_tree, code.isEmpty() ? m_tree->root() : nodeOf(code), withSubtree);
+        QCOMPARE(seen.code(), code);
+        db::Database d = catalogue::openWorkDb();
+        QVERIFY(ReadFolder(d, code, withSubtree) == seen);
+        if (!change.isEmpty())
+            db::Database(gMainDb).exec(change);
+        QCOMPARE(ReadFolder(d, code, withSubtree) == seen, same);
+    }
+
+    // Another program gave the target a sub-folder of the pasted folder's
+    // name after the tree was loaded: the paste writes nothing and leaves
+    // the tree as it was.  Names compare as the tree compares them: letter
+    // case counts.  A name the tree shows already follows the tree's rules
+    // (a copy is named "Copy of ...").
+    void pasteWhereTheNameIsTakenMeanwhile_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("added");  // the name another program gives a sub-folder of Trips
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("copy") << false << "Pets" << true;
+        QTest::newRow("cut") << true << "Pets" << true;
+        QTest::newRow("copy, another letter case") << false << "pets" << false;
+        QTest::newRow("cut, another letter case") << true << "PETS" << false;
+        QTest::newRow("copy, the name the copy would get") << false << "Copy of Pets" << true;
+    }
+    void pasteWhereTheNameIsTakenMeanwhile()
+    {
+        QFETCH(bool, cut);
+        QFETCH(QString, added);
+        QFETCH(bool, taken);
+        db::Database d = catalogue::openWorkDb();
+        if (added.startsWith("Copy of ")) {
+            // Trips shows a "Pets" already: the copy is to be "Copy of Pets".
+            QVERIFY(!AddFolderRecord(d, 2, "Pets", "0002").isEmpty());
+            load();
+        }
+        {
+            db::Database other(gMainDb);
+            QVERIFY(!AddFolderRecord(other, 2, added, "0002").isEmpty());
+        }
+        const QStringList rows = folderRows(d);
+        const QStringList tree = shape(*m_tree);
+        if (!taken) {
+            const FolderPasteResult r = PasteFolder(d, *m_tree, nodeOf("0002"), nodeOf("00010002"), cut);
+            QVERIFY(r.node);
+            QCOMPARE(m_tree->text(r.node), QString("Pets"));
+            QVERIFY(folderRows(d).contains(m_tree->tag(r.node) + " Pets"));
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(FolderNameTakenError,
+                                 PasteFolder(d, *m_tree, nodeOf("0002"), nodeOf("00010002"), cut));
+        QCOMPARE(folderRows(d), rows);
+        QCOMPARE(shape(*m_tree), tree);
+        d.exec("BEGIN; COMMIT;");
+    }
+
     // Another program, on a connection of its own to the catalogue file,
     // deleted the target (or a cut's source) after the tree was loaded:
     // the paste writes nothing and leaves the tree as it was.

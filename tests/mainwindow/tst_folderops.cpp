@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -613,6 +614,201 @@ private slots:
         if (command == "store")
             QVERIFY(w.addNew->isEntering());  // nothing stored: the same files can go elsewhere
     }
+    // Rows that other tools write and that nobody changes afterwards: a
+    // folder without a name (the tree shows ""), rows whose parent row is
+    // missing (the tree leaves them out).  Commands on such a folder, below
+    // it or beside such rows work as on any other.
+    void commandsBesideRowsOfOtherTools_data()
+    {
+        QTest::addColumn<QString>("written");  // SQL run before the window opens
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("expected");  // "+row" a folder row or link there, "-code" no row of the code
+        const QString a1Nameless = "UPDATE tblLevel2 SET FolderName = NULL WHERE IDNo = '00010001'";
+        const QString aNameless = "UPDATE tblLevel1 SET FolderName = NULL WHERE IDNo = '0001'";
+        const QString lost = "INSERT INTO tblLevel3 (IDNo, FolderName) VALUES ('000100050001', 'Lost');"
+                             "INSERT INTO tblLevel2 (IDNo, FolderName) VALUES ('00090001', 'Lost')";
+        // A1 shows without a name.
+        QTest::newRow("rename a folder without a name") << a1Nameless << "rename" << "" << "" << "+00010001 Named";
+        QTest::newRow("add below a folder without a name")
+            << a1Nameless << "add" << "" << "" << "+000100010001 Named";
+        QTest::newRow("delete a folder without a name") << a1Nameless << "delete" << "" << "" << "-00010001";
+        QTest::newRow("store into a folder without a name")
+            << a1Nameless << "store" << "" << "" << "+" + LinkCode("00010001") + " 4";
+        QTest::newRow("copy B into a folder without a name")
+            << a1Nameless << "copy" << "B" << "" << "+000100010001 B";
+        QTest::newRow("cut a folder without a name into B") << a1Nameless << "cut" << "" << "B" << "+00020001 ";
+        QTest::newRow("record paste B into a folder without a name")
+            << a1Nameless << "record paste" << "B" << "" << "+" + LinkCode("00010001") + " 2";
+        QTest::newRow("delete above a folder without a name") << a1Nameless << "delete" << "" << "A" << "-0001";
+        QTest::newRow("rename below a folder without a name")
+            << aNameless << "rename" << "" << "A1" << "+00010001 Named";
+        QTest::newRow("delete beside rows without parents") << lost << "delete" << "" << "A" << "-0001";
+        QTest::newRow("copy beside rows without parents") << lost << "copy" << "A" << "B" << "+00020001 A";
+        QTest::newRow("cut beside rows without parents") << lost << "cut" << "A" << "B" << "+00020001 A";
+        QTest::newRow("record cut B into the root beside rows without parents")
+            << lost << "record cut" << "B" << "Photos" << "+" + LinkCode("") + " 2";
+    }
+    void commandsBesideRowsOfOtherTools()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, command);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, expected);
+        db::Database(gMainDb).exec(written);
+        QTemporaryDir pictures;
+        QVERIFY(fixture::writePicture(pictures.filePath("p.jpg"), 8, 6));
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        FolderTree &t = *w.folderTree;
+        const QHash<QString, int> photoIn{{"", 1}, {"B", 2}};
+        if (command == "copy" || command == "cut") {
+            selectFolder(w, named(w, source));
+            command == "copy" ? w.FolderCopy_Click() : w.FolderCut_Click();
+        } else if (command.startsWith("record")) {
+            (command == "record cut" ? w.RecordCutIndex : w.RecordCopyIndex) = t.serial(named(w, source));
+            catalogue::openWorkDb().execute("INSERT INTO ActPhotoLinks (IDNo, PhotoID) VALUES (?, ?)",
+                                            {LinkCode(t.tag(named(w, source))), photoIn[source]});
+        }
+        const Node targetNode = target == "Photos" ? t.root() : named(w, target);
+        QVERIFY(targetNode);
+        selectFolder(w, targetNode);
+
+        QStringList questions;
+        if (command == "rename" || command == "add") {
+            command == "add" ? w.FolderAdd_Click() : w.FolderRen_Click();
+            QLineEdit *editor = openEditor(w.tvTreeView);
+            QVERIFY(editor);
+            editor->setText("Named");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        } else if (command == "delete") {
+            m_box->answer(vb::Yes);
+            questions << "Are you sue to delete the folder " + target + "?";
+            w.FolderDel_Click();
+        } else if (command == "store") {
+            w.addNew->InitAddNewSource(pictures.path());
+            w.addNew->FileToSel->setSelected(0, true);
+            w.addNew->FileToSel->setListIndex(0);
+            w.addNew->ImgFolder_DragDrop(w.addNew->picNew);
+            w.addNew->newSaveBttn_Click();
+        } else if (command.startsWith("record")) {
+            w.RecordPaste_Click();
+        } else {
+            w.FolderPaste_Click();
+        }
+
+        QCOMPARE(m_box->texts(), questions);
+        const QStringList rows = folderRows();
+        if (expected.startsWith('-')) {
+            for (const QString &row : rows)
+                QVERIFY2(!row.startsWith(expected.mid(1)), qPrintable(row));
+        } else {
+            QVERIFY2(rows.contains(expected.mid(1)) || links().contains(expected.mid(1)),
+                     qPrintable(rows.join(", ") + " | " + links().join(", ")));
+        }
+    }
+
+    // Another program gives A a sub-folder "Taken" while this window shows
+    // A without it.  A name given here is checked against the catalogue
+    // too, with the same rule as against the tree (letter case counts):
+    // renaming a folder "Taken" (after an Add too) or pasting a folder
+    // "Taken" into A says "Duplicate Folder Name!", writes nothing and
+    // loads the tree again, so that the other folder shows; a name edit
+    // starts again, and the clipboard stays.
+    void nameTakenMeanwhile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("added");  // the sub-folder of A another program adds
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("rename") << "rename" << "Taken" << true;
+        QTest::newRow("add") << "add" << "Taken" << true;
+        QTest::newRow("copy paste") << "copy" << "Taken" << true;
+        QTest::newRow("cut paste") << "cut" << "Taken" << true;
+        QTest::newRow("rename, another letter case") << "rename" << "taken" << false;
+        QTest::newRow("add, another letter case") << "add" << "TAKEN" << false;
+        QTest::newRow("copy paste, another letter case") << "copy" << "taken" << false;
+        QTest::newRow("cut paste, another letter case") << "cut" << "taKen" << false;
+    }
+    void nameTakenMeanwhile()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, added);
+        QFETCH(bool, taken);
+        fixture::addFolder("0003", "Taken");  // what is pasted
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        FolderTree &t = *w.folderTree;
+        if (command == "copy" || command == "cut") {
+            selectFolder(w, named(w, "Taken"));
+            command == "copy" ? w.FolderCopy_Click() : w.FolderCut_Click();
+        }
+        selectFolder(w, named(w, command == "rename" ? "A1" : "A"));
+        QString renamed;  // the code of the folder whose name is edited
+        if (command == "add") {
+            w.FolderAdd_Click();
+            renamed = t.tag(t.selected());
+        } else if (command == "rename") {
+            w.FolderRen_Click();
+            renamed = "00010001";
+        }
+        {
+            db::Database other(gMainDb);
+            const QString next = command == "add" ? "00010003" : "00010002";
+            QCOMPARE(AddFolderRecord(other, 2, added, "0001"), next);
+        }
+        const QStringList rows = folderRows();
+
+        if (command == "copy" || command == "cut") {
+            w.FolderPaste_Click();
+        } else {
+            QLineEdit *editor = openEditor(w.tvTreeView);
+            QVERIFY(editor);
+            editor->setText("Taken");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();  // the edit ends
+            QCoreApplication::processEvents();  // then the message and the new load
+        }
+
+        if (!taken) {
+            QVERIFY(m_box->calls().isEmpty());
+            QCOMPARE(folderRows().filter(QRegularExpression("^0001\\d{4} Taken$")).size(), 1);
+            return;
+        }
+        QCOMPARE(m_box->texts(), QStringList{"Duplicate Folder Name!"});
+        QCOMPARE(m_box->calls()[0].title, QString("Error"));
+        QCOMPARE(m_box->calls()[0].buttons, vb::OKOnly | vb::Information);
+        QCOMPARE(folderRows(), rows);
+        // The tree shows the catalogue as it is now: A's new sub-folder too.
+        const auto takenIn = [&t](const QString &parent) {
+            for (int i = 1; i <= t.count(); ++i)
+                if (t.text(t.item(i)) == "Taken" && t.text(t.parent(t.item(i))) == parent)
+                    return t.item(i);
+            return Node(nullptr);
+        };
+        QVERIFY(takenIn("A"));
+        if (command == "copy" || command == "cut") {
+            const quint64 kept = t.serial(takenIn("Photos"));
+            QCOMPARE(command == "copy" ? w.CopyFolderIndex : w.CutFolderIndex, kept);
+            QVERIFY(w.FolderPaste->isEnabled());
+        } else {
+            // The name edit starts again on the same folder.
+            QCOMPARE(t.tag(t.selected()), renamed);
+            QLineEdit *editor = openEditor(w.tvTreeView);
+            QVERIFY(editor);
+            editor->setText("Free");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QVERIFY(folderRows().contains(renamed + " Free"));
+            QCOMPARE(m_box->calls().size(), 1);
+        }
+    }
+
     // After a new load a folder is found again by the codes and names on
     // its way from the top: one renamed or deleted meanwhile is not there,
     // and the nearest folder still there is the deepest one on the way.
