@@ -713,31 +713,35 @@ private slots:
     // A journal names the computer of its writer.  Another computer's
     // journal is left alone with its copies while it may still be written,
     // empty or not (that computer's locks may not reach this one), and is
-    // finished once it is a day old, like the temporary copies of another
-    // computer.  This computer's, and one of older runs that names no
+    // finished once it and its copies are a day old, like the temporary
+    // copies of another computer.  This computer's, and one of older runs that names no
     // computer, are finished as soon as no one holds them.
     void journalOfAnotherComputer_data()
     {
         QTest::addColumn<QString>("computer");  // "" for older runs' journals
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<int>("hoursOld");
+        QTest::addColumn<int>("copyHoursOld");  // the second copy's age
         QTest::addColumn<bool>("kept");
         const QString here = FileNameSafeComputerName(QSysInfo::machineHostName());
         const QString elsewhere = FileNameSafeComputerName(here == QLatin1String("studio2") ? "studio3" : "studio2");
-        QTest::newRow("another computer's store, fresh") << elsewhere << ".store" << 0 << true;
-        QTest::newRow("another computer's store, an hour old") << elsewhere << ".store" << 1 << true;
-        QTest::newRow("another computer's store, a day old") << elsewhere << ".store" << 25 << false;
-        QTest::newRow("another computer's delete, fresh") << elsewhere << ".delete" << 0 << true;
-        QTest::newRow("another computer's delete, a day old") << elsewhere << ".delete" << 25 << false;
-        QTest::newRow("this computer's store, no one holds it") << here << ".store" << 0 << false;
-        QTest::newRow("this computer's delete, no one holds it") << here << ".delete" << 0 << false;
-        QTest::newRow("an older run's store, no one holds it") << "" << ".store" << 0 << false;
+        QTest::newRow("another computer's store, fresh") << elsewhere << ".store" << 0 << 0 << true;
+        QTest::newRow("another computer's store, an hour old") << elsewhere << ".store" << 1 << 1 << true;
+        QTest::newRow("another computer's store, a day old") << elsewhere << ".store" << 25 << 25 << false;
+        QTest::newRow("another computer's store, a day old, a copy fresh") << elsewhere << ".store" << 25 << 0
+                                                                          << true;
+        QTest::newRow("another computer's delete, fresh") << elsewhere << ".delete" << 0 << 0 << true;
+        QTest::newRow("another computer's delete, a day old") << elsewhere << ".delete" << 25 << 25 << false;
+        QTest::newRow("this computer's store, no one holds it") << here << ".store" << 0 << 0 << false;
+        QTest::newRow("this computer's delete, no one holds it") << here << ".delete" << 0 << 0 << false;
+        QTest::newRow("an older run's store, no one holds it") << "" << ".store" << 0 << 0 << false;
     }
     void journalOfAnotherComputer()
     {
         QFETCH(QString, computer);
         QFETCH(QString, suffix);
         QFETCH(int, hoursOld);
+        QFETCH(int, copyHoursOld);
         QFETCH(bool, kept);
         const QDir scratch(catalogue::storeScratchFolder());
         QVERIFY(QDir().mkpath(scratch.path()));
@@ -746,8 +750,9 @@ private slots:
         QStringList names{token + suffix};
         if (suffix == QLatin1String(".store"))
             names << token + "-0.part" << token + "-1.part";
-        const QDateTime when = QDateTime::currentDateTime().addSecs(-3600 * hoursOld - 60);
         for (const QString &n : names) {
+            const int hours = n.endsWith(QLatin1String("-1.part")) ? copyHoursOld : hoursOld;
+            const QDateTime when = QDateTime::currentDateTime().addSecs(-3600 * hours - 60);
             QVERIFY(fixture::writeFile(scratch.filePath(n), n.endsWith(suffix) ? "" : "copy"));
             QVERIFY(fixture::setModified(scratch.filePath(n), when));
         }
