@@ -42,9 +42,9 @@ bool IsSameFile(const QString &a, const QString &b);
 // The tag of a computer in file names: its host name with letters and
 // digits kept and every other character "_" (at most 55 characters,
 // "unknown" for an empty name), then "_" and 8 hex digits of a hash of the
-// whole name, so that no two host names give one tag ("photo-pc" and
-// "photo.pc" differ).  Older runs wrote the first part alone, up to 64
-// characters.
+// whole name, so that two host names give two tags ("photo-pc" and
+// "photo.pc" differ) unless their hashes agree in all 32 bits.  Older runs
+// wrote the first part alone, up to 64 characters.
 QString FileNameSafeComputerName(const QString &hostName);
 
 // This computer's tag (FileNameSafeComputerName of its host name).
