@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <fcntl.h>
@@ -110,13 +111,49 @@ bool readJournal(int fd, QByteArray *bytes)
     }
 }
 
-// The token of a scratch file name: "<token>-<n>.part" or "<token>.store".
-QString tokenOf(const QString &name)
+// What a name in the scratch folder is.  Names are read exactly as the
+// program writes them, never as patterns: a journal "<token>.store" or
+// "<token>.delete", one being made "<token>.new", a store's copy
+// "<token>-<n>.part".  A token is 16 hex digits, then "-" and the tag of
+// the writer's computer (older runs wrote no computer).  Any other name is
+// none of the program's and names nothing.
+struct ScratchName {
+    enum Kind { Foreign, Store, Delete, New, Part };
+    Kind kind = Foreign;
+    QString token;
+    QString computer;  // empty: written by an older run
+};
+
+ScratchName scratchName(const QString &name)
 {
-    const qsizetype dash = name.indexOf(QLatin1Char('-'));
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    const qsizetype end = dash >= 0 && (dot < 0 || dash < dot) ? dash : dot;
-    return end < 0 ? name : name.left(end);
+    static const QRegularExpression form(QStringLiteral(
+        "\\A([0-9a-f]{16}(?:-([A-Za-z0-9_]{1,55}_[0-9a-f]{8}))?)"
+        "(?:\\.(store|delete|new)|-(?:0|[1-9][0-9]{0,9})\\.part)\\z"));
+    const QRegularExpressionMatch m = form.match(name);
+    if (!m.hasMatch())
+        return {};
+    const QString journal = m.captured(3);
+    const ScratchName::Kind kind = journal.isEmpty()                ? ScratchName::Part
+                                   : journal == QLatin1String("store")  ? ScratchName::Store
+                                   : journal == QLatin1String("delete") ? ScratchName::Delete
+                                                                        : ScratchName::New;
+    return {kind, m.captured(1), m.captured(2)};
+}
+
+// True when the name is one this computer wrote, or an older run that
+// named no computer: its writer is known to run by the lock it holds.
+bool isThisComputers(const ScratchName &s) { return s.computer.isEmpty() || s.computer == ThisComputerTag(); }
+
+// A store or delete of another computer may still run while any of its
+// files was written within a day: that computer's locks may not reach this
+// one, so the day decides, as for its temporary copies.
+bool writtenWithinADay(const QDir &dir, const QString &token, const QStringList &names)
+{
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    for (const QString &name : names)
+        if (scratchName(name).token == token && QFileInfo(dir.filePath(name)).lastModified() >= dayAgo)
+            return true;
+    return false;
 }
 
 QJsonValue toJson(const QVariant &v) { return v.isValid() && !v.isNull() ? QJsonValue(v.toString()) : QJsonValue(); }
@@ -215,13 +252,16 @@ void finishEntry(const QString &folder, const StoreJournalEntry &e)
     QFile::remove(ThumbFilePath(e.id));
 }
 
+// Removes the copies of the store of that token.
 void removeParts(const QString &folder, const QString &token)
 {
     const QDir dir(folder);
-    const QStringList parts = dir.entryList({token + QStringLiteral("-*") + kPartSuffix},
-                                            QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString &p : parts)
-        QFile::remove(dir.filePath(p));
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const ScratchName s = scratchName(name);
+        if (s.kind == ScratchName::Part && s.token == token)
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 }  // namespace
@@ -241,7 +281,9 @@ bool LockedJournal::open(QString *error)
         // Inside the image folder, which must exist: it is never made here.
         if (!makeScratchFolder(folder, error))
             return false;
-        m_token = QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        m_token = QStringLiteral("%1-%2")
+                      .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+                      .arg(ThisComputerTag());
         // Made and locked under a name no one finishes, then renamed: the
         // journal is never seen unlocked while its writer runs.
         const QString fresh = QDir(folder).filePath(m_token + kNewSuffix);
@@ -491,41 +533,45 @@ void FinishInterruptedChanges(db::Database &d)
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     QSet<QString> liveTokens;
     for (const QString &name : names) {
+        const ScratchName s = scratchName(name);
+        if (s.kind == ScratchName::Foreign || s.kind == ScratchName::Part)
+            continue;  // not the program's, or looked at below
         const QString path = dir.filePath(name);
-        const QString token = tokenOf(name);
-        if (name.endsWith(kNewSuffix)) {
+        if (s.kind == ScratchName::New) {
             // A journal being made; left by a killed store when old.
             if (QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
                 QFile::remove(path);
             else
-                liveTokens.insert(token);
+                liveTokens.insert(s.token);
             continue;
         }
-        const bool isDelete = name.endsWith(kDeleteSuffix);
-        if (!name.endsWith(kJournalSuffix) && !isDelete)
+        if (!isThisComputers(s) && writtenWithinADay(dir, s.token, names)) {
+            liveTokens.insert(s.token);  // may still run on its computer
             continue;
+        }
         // Not one of the program's journals, or finished meanwhile: left alone.
         const int fd = openLeftJournal(path);
         if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (fd >= 0)
                 ::close(fd);
-            liveTokens.insert(token);  // (or its store or delete still runs)
+            liveTokens.insert(s.token);  // (or its store or delete still runs)
             continue;
         }
         QByteArray bytes;
         bool done = false;
         if (readJournal(fd, &bytes)) {
             try {
-                done = isDelete ? finishDeleteJournal(d, bytes) : finishStoreJournal(d, folder, bytes);
+                done = s.kind == ScratchName::Delete ? finishDeleteJournal(d, bytes)
+                                                     : finishStoreJournal(d, folder, bytes);
             } catch (const db::Error &) {
                 // the catalogue cannot tell: try again next time
             }
         }
         if (done) {
-            removeParts(folder, token);
+            removeParts(folder, s.token);
             QFile::remove(path);
         } else {
-            liveTokens.insert(token);
+            liveTokens.insert(s.token);
         }
         ::close(fd);
     }
@@ -533,10 +579,9 @@ void FinishInterruptedChanges(db::Database &d)
     // its first copy and removes its copies before its journal, so these
     // belong to no store that runs.
     for (const QString &name : names) {
-        if (!name.endsWith(kPartSuffix))
-            continue;
-        const QString token = tokenOf(name);
-        if (!liveTokens.contains(token) && !QFileInfo::exists(dir.filePath(token + kJournalSuffix)))
+        const ScratchName s = scratchName(name);
+        if (s.kind == ScratchName::Part && !liveTokens.contains(s.token)
+            && !QFileInfo::exists(dir.filePath(s.token + kJournalSuffix)))
             QFile::remove(dir.filePath(name));
     }
 }

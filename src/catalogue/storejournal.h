@@ -30,8 +30,15 @@
 // The scratch folder and its journals are read only when they are the
 // program's own: a folder that is not a link, journals that are regular
 // files (opened without following links) no larger than a journal of the
-// program can be.  Anything else is left alone; a store or delete refuses
-// to write into a scratch folder that is a link.
+// program can be, named exactly as the program names them (a random token
+// and the writer's computer tag, see FileNameSafeComputerName; a name is
+// never read as a pattern).  Anything else is left alone; a store or
+// delete refuses to write into a scratch folder that is a link.
+//
+// On a network share the locks of one computer may not reach another: a
+// journal of another computer is finished only once neither it nor a copy
+// of its store was written for a day, as its temporary copies are treated.
+// Journals of older runs name no computer and are taken for this one's.
 #pragma once
 
 #include <QList>

@@ -1,6 +1,7 @@
 #include "platform/filecopy.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -152,12 +153,16 @@ bool CopyFileContents(const QString &src, const QString &dst, QString *error)
     return true;
 }
 
-QString FileNameSafeComputerName(const QString &hostName)
+namespace {
+
+// A host name with letters and digits kept and every other character "_",
+// at most `longest` characters; "unknown" for an empty name.  Alone it is
+// the form older runs wrote, which two names can share.
+QString readableComputerName(const QString &hostName, qsizetype longest)
 {
-    constexpr qsizetype kLongest = 64;
     if (hostName.isEmpty())
         return QStringLiteral("unknown");
-    QString safe = hostName.left(kLongest);
+    QString safe = hostName.left(longest);
     for (QChar &c : safe) {
         const char16_t u = c.unicode();
         if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')))
@@ -166,20 +171,28 @@ QString FileNameSafeComputerName(const QString &hostName)
     return safe;
 }
 
-namespace {
+constexpr qsizetype kLongestComputerName = 64;
+constexpr qsizetype kComputerHashDigits = 8;
 
-const QString &thisComputer()
+}  // namespace
+
+QString FileNameSafeComputerName(const QString &hostName)
+{
+    const QByteArray hash = QCryptographicHash::hash(hostName.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return readableComputerName(hostName, kLongestComputerName - 1 - kComputerHashDigits) + QLatin1Char('_')
+           + QLatin1String(hash.left(kComputerHashDigits));
+}
+
+QString ThisComputerTag()
 {
     static const QString name = FileNameSafeComputerName(QSysInfo::machineHostName());
     return name;
 }
 
-}  // namespace
-
 QString TemporaryCopyName(const QString &path)
 {
     static std::atomic<unsigned> serial{0};
-    return path + QStringLiteral(".part-%1-%2-%3").arg(thisComputer()).arg(QCoreApplication::applicationPid())
+    return path + QStringLiteral(".part-%1-%2-%3").arg(ThisComputerTag()).arg(QCoreApplication::applicationPid())
                       .arg(serial.fetch_add(1));
 }
 
@@ -203,6 +216,15 @@ bool IsWriterGone(qint64 pid)
 
 int RemoveLeftoverCopies(const QString &folder, const QRegularExpression &baseName)
 {
+    return RemoveLeftoverCopies(folder, baseName, QSysInfo::machineHostName());
+}
+
+int RemoveLeftoverCopies(const QString &folder, const QRegularExpression &baseName, const QString &hostName)
+{
+    // This computer's copies: named by its tag, by the form older runs gave
+    // its name, or by no computer at all.
+    const QString thisComputer = FileNameSafeComputerName(hostName);
+    const QString olderForm = readableComputerName(hostName, kLongestComputerName);
     const QFileInfo info(folder);
     if (info.isSymLink() || !info.isDir())
         return 0;
@@ -223,7 +245,7 @@ int RemoveLeftoverCopies(const QString &folder, const QRegularExpression &baseNa
         if (!b.hasMatch() || b.capturedStart() != 0 || b.capturedLength() != base.size())
             continue;
         const QString computer = m.captured(2);
-        const bool gone = computer.isEmpty() || computer == thisComputer()
+        const bool gone = computer.isEmpty() || computer == thisComputer || computer == olderForm
                               ? IsWriterGone(m.captured(3).toLongLong())
                               : QFileInfo(dir.filePath(name)).lastModified() < dayAgo;
         if (!gone)

@@ -39,14 +39,19 @@ QString SystemReason(int err);
 // True when both paths name one existing file.
 bool IsSameFile(const QString &a, const QString &b);
 
-// The form of a computer's host name used in file names: letters and
-// digits kept, every other character "_", at most 64 characters; "unknown"
-// for an empty name.
+// The tag of a computer in file names: its host name with letters and
+// digits kept and every other character "_" (at most 55 characters,
+// "unknown" for an empty name), then "_" and 8 hex digits of a hash of the
+// whole name, so that two host names give two tags ("photo-pc" and
+// "photo.pc" differ) unless their hashes agree in all 32 bits.  Older runs
+// wrote the first part alone, up to 64 characters.
 QString FileNameSafeComputerName(const QString &hostName);
 
+// This computer's tag (FileNameSafeComputerName of its host name).
+QString ThisComputerTag();
+
 // A fresh name for a temporary copy of path, made by this process:
-// path + ".part-<computer>-<pid>-<n>", the computer being this one's host
-// name in its file-name-safe form.
+// path + ".part-<computer>-<pid>-<n>", the computer being this one's tag.
 QString TemporaryCopyName(const QString &path);
 
 // True when no process of that id runs (and it is not this one): a
@@ -57,11 +62,13 @@ bool IsWriterGone(qint64 pid);
 // Removes from folder the temporary copies that writers which are gone
 // left: plain files (no links) named <name>.part-<computer>-<pid>-<n> (or,
 // as older runs named them, <name>.part-<pid>-<n>) where <name> matches
-// baseName whole.  A copy of this computer (or without a computer) goes
-// when no process of its id runs; a copy of another computer when it was
-// last written more than a day ago.  A folder that is a symbolic link is
+// baseName whole.  A copy of this computer (its tag, the form older runs
+// gave its name, or no computer) goes when no process of its id runs; a
+// copy of another computer when it was last written more than a day ago.  A folder that is a symbolic link is
 // left alone.  Returns the number of files removed.
 int RemoveLeftoverCopies(const QString &folder, const QRegularExpression &baseName);
+// Same, as the computer of that host name.
+int RemoveLeftoverCopies(const QString &folder, const QRegularExpression &baseName, const QString &hostName);
 
 class QFile;
 

@@ -9,6 +9,7 @@
 #include "catalogue/workdb.h"
 #include "mainwindow/recordclipboard.h"
 #include "platform/db.h"
+#include "platform/filecopy.h"
 #include "support/fixture.h"
 
 #include <QDateTime>
@@ -19,9 +20,11 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -85,6 +88,18 @@ public:
             return;
         db::Database work = catalogue::openWorkDb();
         mainwin::DeletePhotos(work, std::exchange(ids, {}));
+    }
+};
+
+// A real file layer that, after its first copy, lets something else run
+// while the store waits: a start-up, another program's store.
+class RunningMeanwhile : public StoreFileLayer {
+public:
+    std::function<void()> meanwhile;
+    void reached(StoreStep step) override
+    {
+        if (step == StoreStep::Copied && meanwhile)
+            std::exchange(meanwhile, {})();
     }
 };
 
@@ -643,6 +658,117 @@ private slots:
         QCOMPARE(scratch.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{name});
         QCOMPARE(fixture::readFile(users), QByteArray("the user's"));
+    }
+
+    // Files in the scratch folder whose names read as patterns name no
+    // store: a start-up or another program's store while a store runs
+    // leaves its copies alone (and the files too), and every picture of
+    // the store is put in place.
+    void patternNamesTouchNoRunningStore_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("byStartUp");
+        for (const char *name : {"*.store", "*.delete", "[0-9a-f]*.delete", "[0123456789abcdef]*.delete"}) {
+            QTest::addRow("%s, start-up", name) << QString::fromLatin1(name) << true;
+            QTest::addRow("%s, another program's store", name) << QString::fromLatin1(name) << false;
+        }
+    }
+    void patternNamesTouchNoRunningStore()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, byStartUp);
+        const QDir scratch(catalogue::storeScratchFolder());
+        QVERIFY(QDir().mkpath(scratch.path()));
+        const QString planted = scratch.filePath(name);
+        const auto removeIt = qScopeGuard([&] { QFile::remove(planted); });
+        const QString a = makePicture(QStringLiteral("a.jpg"));
+        const QString b = makePicture(QStringLiteral("b.bmp"), "BMP");
+        const QString other = makePicture(QStringLiteral("other.jpg"));
+
+        bool ranMeanwhile = false;
+        RunningMeanwhile layer;
+        layer.meanwhile = [&] {
+            if (!fixture::writeFile(planted, ""))
+                return;
+            if (byStartUp) {
+                ranMeanwhile = pf->startUp();
+                return;
+            }
+            auto p = startHelper(QStringLiteral("none"), {other});
+            ranMeanwhile = p->waitForFinished(30000) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+        };
+        StoreRequest r;
+        r.sources = {a, b};
+        const StoreResult res = StorePhotos(r, layer);
+        QVERIFY(ranMeanwhile);
+        QVERIFY2(res.failures.isEmpty(), qPrintable(StoreFailureText(res)));
+        const qint64 first = byStartUp ? 1 : 2;
+        QCOMPARE(res.storedIds, (QList<qint64>{first, first + 1}));
+        QCOMPARE(fixture::readFile(ImageFilePath(first, QStringLiteral("jpg"))), fixture::readFile(a));
+        QCOMPARE(fixture::readFile(ImageFilePath(first + 1, QStringLiteral("bmp"))), fixture::readFile(b));
+        QCOMPARE(imageFiles().size(), byStartUp ? 2 : 3);
+        QCOMPARE(scratchFiles(), QStringList{name});
+    }
+
+    // A journal names the computer of its writer.  Another computer's
+    // journal is left alone with its copies while it may still be written,
+    // empty or not (that computer's locks may not reach this one), and is
+    // finished once it and its copies are a day old, like the temporary
+    // copies of another computer.  This computer's, and one of older runs that names no
+    // computer, are finished as soon as no one holds them.
+    void journalOfAnotherComputer_data()
+    {
+        QTest::addColumn<QString>("computer");  // "" for older runs' journals
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("hoursOld");
+        QTest::addColumn<int>("copyHoursOld");  // the second copy's age
+        QTest::addColumn<bool>("kept");
+        const QString here = FileNameSafeComputerName(QSysInfo::machineHostName());
+        const QString elsewhere = FileNameSafeComputerName(here == QLatin1String("studio2") ? "studio3" : "studio2");
+        QTest::newRow("another computer's store, fresh") << elsewhere << ".store" << 0 << 0 << true;
+        QTest::newRow("another computer's store, an hour old") << elsewhere << ".store" << 1 << 1 << true;
+        QTest::newRow("another computer's store, a day old") << elsewhere << ".store" << 25 << 25 << false;
+        QTest::newRow("another computer's store, a day old, a copy fresh") << elsewhere << ".store" << 25 << 0
+                                                                          << true;
+        QTest::newRow("another computer's delete, fresh") << elsewhere << ".delete" << 0 << 0 << true;
+        QTest::newRow("another computer's delete, a day old") << elsewhere << ".delete" << 25 << 25 << false;
+        QTest::newRow("this computer's store, no one holds it") << here << ".store" << 0 << 0 << false;
+        QTest::newRow("this computer's delete, no one holds it") << here << ".delete" << 0 << 0 << false;
+        QTest::newRow("an older run's store, no one holds it") << "" << ".store" << 0 << 0 << false;
+    }
+    void journalOfAnotherComputer()
+    {
+        QFETCH(QString, computer);
+        QFETCH(QString, suffix);
+        QFETCH(int, hoursOld);
+        QFETCH(int, copyHoursOld);
+        QFETCH(bool, kept);
+        const QDir scratch(catalogue::storeScratchFolder());
+        QVERIFY(QDir().mkpath(scratch.path()));
+        const QString token = QStringLiteral("0123456789abcdef") + (computer.isEmpty() ? "" : "-" + computer);
+        // Empty, as a running store's journal is until its commit.
+        QStringList names{token + suffix};
+        if (suffix == QLatin1String(".store"))
+            names << token + "-0.part" << token + "-1.part";
+        for (const QString &n : names) {
+            const int hours = n.endsWith(QLatin1String("-1.part")) ? copyHoursOld : hoursOld;
+            const QDateTime when = QDateTime::currentDateTime().addSecs(-3600 * hours - 60);
+            QVERIFY(fixture::writeFile(scratch.filePath(n), n.endsWith(suffix) ? "" : "copy"));
+            QVERIFY(fixture::setModified(scratch.filePath(n), when));
+        }
+        names.sort();
+        const auto removeThem = qScopeGuard([&] {
+            for (const QString &n : names)
+                QFile::remove(scratch.filePath(n));
+        });
+
+        QVERIFY(pf->startUp());
+        QCOMPARE(scratchFiles(), kept ? names : QStringList());
+        StoreRequest r;
+        r.sources = {makePicture(QStringLiteral("a.jpg"))};
+        const StoreResult res = StorePhotos(r);  // another program's store alike
+        QVERIFY2(res.failures.isEmpty(), qPrintable(StoreFailureText(res)));
+        QCOMPARE(scratchFiles(), kept ? names : QStringList());
     }
 
     // A scratch folder that is a link (here to a folder of the user's) is

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,7 +130,8 @@ private slots:
     }
 
     // A temporary copy names the computer that writes it (in a form fit for
-    // a file name), the process and a serial of its own.
+    // a file name, readable, with a hash of the whole name after it), the
+    // process and a serial of its own.
     void temporaryNameNamesTheComputer_data()
     {
         QTest::addColumn<QString>("host");
@@ -139,13 +141,15 @@ private slots:
         QTest::newRow("non-ASCII") << QString::fromUtf8("büro") << "b_ro";
         QTest::newRow("slash") << "a/../b" << "a____b";
         QTest::newRow("empty") << "" << "unknown";
-        QTest::newRow("very long") << QString(300, QLatin1Char('h')) << QString(64, QLatin1Char('h'));
+        QTest::newRow("very long") << QString(300, QLatin1Char('h')) << QString(55, QLatin1Char('h'));
     }
     void temporaryNameNamesTheComputer()
     {
         QFETCH(QString, host);
         QFETCH(QString, safe);
-        QCOMPARE(FileNameSafeComputerName(host), safe);
+        const QString tag = FileNameSafeComputerName(host);
+        QVERIFY2(QRegularExpression("\\A" + safe + "_[0-9a-f]{8}\\z").match(tag).hasMatch(), qPrintable(tag));
+        QCOMPARE(FileNameSafeComputerName(host), tag);  // the same every time
 
         const QString target = path(QStringLiteral("12.jpg"));
         const QString a = TemporaryCopyName(target);
@@ -159,6 +163,45 @@ private slots:
         QVERIFY(fixture::writeFile(a, "x"));
         QCOMPARE(RemoveLeftoverCopies(m_dir.path(), QRegularExpression(QStringLiteral("12\\.jpg"))), 0);
         QVERIFY(QFile::remove(a));
+    }
+
+    // Two host names never give one tag, not even names that differ only in
+    // characters a file name does not keep: a computer's start leaves the
+    // fresh copy of the other, whose writer's id runs nowhere here.  Its own
+    // copies, in the current form and as older runs named them, still go
+    // when their writer is gone.
+    void tagsTellComputersApart_data()
+    {
+        QTest::addColumn<QString>("here");
+        QTest::addColumn<QString>("writer");  // the computer part of the copy's name
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("photo-pc, photo.pc's copy") << "photo-pc" << FileNameSafeComputerName("photo.pc") << false;
+        QTest::newRow("photo.pc, photo-pc's copy") << "photo.pc" << FileNameSafeComputerName("photo-pc") << false;
+        QTest::newRow(qPrintable(QString::fromUtf8("Büro-PC, Bäro-PC's copy")))
+            << QString::fromUtf8("Büro-PC") << FileNameSafeComputerName(QString::fromUtf8("Bäro-PC")) << false;
+        QTest::newRow(qPrintable(QString::fromUtf8("Bäro-PC, Büro-PC's copy")))
+            << QString::fromUtf8("Bäro-PC") << FileNameSafeComputerName(QString::fromUtf8("Büro-PC")) << false;
+        QTest::newRow("photo-pc, its own copy") << "photo-pc" << FileNameSafeComputerName("photo-pc") << true;
+        QTest::newRow(qPrintable(QString::fromUtf8("Büro-PC, its own copy")))
+            << QString::fromUtf8("Büro-PC") << FileNameSafeComputerName(QString::fromUtf8("Büro-PC")) << true;
+        QTest::newRow("photo-pc, its copy of an older run") << "photo-pc" << "photo_pc" << true;
+        QTest::newRow(qPrintable(QString::fromUtf8("Büro-PC, its copy of an older run")))
+            << QString::fromUtf8("Büro-PC") << "B_ro_PC" << true;
+    }
+    void tagsTellComputersApart()
+    {
+        QFETCH(QString, here);
+        QFETCH(QString, writer);
+        QFETCH(bool, removed);
+        const QString folder = path(QStringLiteral("tags"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file =
+            QDir(folder).filePath("12.jpg.part-" + writer + "-" + QString::number(fixture::endedProcessId()) + "-0");
+        QVERIFY(fixture::writeFile(file, "x"));
+        const auto removeIt = qScopeGuard([&] { QFile::remove(file); });
+        QCOMPARE(RemoveLeftoverCopies(folder, QRegularExpression(QStringLiteral("[0-9]+\\.jpg")), here),
+                 removed ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(file), !removed);
     }
 
     // A link named like a leftover, and a folder that is a link, are left
