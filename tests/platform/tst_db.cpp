@@ -354,6 +354,33 @@ private slots:
             return;
     }
 
+    // A file TZ names is read as the C library reads it: once while TZ
+    // stays the same, so that a date read and written back, and a file's
+    // time, keep agreeing when the file is replaced.
+    void fileTzNamesReadsAsTheCLibrary()
+    {
+        const QString file = tmp.filePath(QStringLiteral("named-zone"));
+        const QString next = tmp.filePath(QStringLiteral("named-zone.new"));
+        QFile::remove(file);
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin"), file));
+        const ZoneSetting setting(":" + QFile::encodeName(file));
+        g_fakeNowMs = 5000000;
+        db::setZoneClock(fakeNow);
+        const auto realClock = qScopeGuard([] { db::setZoneClock(nullptr); });
+        const QString stored = QStringLiteral("2021-07-01 12:00:00");
+        QCOMPARE(db::fromDbDate(stored).offsetFromUtc(), 7200);
+
+        QFile::remove(next);
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/zoneinfo/Asia/Tokyo"), next));
+        QVERIFY(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()) == 0);
+        g_fakeNowMs += 1000;
+        const QDateTime dt = db::fromDbDate(stored);
+        const auto [secs, offset] = cLibraryReads(dt.date(), dt.time());
+        QCOMPARE(dt.toSecsSinceEpoch(), secs);
+        QCOMPARE(dt.offsetFromUtc(), offset);
+        QCOMPARE(db::toDbDate(dt), stored);
+    }
+
     void transactionRollsBackUnlessCommitted()
     {
         db::Database d(tmp.filePath("t.db"), db::Database::ReadWriteCreate);
