@@ -150,8 +150,9 @@ QString toDbDate(const QDateTime &dt);
 // a text that only begins with a valid date (the date alone, a time out of
 // range or one the clock skips) gives the start of that day; anything else,
 // NULL included, an invalid QDateTime.  Read as the C library reads local
-// time (TZ empty is UTC); a change of the system's zone is followed within a
-// second, a change of TZ at once.
+// time (TZ empty is UTC), the result carrying the distance from UTC in force
+// at that moment; a change of the system's zone is followed within a second,
+// a change of TZ at once.
 QDateTime fromDbDate(const QVariant &v);
 // The stored form "yyyy-MM-dd HH:mm:ss" (or the date alone) read as written,
 // without any time-zone work; false for any other text.
