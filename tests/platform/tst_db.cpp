@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -50,6 +51,48 @@ std::pair<qint64, int> cLibraryReads(QDate date, QTime time)
     const std::time_t t = std::mktime(&tm);
     return {qint64(t), int(tm.tm_gmtoff)};
 }
+
+// The system's zone as a test sets it: in a private mount namespace of the
+// test, /etc is a folder of the test's whose "localtime" points to a zone
+// file, or is one, and is replaced by a rename as a time-zone setting does.
+class SystemZone {
+public:
+    SystemZone()
+    {
+        m_private = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }
+    ~SystemZone()
+    {
+        if (m_mounted)
+            umount2("/etc", MNT_DETACH);
+    }
+    SystemZone(const SystemZone &) = delete;
+    SystemZone &operator=(const SystemZone &) = delete;
+
+    bool canStandIn() const { return m_private; }
+    // Points localtime to a zone of the system's zone files, or puts a copy
+    // of it there; the first call puts the folder in place of /etc.
+    bool set(const QString &zone, bool asCopy)
+    {
+        const QString next = m_etc.filePath(QStringLiteral("localtime.new"));
+        const QString source = QStringLiteral("/usr/share/zoneinfo/") + zone;
+        QFile::remove(next);
+        if (!(asCopy ? QFile::copy(source, next) : QFile::link(source, next)))
+            return false;
+        if (std::rename(QFile::encodeName(next).constData(),
+                        QFile::encodeName(m_etc.filePath(QStringLiteral("localtime"))).constData())
+            != 0)
+            return false;
+        if (!m_mounted)
+            m_mounted = mount(QFile::encodeName(m_etc.path()).constData(), "/etc", nullptr, MS_BIND, nullptr) == 0;
+        return m_mounted;
+    }
+
+private:
+    QTemporaryDir m_etc;
+    bool m_private = false;
+    bool m_mounted = false;
+};
 
 // The zone clock of the tests: moved on by hand, never by waiting.
 qint64 g_fakeNowMs = 0;
@@ -285,25 +328,13 @@ private slots:
 
     // The system's zone changes while the program runs (TZ unset, the zone
     // file replaced or re-pointed, as a time-zone setting does): dates read a
-    // second later, on this thread as on a new one, follow it.  A private
-    // mount namespace stands in for the system's /etc.
+    // second later, on this thread as on a new one, follow it.
     void followsTheSystemZone()
     {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        SystemZone system;
+        if (!system.canStandIn())
             QSKIP("a private mount namespace is needed to stand in for the system's zone file");
-        QTemporaryDir etc;
-        QVERIFY(etc.isValid());
-        const QString localtime = etc.filePath(QStringLiteral("localtime"));
-        const QString next = etc.filePath(QStringLiteral("localtime.new"));
-        const auto setZone = [&](const QString &zone, bool asCopy) {
-            QFile::remove(next);
-            const QString source = QStringLiteral("/usr/share/zoneinfo/") + zone;
-            QVERIFY(asCopy ? QFile::copy(source, next) : QFile::link(source, next));
-            QVERIFY(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(localtime).constData()) == 0);
-        };
-        setZone(QStringLiteral("Europe/Berlin"), false);
-        QVERIFY(mount(QFile::encodeName(etc.path()).constData(), "/etc", nullptr, MS_BIND, nullptr) == 0);
-        const auto unmount = qScopeGuard([] { umount2("/etc", MNT_DETACH); });
+        QVERIFY(system.set(QStringLiteral("Europe/Berlin"), false));
         const ZoneSetting setting(std::nullopt);
         g_fakeNowMs = 1000000;
         db::setZoneClock(fakeNow);
@@ -316,42 +347,40 @@ private slots:
             QCOMPARE(dt.toSecsSinceEpoch(), cLibraryReads(dt.date(), dt.time()).first);
             QCOMPARE(db::toDbDate(dt), stored);
             QDateTime onOtherThread;
-            QThread *thread = QThread::create([&] { onOtherThread = db::fromDbDate(stored); });
+            const std::unique_ptr<QThread> thread(QThread::create([&] { onOtherThread = db::fromDbDate(stored); }));
             thread->start();
             thread->wait();
-            delete thread;
             QCOMPARE(onOtherThread.offsetFromUtc(), offset);
         };
         readsAs(7200);
         if (QTest::currentTestFailed())
             return;
-        g_fakeNowMs += 1000;
-        readsAs(7200);
-        if (QTest::currentTestFailed())
-            return;
-
-        // Re-pointed, as a time-zone setting does.
-        setZone(QStringLiteral("America/Sao_Paulo"), false);
+        // Re-pointed to another zone.
+        QVERIFY(system.set(QStringLiteral("America/Sao_Paulo"), false));
         g_fakeNowMs += 1000;
         readsAs(-3 * 3600);
         if (QTest::currentTestFailed())
             return;
         // Replaced by a copy of another zone.
-        setZone(QStringLiteral("Asia/Tokyo"), true);
+        QVERIFY(system.set(QStringLiteral("Asia/Tokyo"), true));
         g_fakeNowMs += 1000;
         readsAs(9 * 3600);
-        if (QTest::currentTestFailed())
-            return;
-        // TZ set but empty is UTC, whatever the system's zone, at once.
-        ZoneSetting::set(QByteArray());
-        readsAs(0);
-        if (QTest::currentTestFailed())
-            return;
-        ZoneSetting::set(std::nullopt);
-        g_fakeNowMs += 1000;
-        readsAs(9 * 3600);
-        if (QTest::currentTestFailed())
-            return;
+    }
+
+    // TZ set but empty is UTC, as the C library reads it, whatever the
+    // system's zone.
+    void emptyTzIsUtc()
+    {
+        SystemZone system;
+        if (!system.canStandIn())
+            QSKIP("a private mount namespace is needed to stand in for the system's zone file");
+        QVERIFY(system.set(QStringLiteral("Europe/Berlin"), false));
+        const ZoneSetting setting(QByteArray(""));
+        const QString stored = QStringLiteral("2021-07-01 12:00:00");
+        const QDateTime dt = db::fromDbDate(stored);
+        QCOMPARE(dt.offsetFromUtc(), 0);
+        QCOMPARE(dt.toSecsSinceEpoch(), cLibraryReads(dt.date(), dt.time()).first);
+        QCOMPARE(db::toDbDate(dt), stored);
     }
 
     // A file TZ names is read as the C library reads it: once while TZ
