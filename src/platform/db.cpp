@@ -3,13 +3,16 @@
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
-#include <QTimeZone>
 #include <QUrl>
 
 #include <sqlite3.h>
 #include <sys/vfs.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 
 namespace db {
@@ -389,66 +392,114 @@ int digitsAt(QStringView text, qsizetype pos, int n)
     return v;
 }
 
-// The zone local dates are read in: the system's, read once per thread and
-// again only when TZ changes.  Null when Qt does not know the zone TZ names
-// (the C library's own conversion is used then).
-const QTimeZone *localZone()
+qint64 steadyMs()
 {
-    struct Cache {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::atomic<qint64 (*)()> g_zoneClock{steadyMs};
+
+// Has the C library look at the zone again: at once when TZ changed, and
+// otherwise at most once a second per thread.  With TZ unset that looks at
+// the system's zone file, which a time-zone setting replaces or re-points
+// while the program runs; a file TZ names is read once, as the C library
+// reads it.  Between the looks dates are read in the zone the C library
+// holds, which any other look (each local time of Qt's takes one) brings up
+// to date for every thread.
+void refreshZone()
+{
+    struct Seen {
         bool known = false;
         bool tzSet = false;
         std::string tz;
-        QTimeZone zone;
+        qint64 at = 0;
     };
-    thread_local Cache cache;
+    thread_local Seen seen;
     const char *tz = std::getenv("TZ");
-    if (!cache.known || cache.tzSet != (tz != nullptr) || (tz && cache.tz != tz)) {
-        cache.known = true;
-        cache.tzSet = tz != nullptr;
-        cache.tz = tz ? tz : "";
-        cache.zone = QTimeZone::systemTimeZone();
-    }
-    return cache.zone.isValid() ? &cache.zone : nullptr;
+    const qint64 now = g_zoneClock.load(std::memory_order_relaxed)();
+    if (seen.known && seen.tzSet == (tz != nullptr) && (!tz || seen.tz == tz) && now >= seen.at
+        && now - seen.at < 1000)
+        return;
+    tzset();
+    seen.known = true;
+    seen.tzSet = tz != nullptr;
+    seen.tz = tz ? tz : "";
+    seen.at = now;
 }
 
-// The moment a local date and time stands for in zone, as the C library
-// reads it: in the hour a clock is set back the first of the two, none
-// (invalid) in the hour it skips.
-QDateTime inZone(QDate date, QTime time, const QTimeZone &zone)
+// The distance from UTC the C library gives at a moment, in seconds.
+std::optional<int> offsetAt(qint64 secs)
 {
-    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
-    // The offsets in force within the widest reach of any zone's offset.
-    constexpr qint64 kReachMs = 14 * 3600 * 1000LL;
-    const int before = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(wall - kReachMs, Qt::UTC));
-    const int after = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(wall + kReachMs, Qt::UTC));
-    QDateTime first;
-    for (const int offset : {before, after}) {
-        const QDateTime at = QDateTime::fromMSecsSinceEpoch(wall - offset * 1000LL, zone);
-        if (at.date() == date && at.time() == time && (!first.isValid() || at < first))
+    const std::time_t t = secs;
+    std::tm tm;
+    if (!localtime_r(&t, &tm))
+        return std::nullopt;
+    return int(tm.tm_gmtoff);
+}
+
+// A local date and time as seconds counted as if it were UTC.
+qint64 wallSeconds(QDate date, QTime time)
+{
+    constexpr qint64 kEpochDay = 2440588;  // 1970-01-01
+    return (date.toJulianDay() - kEpochDay) * 86400 + time.msecsSinceStartOfDay() / 1000;
+}
+
+// The offsets in force within the widest reach of any zone's offset from a
+// local date and time: a change of the clock near it lies between them.
+constexpr qint64 kReach = 14 * 3600;
+
+// The moment a local date and time (as wallSeconds) stands for, as the C
+// library reads it: in the hour a clock is set back the first of the two,
+// none (invalid) in the hour it skips.
+QDateTime localMoment(qint64 wall)
+{
+    const std::optional<int> before = offsetAt(wall - kReach);
+    const std::optional<int> after = offsetAt(wall + kReach);
+    if (!before || !after)
+        return {};
+    qint64 first = 0;
+    std::optional<int> firstOffset;
+    for (const int offset : {*before, *after}) {
+        const qint64 at = wall - offset;
+        if (offsetAt(at) == offset && (!firstOffset || at < first)) {
             first = at;
-        if (before == after)
+            firstOffset = offset;
+        }
+        if (*before == *after)
             break;
     }
-    return first;
-}
-
-QDateTime localDateTime(QDate date, QTime time)
-{
-    const QTimeZone *zone = localZone();
-    return zone ? inZone(date, time, *zone) : QDateTime(date, time);
+    return firstOffset ? QDateTime::fromSecsSinceEpoch(first, Qt::OffsetFromUTC, *firstOffset) : QDateTime();
 }
 
 QDateTime localStartOfDay(QDate date)
 {
-    const QTimeZone *zone = localZone();
-    if (!zone)
+    const qint64 midnight = wallSeconds(date, QTime(0, 0));
+    const QDateTime dt = localMoment(midnight);
+    if (dt.isValid())
+        return dt;
+    // The clock skips midnight: the day begins when it moves on, which lies
+    // after the moment the later offset would read as midnight and no later
+    // than the one the earlier offset would.
+    const std::optional<int> before = offsetAt(midnight - kReach);
+    const std::optional<int> after = offsetAt(midnight + kReach);
+    if (!before || !after || *after <= *before)
         return date.startOfDay();
-    // Midnight, or the first moment of the day when the clock skips it.
-    const QDateTime midnight = inZone(date, QTime(0, 0), *zone);
-    return midnight.isValid() ? midnight : date.startOfDay(*zone);
+    qint64 lo = midnight - *after;
+    qint64 hi = midnight - *before;
+    while (hi - lo > 1) {
+        const qint64 mid = lo + (hi - lo) / 2;
+        (offsetAt(mid) == *before ? lo : hi) = mid;
+    }
+    return QDateTime::fromSecsSinceEpoch(hi, Qt::OffsetFromUTC, *after);
 }
 
 }  // namespace
+
+void setZoneClock(qint64 (*clock)())
+{
+    g_zoneClock.store(clock ? clock : steadyMs, std::memory_order_relaxed);
+}
 
 bool splitDbDate(QStringView text, QDate *date, QTime *time)
 {
@@ -476,8 +527,9 @@ QDateTime fromDbDate(const QVariant &v)
     const QString s = v.toString().trimmed();
     QDate date;
     QTime time;
+    refreshZone();
     if (s.size() == 19 && splitDbDate(s, &date, &time)) {
-        const QDateTime dt = localDateTime(date, time);
+        const QDateTime dt = localMoment(wallSeconds(date, time));
         if (dt.isValid())
             return dt;
     }

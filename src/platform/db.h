@@ -149,12 +149,18 @@ QString toDbDate(const QDateTime &dt);
 // The moment a stored date stands for in local time: "yyyy-MM-dd HH:mm:ss";
 // a text that only begins with a valid date (the date alone, a time out of
 // range or one the clock skips) gives the start of that day; anything else,
-// NULL included, an invalid QDateTime.  The zone is read once (again only
-// when TZ changes), not per date.
+// NULL included, an invalid QDateTime.  Read as the C library reads local
+// time (TZ empty is UTC), the result carrying the distance from UTC in force
+// at that moment; a change of the system's zone is followed within a second,
+// a change of TZ at once.
 QDateTime fromDbDate(const QVariant &v);
 // The stored form "yyyy-MM-dd HH:mm:ss" (or the date alone) read as written,
 // without any time-zone work; false for any other text.
 bool splitDbDate(QStringView text, QDate *date, QTime *time);
+
+// The clock the zone is checked again by, in milliseconds of a steady clock;
+// nullptr puts the system's back.  For tests, which move it on by hand.
+void setZoneClock(qint64 (*clock)());
 
 // Registers the JET collation, like() and DateValue() on a raw connection
 // (called by the Database constructor).

@@ -1,9 +1,107 @@
 #include "platform/db.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// TZ as a test sets it (nullopt: unset); the old value comes back at the end.
+class ZoneSetting {
+public:
+    explicit ZoneSetting(const std::optional<QByteArray> &tz)
+        : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    {
+        set(tz);
+    }
+    ~ZoneSetting() { m_had ? qputenv("TZ", m_old) : qunsetenv("TZ"); }
+    static void set(const std::optional<QByteArray> &tz) { tz ? qputenv("TZ", *tz) : qunsetenv("TZ"); }
+    ZoneSetting(const ZoneSetting &) = delete;
+    ZoneSetting &operator=(const ZoneSetting &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+// The moment the C library's mktime reads a local date and time as, and its
+// distance from UTC in seconds.
+std::pair<qint64, int> cLibraryReads(QDate date, QTime time)
+{
+    std::tm tm{};
+    tm.tm_year = date.year() - 1900;
+    tm.tm_mon = date.month() - 1;
+    tm.tm_mday = date.day();
+    tm.tm_hour = time.hour();
+    tm.tm_min = time.minute();
+    tm.tm_sec = time.second();
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    return {qint64(t), int(tm.tm_gmtoff)};
+}
+
+// The system's zone as a test sets it: in a private mount namespace of the
+// test, /etc is a folder of the test's whose "localtime" points to a zone
+// file, or is one, and is replaced by a rename as a time-zone setting does.
+class SystemZone {
+public:
+    SystemZone()
+    {
+        m_private = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }
+    ~SystemZone()
+    {
+        if (m_mounted)
+            umount2("/etc", MNT_DETACH);
+    }
+    SystemZone(const SystemZone &) = delete;
+    SystemZone &operator=(const SystemZone &) = delete;
+
+    bool canStandIn() const { return m_private; }
+    // Points localtime to a zone of the system's zone files, or puts a copy
+    // of it there; the first call puts the folder in place of /etc.
+    bool set(const QString &zone, bool asCopy)
+    {
+        const QString next = m_etc.filePath(QStringLiteral("localtime.new"));
+        const QString source = QStringLiteral("/usr/share/zoneinfo/") + zone;
+        QFile::remove(next);
+        if (!(asCopy ? QFile::copy(source, next) : QFile::link(source, next)))
+            return false;
+        if (std::rename(QFile::encodeName(next).constData(),
+                        QFile::encodeName(m_etc.filePath(QStringLiteral("localtime"))).constData())
+            != 0)
+            return false;
+        if (!m_mounted)
+            m_mounted = mount(QFile::encodeName(m_etc.path()).constData(), "/etc", nullptr, MS_BIND, nullptr) == 0;
+        return m_mounted;
+    }
+
+private:
+    QTemporaryDir m_etc;
+    bool m_private = false;
+    bool m_mounted = false;
+};
+
+// The zone clock of the tests: moved on by hand, never by waiting.
+qint64 g_fakeNowMs = 0;
+qint64 fakeNow()
+{
+    return g_fakeNowMs;
+}
+
+}  // namespace
 
 class tst_db : public QObject {
     Q_OBJECT
@@ -186,6 +284,130 @@ private slots:
                 written += QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
             QCOMPARE(written, stored.toString());
         }
+    }
+
+    // Every way TZ can name a zone reads as the C library reads it: the same
+    // moment, the same distance from UTC, and back to the same text.
+    void readsAsTheCLibrary_data()
+    {
+        QTest::addColumn<std::optional<QByteArray>>("zone");
+        const QString file = tmp.filePath(QStringLiteral("zone-file"));
+        QFile::remove(file);
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/zoneinfo/America/Sao_Paulo"), file));
+        QTest::newRow("TZ unset: the system's zone") << std::optional<QByteArray>();
+        QTest::newRow("TZ empty: UTC") << std::optional<QByteArray>("");
+        QTest::newRow("zone name") << std::optional<QByteArray>("Europe/Berlin");
+        QTest::newRow("zone name after a colon") << std::optional<QByteArray>(":Australia/Lord_Howe");
+        QTest::newRow("rule") << std::optional<QByteArray>("CET-1CEST,M3.5.0,M10.5.0/3");
+        QTest::newRow("offset alone") << std::optional<QByteArray>("<+0330>-3:30");
+        QTest::newRow("file after a colon") << std::optional<QByteArray>(":" + file.toLocal8Bit());
+        QTest::newRow("file") << std::optional<QByteArray>(file.toLocal8Bit());
+        QTest::newRow("unknown name: UTC") << std::optional<QByteArray>("Nowhere/Atlantis");
+    }
+    void readsAsTheCLibrary()
+    {
+        QFETCH(std::optional<QByteArray>, zone);
+        const ZoneSetting setting(zone);
+        const QStringList stored = {"2003-02-03 14:05:09", "2021-07-01 12:00:00", "1850-06-01 12:00:00",
+                                    "1970-01-01 00:00:00", "1999-12-31 23:59:59", "2040-08-15 08:30:00",
+                                    "2021-10-31 04:30:00", "2003-02-03"};
+        for (const QString &text : stored) {
+            QDate date;
+            QTime time;
+            QVERIFY(db::splitDbDate(text, &date, &time));
+            const auto [secs, offset] = cLibraryReads(date, time);
+            const QDateTime dt = db::fromDbDate(text);
+            QVERIFY2(dt.isValid(), qPrintable(text));
+            QCOMPARE(dt.toSecsSinceEpoch(), secs);
+            QCOMPARE(dt.offsetFromUtc(), offset);
+            QCOMPARE(dt.date(), date);
+            QCOMPARE(dt.time(), time);
+            QCOMPARE(db::toDbDate(dt), text.size() == 10 ? text + " 00:00:00" : text);
+        }
+    }
+
+    // The system's zone changes while the program runs (TZ unset, the zone
+    // file replaced or re-pointed, as a time-zone setting does): dates read a
+    // second later, on this thread as on a new one, follow it.
+    void followsTheSystemZone()
+    {
+        SystemZone system;
+        if (!system.canStandIn())
+            QSKIP("a private mount namespace is needed to stand in for the system's zone file");
+        QVERIFY(system.set(QStringLiteral("Europe/Berlin"), false));
+        const ZoneSetting setting(std::nullopt);
+        g_fakeNowMs = 1000000;
+        db::setZoneClock(fakeNow);
+        const auto realClock = qScopeGuard([] { db::setZoneClock(nullptr); });
+
+        const QString stored = QStringLiteral("2021-07-01 12:00:00");
+        const auto readsAs = [&](int offset) {
+            const QDateTime dt = db::fromDbDate(stored);
+            QCOMPARE(dt.offsetFromUtc(), offset);
+            QCOMPARE(dt.toSecsSinceEpoch(), cLibraryReads(dt.date(), dt.time()).first);
+            QCOMPARE(db::toDbDate(dt), stored);
+            QDateTime onOtherThread;
+            const std::unique_ptr<QThread> thread(QThread::create([&] { onOtherThread = db::fromDbDate(stored); }));
+            thread->start();
+            thread->wait();
+            QCOMPARE(onOtherThread.offsetFromUtc(), offset);
+        };
+        readsAs(7200);
+        if (QTest::currentTestFailed())
+            return;
+        // Re-pointed to another zone.
+        QVERIFY(system.set(QStringLiteral("America/Sao_Paulo"), false));
+        g_fakeNowMs += 1000;
+        readsAs(-3 * 3600);
+        if (QTest::currentTestFailed())
+            return;
+        // Replaced by a copy of another zone.
+        QVERIFY(system.set(QStringLiteral("Asia/Tokyo"), true));
+        g_fakeNowMs += 1000;
+        readsAs(9 * 3600);
+    }
+
+    // TZ set but empty is UTC, as the C library reads it, whatever the
+    // system's zone.
+    void emptyTzIsUtc()
+    {
+        SystemZone system;
+        if (!system.canStandIn())
+            QSKIP("a private mount namespace is needed to stand in for the system's zone file");
+        QVERIFY(system.set(QStringLiteral("Europe/Berlin"), false));
+        const ZoneSetting setting(QByteArray(""));
+        const QString stored = QStringLiteral("2021-07-01 12:00:00");
+        const QDateTime dt = db::fromDbDate(stored);
+        QCOMPARE(dt.offsetFromUtc(), 0);
+        QCOMPARE(dt.toSecsSinceEpoch(), cLibraryReads(dt.date(), dt.time()).first);
+        QCOMPARE(db::toDbDate(dt), stored);
+    }
+
+    // A file TZ names is read as the C library reads it: once while TZ
+    // stays the same, so that a date read and written back, and a file's
+    // time, keep agreeing when the file is replaced.
+    void fileTzNamesReadsAsTheCLibrary()
+    {
+        const QString file = tmp.filePath(QStringLiteral("named-zone"));
+        const QString next = tmp.filePath(QStringLiteral("named-zone.new"));
+        QFile::remove(file);
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin"), file));
+        const ZoneSetting setting(":" + QFile::encodeName(file));
+        g_fakeNowMs = 5000000;
+        db::setZoneClock(fakeNow);
+        const auto realClock = qScopeGuard([] { db::setZoneClock(nullptr); });
+        const QString stored = QStringLiteral("2021-07-01 12:00:00");
+        QCOMPARE(db::fromDbDate(stored).offsetFromUtc(), 7200);
+
+        QFile::remove(next);
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/zoneinfo/Asia/Tokyo"), next));
+        QVERIFY(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()) == 0);
+        g_fakeNowMs += 1000;
+        const QDateTime dt = db::fromDbDate(stored);
+        const auto [secs, offset] = cLibraryReads(dt.date(), dt.time());
+        QCOMPARE(dt.toSecsSinceEpoch(), secs);
+        QCOMPARE(dt.offsetFromUtc(), offset);
+        QCOMPARE(db::toDbDate(dt), stored);
     }
 
     void transactionRollsBackUnlessCommitted()
