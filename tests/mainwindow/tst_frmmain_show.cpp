@@ -14,6 +14,7 @@
 #include "show/frmPic.h"
 #include "show/showwidgets.h"
 #include "support/fixture.h"
+#include "support/gateddecoder.h"
 
 #include <QAction>
 #include <QLabel>
@@ -52,6 +53,17 @@ class tst_frmMainShow : public QObject {
         if (a == b)
             return nullptr;
         return a ? w.PictureShow(0) : w.PictureShow(1);
+    }
+
+    // The photo whose picture the show screen shows (by its colour); 0
+    // for none.
+    static int shownPhoto(const frmMain &w)
+    {
+        const StretchImage *h = shown(w);
+        if (!h)
+            return 0;
+        const QImage &p = h->picture();
+        return (p.pixelColor(p.width() / 2, p.height() / 2).hsvHue() + 30) / 60;
     }
 
     std::unique_ptr<frmMain> openOnShowTab()
@@ -143,6 +155,53 @@ private slots:
         QCOMPARE(gShowMode, 5);
         QVERIFY(!w->Timer1.isActive());
         QVERIFY(w->PictureShow(0)->isHidden() && w->PictureShow(1)->isHidden());
+    }
+
+    // The timed tick only shows a picture: the next one is decoded ahead
+    // off the window's thread during the interval.  One not ready yet
+    // follows when its decode ends; a user's move drops it.
+    void timedTickShowsThePictureDecodedAhead()
+    {
+        gMusicOn = false;
+        auto w = openOnShowTab();
+        w->Timer1.setInterval(3600 * 1000);  // the test runs the ticks itself
+        fixture::GatedDecoder gate;
+        const auto photo = [](int id) { return ImageFilePath(id, "jpg"); };
+        gate.open(photo(1));
+        w->tbarShow_ButtonClick(6);
+        QTRY_COMPARE(shownPhoto(*w), 1);
+
+        // Photo 2 is still being decoded at the tick: the tick goes on
+        // without it, the picture follows.
+        w->Timer1_Timer();
+        QCOMPARE(shownPhoto(*w), 1);  // not decoded on the window's thread
+        QCOMPARE(gate.started(photo(2)), 1);
+        QCOMPARE(w->Slider1->value(), 2);
+        QCOMPARE(w->Recordset->absolutePosition(), 2);
+        QVERIFY(w->Timer1.isActive());
+        gate.open(photo(2));
+        QTRY_COMPARE(shownPhoto(*w), 2);
+
+        // Photo 3 is decoded ahead during the interval and shown at the tick.
+        QTRY_COMPARE(gate.started(photo(3)), 1);
+        gate.open(photo(3));
+        QVERIFY(fixture::picturesSettled());
+        w->Timer1_Timer();
+        QCOMPARE(shownPhoto(*w), 3);
+        QCOMPARE(gate.started(photo(3)), 1);
+        QCOMPARE(w->Slider1->value(), 3);
+
+        // Photo 4 is being decoded ahead when the user pauses and steps
+        // back to photo 2: photo 4 never shows.
+        QTRY_COMPARE(gate.started(photo(4)), 1);
+        w->tbarShow_ButtonClick(9);
+        w->tbarShow_ButtonClick(8);
+        QTRY_COMPARE(shownPhoto(*w), 2);
+        gate.open(photo(4));
+        QVERIFY(fixture::picturesSettled());
+        QCOMPARE(shownPhoto(*w), 2);
+        QCOMPARE(w->Slider1->value(), 2);
+        QCOMPARE(gate.onWindowThread(), 0);
     }
 
     void sliderSeekByMouse()
