@@ -77,9 +77,10 @@ public:
     void moveNext() override { pos = qMin(pos + 1, kPictures); }
     void movePrevious() override { pos = qMax(pos - 1, -1); }
     void moveTo(int position) override { pos = qBound(0, position, kPictures); }
-    QString picturePath() const override
+    QString picturePath() const override { return picturePathAt(pos); }
+    QString picturePathAt(int position) const override
     {
-        return absolutePosition() >= 0 ? ImageFilePath(pos + 1, QStringLiteral("jpg")) : QString();
+        return position >= 0 && position < kPictures ? ImageFilePath(position + 1, QStringLiteral("jpg")) : QString();
     }
 };
 

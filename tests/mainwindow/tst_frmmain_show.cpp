@@ -136,8 +136,8 @@ private slots:
         w->tbarShow_ButtonClick(6);
         QCOMPARE(gShowMode, 6);
         QVERIFY(w->Timer1.isActive());
+        QTRY_VERIFY(shown(*w));  // decoded off the window's thread
         StretchImage *pic = shown(*w);
-        QVERIFY(pic);
         // Fitted into the show screen and decoded at that size.
         const QRect screen(QPoint(0, 0), w->picScreen->size());
         QVERIFY(screen.contains(pic->geometry()));
@@ -146,8 +146,11 @@ private slots:
         QCOMPARE(w->Recordset->absolutePosition(), 1);
         QCOMPARE(w->Slider1->value(), 1);
 
+        // The next picture is decoded during the interval: the tick shows it.
+        QVERIFY(fixture::picturesSettled());
         w->Timer1_Timer();
         QVERIFY(shown(*w) && shown(*w) != pic);
+        QCOMPARE(shown(*w)->picture().size(), shown(*w)->size());
         QCOMPARE(w->Slider1->value(), 2);
 
         // Leaving the tab stops the show.
@@ -204,6 +207,30 @@ private slots:
         QCOMPARE(gate.onWindowThread(), 0);
     }
 
+    // A picture decoded ahead for another size of the show screen is not
+    // shown stretched: the tick decodes it again at the new size.
+    void pictureDecodedAheadForAnotherSize()
+    {
+        gMusicOn = false;
+        auto w = openOnShowTab();
+        w->Timer1.setInterval(3600 * 1000);  // the test runs the ticks itself
+        w->tbarShow_ButtonClick(6);
+        QVERIFY(fixture::picturesSettled());  // photo 1 shown, photo 2 decoded ahead
+        QCOMPARE(shownPhoto(*w), 1);
+        w->picScreen->resize(w->picScreen->size() / 2);
+
+        fixture::GatedDecoder gate;
+        const QString photo2 = ImageFilePath(2, "jpg");
+        w->Timer1_Timer();
+        QCOMPARE(gate.started(photo2), 1);
+        gate.open(photo2);
+        QTRY_COMPARE(shownPhoto(*w), 2);
+        QVERIFY(QRect(QPoint(0, 0), w->picScreen->size()).contains(shown(*w)->geometry()));
+        QCOMPARE(shown(*w)->height(), w->picScreen->height());
+        QCOMPARE(shown(*w)->picture().size(), shown(*w)->size());
+        QCOMPARE(gate.onWindowThread(), 0);
+    }
+
     void sliderSeekByMouse()
     {
         gMusicOn = false;
@@ -247,7 +274,7 @@ private slots:
             positionAtOpen = w->Recordset->absolutePosition();
             pic.show();
             QCoreApplication::sendPostedEvents();  // the first activation
-            fullShown = pic.PictureShow(0)->isVisible();
+            fullShown = QTest::qWaitFor([&] { return pic.PictureShow(0)->isVisible(); });
             if (how == "esc") {
                 QTest::keyClick(&pic, Qt::Key_Escape);
             } else {
@@ -263,8 +290,8 @@ private slots:
             // The window's show goes on with the next picture.
             QCOMPARE(gShowMode, 6);
             QVERIFY(w->Timer1.isActive());
-            QVERIFY(shown(*w));
             QCOMPARE(w->Slider1->value(), 2);
+            QTRY_VERIFY(shown(*w));
         } else {
             QCOMPARE(gShowMode, 5);
             QVERIFY(!w->Timer1.isActive());

@@ -171,7 +171,7 @@ private slots:
         frmPic w(*rs, slider, player);
         w.show();
         QCoreApplication::sendPostedEvents();
-        QVERIFY(shownHolder(w) >= 0);
+        QTRY_VERIFY(shownHolder(w) >= 0);  // decoded off the window's thread
         QCOMPARE(slider.value(), 2);
         QCOMPARE(rs->absolutePosition(), 2);
         QVERIFY(w.Timer1.isActive());
@@ -261,7 +261,7 @@ private slots:
         frmPic w(*rs, slider, player);
         w.show();
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(shownHolder(w), 0);
+        QTRY_COMPARE(shownHolder(w), 0);
         QWidget *target = onPicture ? static_cast<QWidget *>(w.PictureShow(0)) : &w;
         QTest::mouseDClick(target, Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(!w.isVisible());
