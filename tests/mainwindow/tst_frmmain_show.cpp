@@ -178,7 +178,7 @@ private slots:
         // without it, the picture follows.
         w->Timer1_Timer();
         QCOMPARE(shownPhoto(*w), 1);  // not decoded on the window's thread
-        QCOMPARE(gate.started(photo(2)), 1);
+        QTRY_COMPARE(gate.started(photo(2)), 1);
         QCOMPARE(w->Slider1->value(), 2);
         QCOMPARE(w->Recordset->absolutePosition(), 2);
         QVERIFY(w->Timer1.isActive());
@@ -222,7 +222,7 @@ private slots:
         fixture::GatedDecoder gate;
         const QString photo2 = ImageFilePath(2, "jpg");
         w->Timer1_Timer();
-        QCOMPARE(gate.started(photo2), 1);
+        QTRY_COMPARE(gate.started(photo2), 1);
         gate.open(photo2);
         QTRY_COMPARE(shownPhoto(*w), 2);
         QVERIFY(QRect(QPoint(0, 0), w->picScreen->size()).contains(shown(*w)->geometry()));

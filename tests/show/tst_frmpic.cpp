@@ -201,7 +201,7 @@ private slots:
         // without it, the picture follows.
         w.Timer1_Timer();
         QCOMPARE(shownPhoto(w), 1);  // not decoded on the window's thread
-        QCOMPARE(gate.started(photo(2)), 1);
+        QTRY_COMPARE(gate.started(photo(2)), 1);
         QCOMPARE(slider.value(), 2);
         QCOMPARE(rs->absolutePosition(), 2);
         QVERIFY(w.Timer1.isActive());
