@@ -12,10 +12,10 @@
 // Then how long a tick holds the window's thread when the show goes at its
 // pace: each tick comes once the interval's decode ahead has ended, and
 // shows and paints its picture; beside it, in the same run and over the
-// same files, the same picture decoded on the window's thread and painted,
-// as a tick did before pictures were decoded ahead.  Over the 20 JPEGs and
-// over 3 PNGs of 5700 by 5700 pixels, which no decoder can read at a
-// reduced size.
+// same files, the same picture decoded on the window's thread and painted
+// (showPicture, what a tick without a decode ahead would hold).  Over the
+// 20 JPEGs and over 3 PNGs of 5700 by 5700 pixels, which are decoded whole
+// whatever size they are shown at.
 #include "benchsupport.h"
 
 #include "catalogue/photofiles.h"
