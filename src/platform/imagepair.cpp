@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 // ---------------------------------------------------------------------------
 // StretchImage
 
@@ -46,6 +48,14 @@ void StretchImage::mouseDoubleClickEvent(QMouseEvent *event)
 // ---------------------------------------------------------------------------
 // ImagePair
 
+struct ImagePair::Ahead {
+    QString path;
+    QSize box;  // twips
+    qreal dpr = 0;
+    bool ready = false;
+    FittedPicture picture;
+};
+
 ImagePair::ImagePair(QWidget *box, int *bufferIndex)
     : m_box(box), m_index(bufferIndex), m_loader(std::make_unique<FittedLoader>())
 {
@@ -54,7 +64,7 @@ ImagePair::ImagePair(QWidget *box, int *bufferIndex)
         h->hide();
     }
     QObject::connect(m_loader.get(), &FittedLoader::ready, m_loader.get(),
-                     [this](const FittedPicture &picture) { present(picture, m_laterFailure); });
+                     [this](const FittedPicture &picture) { pictureReady(picture); });
 }
 
 ImagePair::~ImagePair() = default;
@@ -68,6 +78,8 @@ void ImagePair::setBoxTwips(int width, int height)
 void ImagePair::hideBoth()
 {
     m_loader->cancel();
+    m_decoding = Decoding::Nothing;
+    dropAhead();
     m_holders[0]->hide();
     m_holders[1]->hide();
 }
@@ -81,6 +93,8 @@ QSize ImagePair::boxTwips() const
 bool ImagePair::showFile(const QString &path, OnFailure onFailure)
 {
     m_loader->cancel();  // a picture still being decoded would come too late
+    m_decoding = Decoding::Nothing;
+    dropAhead();
     const QSize box = boxTwips();
     return present(LoadFittedPicture(path, box.width(), box.height(), m_box->devicePixelRatio()), onFailure);
 }
@@ -91,9 +105,77 @@ void ImagePair::showFileLater(const QString &path, OnFailure onFailure)
         showFile(path, onFailure);
         return;
     }
+    dropAhead();
     m_laterFailure = onFailure;
+    m_decoding = Decoding::ForScreen;
     const QSize box = boxTwips();
     m_loader->request(path, box.width(), box.height(), m_box->devicePixelRatio());
+}
+
+void ImagePair::decodeAhead(const QString &path)
+{
+    dropAhead();
+    if (path.isEmpty())
+        return;
+    // One decode at a time: the picture due on the screen first.
+    if (m_decoding == Decoding::ForScreen)
+        m_aheadNext = path;
+    else
+        requestAhead(path);
+}
+
+void ImagePair::showFileAhead(const QString &path, OnFailure onFailure)
+{
+    if (m_ahead && m_ahead->path == path && m_ahead->box == boxTwips() && m_ahead->dpr == m_box->devicePixelRatio()) {
+        if (m_ahead->ready) {
+            const FittedPicture picture = std::move(m_ahead->picture);
+            m_ahead.reset();
+            present(picture, onFailure);
+            return;
+        }
+        // Still being decoded: it goes on the screen when it is ready.
+        m_ahead.reset();
+        m_laterFailure = onFailure;
+        m_decoding = Decoding::ForScreen;
+        return;
+    }
+    showFileLater(path, onFailure);
+}
+
+void ImagePair::requestAhead(const QString &path)
+{
+    const QSize box = boxTwips();
+    const qreal dpr = m_box->devicePixelRatio();
+    m_ahead = std::make_unique<Ahead>(Ahead{path, box, dpr, false, {}});
+    m_decoding = Decoding::Ahead;
+    m_loader->request(path, box.width(), box.height(), dpr);
+}
+
+void ImagePair::dropAhead()
+{
+    m_aheadNext.clear();
+    if (!m_ahead)
+        return;
+    if (m_decoding == Decoding::Ahead) {
+        m_loader->cancel();
+        m_decoding = Decoding::Nothing;
+    }
+    m_ahead.reset();
+}
+
+void ImagePair::pictureReady(const FittedPicture &picture)
+{
+    const Decoding was = std::exchange(m_decoding, Decoding::Nothing);
+    if (was == Decoding::Ahead) {
+        if (m_ahead) {
+            m_ahead->picture = picture;
+            m_ahead->ready = true;
+        }
+        return;
+    }
+    present(picture, m_laterFailure);
+    if (!m_aheadNext.isEmpty())
+        requestAhead(std::exchange(m_aheadNext, QString()));
 }
 
 bool ImagePair::present(const FittedPicture &picture, OnFailure onFailure)

@@ -56,12 +56,30 @@ public:
     bool showFile(const QString &path, OnFailure onFailure);
     // As showFile, with the picture decoded off the window's thread: it
     // goes on the screen (or fails) when it is ready.  What is on the
-    // screen stays until then.  A later showFile, showFileLater or hideBoth
-    // drops it.  An empty path fails at once.
+    // screen stays until then.  A later showFile, showFileLater,
+    // showFileAhead or hideBoth drops it.  An empty path fails at once.
     void showFileLater(const QString &path, OnFailure onFailure);
+    // Decodes the picture off the window's thread, fitted into the box as
+    // it is now, for a showFileAhead to come; it starts once a picture
+    // still on its way to the screen has arrived.  A later decodeAhead,
+    // showFile, showFileLater or hideBoth drops it.
+    void decodeAhead(const QString &path);
+    // Shows the picture decoded ahead when it was decoded for this path,
+    // box and device pixel ratio: at once when it is ready, when its decode
+    // ends when it is not.  Any other picture as showFileLater.
+    void showFileAhead(const QString &path, OnFailure onFailure);
     void hideBoth();
 
 private:
+    // What the loader is decoding.
+    enum class Decoding { Nothing, ForScreen, Ahead };
+    // A picture decoded ahead, with what it was decoded for.
+    struct Ahead;
+
+    void pictureReady(const FittedPicture &picture);
+    void requestAhead(const QString &path);
+    // Drops the picture decoded ahead and the one waiting to be.
+    void dropAhead();
     bool present(const FittedPicture &picture, OnFailure onFailure);
     // The box's size in twips for the fit-to-box rule.
     QSize boxTwips() const;
@@ -72,6 +90,9 @@ private:
     int m_boxWidth = 0;   // twips; 0: from the box's size
     int m_boxHeight = 0;
     std::unique_ptr<FittedLoader> m_loader;
+    Decoding m_decoding = Decoding::Nothing;
     OnFailure m_laterFailure = OnFailure::KeepShown;
+    std::unique_ptr<Ahead> m_ahead;  // requested or ready
+    QString m_aheadNext;              // to request once the screen's picture is in
     QWidget *m_keepOnTop = nullptr;
 };

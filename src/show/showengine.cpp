@@ -102,9 +102,24 @@ void ShowEngine::ShowPicture()
             return;
         if (m_userMove)
             m_p.holders.showPictureLater(path);
+        else if (m_ticking)
+            m_p.holders.showPictureAhead(path);
         else
             m_p.holders.showPicture(path);
     });
+}
+
+QString ShowEngine::NextTickPicture() const
+{
+    const Records &r = m_p.records;
+    const bool atEnd = r.eof();
+    const bool atStart = r.bof();
+    if (!atEnd && !atStart)
+        return r.picturePath();
+    // At an end Play Once stops; Play Repeat goes on from the other end.
+    if (atEnd == atStart || !gShowRepeat)
+        return {};
+    return r.picturePathAt(atEnd ? 0 : r.recordCount() - 1);
 }
 
 void ShowEngine::Stop()
@@ -127,6 +142,7 @@ void ShowEngine::Tick()
     Records &r = m_p.records;
     m_p.timer.setEnabled(false);
     {
+        const QScopedValueRollback<bool> ticking(m_ticking, true);
         BusyScope busy;
         bool atEnd = true;
         bool atStart = true;
@@ -161,6 +177,14 @@ void ShowEngine::Tick()
             else
                 r.movePrevious();
         });
+        // While the show plays, the next tick's picture is decoded during
+        // the interval, so that the tick only shows it.
+        if (playing(gShowMode))
+            IgnoreErrors([&] {
+                const QString next = NextTickPicture();
+                if (!next.isEmpty())
+                    m_p.holders.decodeAhead(next);
+            });
     }
     m_p.timer.setEnabled(true);
 }

@@ -41,6 +41,9 @@ public:
     virtual void moveTo(int position) = 0;
     // The stored picture of the current record; empty without one.
     virtual QString picturePath() const = 0;
+    // The stored picture of the record at a position, without moving;
+    // empty without one.
+    virtual QString picturePathAt(int position) const = 0;
 };
 
 // The two alternating picture holders of a show screen.
@@ -55,6 +58,13 @@ public:
     // screen changes when it is ready; a later showPicture or hideBoth
     // drops it.  For the user's own moves, which must not wait.
     virtual void showPictureLater(const QString &path) { showPicture(path); }
+    // Decodes a picture off the window's thread for a showPictureAhead to
+    // come; a later showPicture, showPictureLater or hideBoth drops it.
+    virtual void decodeAhead(const QString &path) { (void)path; }
+    // Shows the picture decoded ahead: at once when it is ready, when its
+    // decode ends when it is not; any other picture as showPictureLater.
+    // For the timed show, whose tick must not wait.
+    virtual void showPictureAhead(const QString &path) { showPicture(path); }
     virtual void hideBoth() = 0;
 };
 
@@ -97,7 +107,8 @@ public:
     void Tick();
     // Shows the current record's picture; a picture that does not load
     // leaves the previous one on the screen.  Within a move the user makes
-    // (a step, a slider release) it is decoded off the window's thread.
+    // (a step, a slider release) it is decoded off the window's thread;
+    // within a tick it is the picture decoded ahead during the interval.
     void ShowPicture();
     // Timer off, both pictures hidden.
     void Stop();
@@ -129,11 +140,18 @@ protected:
     bool m_userMove = false;
 
 private:
+    // The picture the next tick will show, by the tick's rules, as the
+    // record set stands; empty when it will show none.
+    QString NextTickPicture() const;
+
     // One record on or back, staying on the last or first record.
     void MoveOne(bool forward);
     void Play(int mode);
     void StopButton();
     void Pause();
+
+    // Set while a tick shows its picture.
+    bool m_ticking = false;
 };
 
 // The main window's show (the Image Play tab).

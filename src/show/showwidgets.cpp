@@ -153,16 +153,26 @@ void RecordSetRecords::moveTo(int position)
     }
 }
 
-QString RecordSetRecords::picturePath() const
+namespace {
+
+QString picturePathOf(const db::Row &row)
 {
-    if (!m_rs.hasCurrent())
-        return {};
-    const db::Row row = m_rs.current();
     if (!row.isValid() || row.isDeleted())
         return {};
     return ImageFilePath(row.value(QStringLiteral("PhotoID")).toLongLong(),
                          row.value(QStringLiteral("ImageType")).toString());
 }
+
+}  // namespace
+
+QString RecordSetRecords::picturePath() const
+{
+    if (!m_rs.hasCurrent())
+        return {};
+    return picturePathOf(m_rs.current());
+}
+
+QString RecordSetRecords::picturePathAt(int position) const { return picturePathOf(m_rs.rowAt(position)); }
 
 // ---------------------------------------------------------------------------
 // Adapters
@@ -174,6 +184,13 @@ bool PairHolders::showPicture(const QString &path) { return m_pair.showFile(path
 void PairHolders::showPictureLater(const QString &path)
 {
     m_pair.showFileLater(path, ImagePair::OnFailure::KeepShown);
+}
+
+void PairHolders::decodeAhead(const QString &path) { m_pair.decodeAhead(path); }
+
+void PairHolders::showPictureAhead(const QString &path)
+{
+    m_pair.showFileAhead(path, ImagePair::OnFailure::KeepShown);
 }
 
 void PairHolders::hideBoth() { m_pair.hideBoth(); }

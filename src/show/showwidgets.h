@@ -81,6 +81,7 @@ public:
     void movePrevious() override;
     void moveTo(int position) override;
     QString picturePath() const override;
+    QString picturePathAt(int position) const override;
 
 private:
     db::RecordSet &m_rs;
@@ -93,6 +94,8 @@ public:
     explicit PairHolders(ImagePair &pair, QWidget *keepOnTop = nullptr);
     bool showPicture(const QString &path) override;
     void showPictureLater(const QString &path) override;
+    void decodeAhead(const QString &path) override;
+    void showPictureAhead(const QString &path) override;
     void hideBoth() override;
 
 private:

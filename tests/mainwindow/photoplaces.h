@@ -68,8 +68,9 @@ inline void reach(const QString &where, const std::function<void(const QImage &,
     } else if (where == QLatin1String("show tab")) {
         w.tbarToolBar_ButtonClick(7);
         w.tbarShow_ButtonClick(6);
+        // The show's picture follows Play once it is decoded.
+        QTRY_VERIFY(shown(w.PictureShow(0), w.PictureShow(1)));
         StretchImage *h = shown(w.PictureShow(0), w.PictureShow(1));
-        QVERIFY(h);
         check(h->picture(), h);
     } else {
         QCOMPARE(where, QStringLiteral("full-screen show"));
@@ -80,7 +81,9 @@ inline void reach(const QString &where, const std::function<void(const QImage &,
             auto &pic = static_cast<frmPic &>(dialog);
             pic.show();
             QCoreApplication::sendPostedEvents();  // the first activation shows the picture
-            if (StretchImage *h = shown(pic.PictureShow(0), pic.PictureShow(1))) {
+            const bool shows =
+                QTest::qWaitFor([&] { return shown(pic.PictureShow(0), pic.PictureShow(1)) != nullptr; });
+            if (StretchImage *h = shows ? shown(pic.PictureShow(0), pic.PictureShow(1)) : nullptr) {
                 reached = true;
                 check(h->picture(), h);
             }

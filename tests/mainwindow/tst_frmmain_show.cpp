@@ -14,6 +14,7 @@
 #include "show/frmPic.h"
 #include "show/showwidgets.h"
 #include "support/fixture.h"
+#include "support/gateddecoder.h"
 
 #include <QAction>
 #include <QLabel>
@@ -52,6 +53,17 @@ class tst_frmMainShow : public QObject {
         if (a == b)
             return nullptr;
         return a ? w.PictureShow(0) : w.PictureShow(1);
+    }
+
+    // The photo whose picture the show screen shows (by its colour); 0
+    // for none.
+    static int shownPhoto(const frmMain &w)
+    {
+        const StretchImage *h = shown(w);
+        if (!h)
+            return 0;
+        const QImage &p = h->picture();
+        return (p.pixelColor(p.width() / 2, p.height() / 2).hsvHue() + 30) / 60;
     }
 
     std::unique_ptr<frmMain> openOnShowTab()
@@ -124,8 +136,8 @@ private slots:
         w->tbarShow_ButtonClick(6);
         QCOMPARE(gShowMode, 6);
         QVERIFY(w->Timer1.isActive());
+        QTRY_VERIFY(shown(*w));  // decoded off the window's thread
         StretchImage *pic = shown(*w);
-        QVERIFY(pic);
         // Fitted into the show screen and decoded at that size.
         const QRect screen(QPoint(0, 0), w->picScreen->size());
         QVERIFY(screen.contains(pic->geometry()));
@@ -134,8 +146,11 @@ private slots:
         QCOMPARE(w->Recordset->absolutePosition(), 1);
         QCOMPARE(w->Slider1->value(), 1);
 
+        // The next picture is decoded during the interval: the tick shows it.
+        QVERIFY(fixture::picturesSettled());
         w->Timer1_Timer();
         QVERIFY(shown(*w) && shown(*w) != pic);
+        QCOMPARE(shown(*w)->picture().size(), shown(*w)->size());
         QCOMPARE(w->Slider1->value(), 2);
 
         // Leaving the tab stops the show.
@@ -143,6 +158,77 @@ private slots:
         QCOMPARE(gShowMode, 5);
         QVERIFY(!w->Timer1.isActive());
         QVERIFY(w->PictureShow(0)->isHidden() && w->PictureShow(1)->isHidden());
+    }
+
+    // The timed tick only shows a picture: the next one is decoded ahead
+    // off the window's thread during the interval.  One not ready yet
+    // follows when its decode ends; a user's move drops it.
+    void timedTickShowsThePictureDecodedAhead()
+    {
+        gMusicOn = false;
+        auto w = openOnShowTab();
+        w->Timer1.setInterval(3600 * 1000);  // the test runs the ticks itself
+        fixture::GatedDecoder gate;
+        const auto photo = [](int id) { return ImageFilePath(id, "jpg"); };
+        gate.open(photo(1));
+        w->tbarShow_ButtonClick(6);
+        QTRY_COMPARE(shownPhoto(*w), 1);
+
+        // Photo 2 is still being decoded at the tick: the tick goes on
+        // without it, the picture follows.
+        w->Timer1_Timer();
+        QCOMPARE(shownPhoto(*w), 1);  // not decoded on the window's thread
+        QTRY_COMPARE(gate.started(photo(2)), 1);
+        QCOMPARE(w->Slider1->value(), 2);
+        QCOMPARE(w->Recordset->absolutePosition(), 2);
+        QVERIFY(w->Timer1.isActive());
+        gate.open(photo(2));
+        QTRY_COMPARE(shownPhoto(*w), 2);
+
+        // Photo 3 is decoded ahead during the interval and shown at the tick.
+        QTRY_COMPARE(gate.started(photo(3)), 1);
+        gate.open(photo(3));
+        QVERIFY(fixture::picturesSettled());
+        w->Timer1_Timer();
+        QCOMPARE(shownPhoto(*w), 3);
+        QCOMPARE(gate.started(photo(3)), 1);
+        QCOMPARE(w->Slider1->value(), 3);
+
+        // Photo 4 is being decoded ahead when the user pauses and steps
+        // back to photo 2: photo 4 never shows.
+        QTRY_COMPARE(gate.started(photo(4)), 1);
+        w->tbarShow_ButtonClick(9);
+        w->tbarShow_ButtonClick(8);
+        QTRY_COMPARE(shownPhoto(*w), 2);
+        gate.open(photo(4));
+        QVERIFY(fixture::picturesSettled());
+        QCOMPARE(shownPhoto(*w), 2);
+        QCOMPARE(w->Slider1->value(), 2);
+        QCOMPARE(gate.onWindowThread(), 0);
+    }
+
+    // A picture decoded ahead for another size of the show screen is not
+    // shown stretched: the tick decodes it again at the new size.
+    void pictureDecodedAheadForAnotherSize()
+    {
+        gMusicOn = false;
+        auto w = openOnShowTab();
+        w->Timer1.setInterval(3600 * 1000);  // the test runs the ticks itself
+        w->tbarShow_ButtonClick(6);
+        QVERIFY(fixture::picturesSettled());  // photo 1 shown, photo 2 decoded ahead
+        QCOMPARE(shownPhoto(*w), 1);
+        w->picScreen->resize(w->picScreen->size() / 2);
+
+        fixture::GatedDecoder gate;
+        const QString photo2 = ImageFilePath(2, "jpg");
+        w->Timer1_Timer();
+        QTRY_COMPARE(gate.started(photo2), 1);
+        gate.open(photo2);
+        QTRY_COMPARE(shownPhoto(*w), 2);
+        QVERIFY(QRect(QPoint(0, 0), w->picScreen->size()).contains(shown(*w)->geometry()));
+        QCOMPARE(shown(*w)->height(), w->picScreen->height());
+        QCOMPARE(shown(*w)->picture().size(), shown(*w)->size());
+        QCOMPARE(gate.onWindowThread(), 0);
     }
 
     void sliderSeekByMouse()
@@ -188,7 +274,7 @@ private slots:
             positionAtOpen = w->Recordset->absolutePosition();
             pic.show();
             QCoreApplication::sendPostedEvents();  // the first activation
-            fullShown = pic.PictureShow(0)->isVisible();
+            fullShown = QTest::qWaitFor([&] { return pic.PictureShow(0)->isVisible(); });
             if (how == "esc") {
                 QTest::keyClick(&pic, Qt::Key_Escape);
             } else {
@@ -204,8 +290,8 @@ private slots:
             // The window's show goes on with the next picture.
             QCOMPARE(gShowMode, 6);
             QVERIFY(w->Timer1.isActive());
-            QVERIFY(shown(*w));
             QCOMPARE(w->Slider1->value(), 2);
+            QTRY_VERIFY(shown(*w));
         } else {
             QCOMPARE(gShowMode, 5);
             QVERIFY(!w->Timer1.isActive());

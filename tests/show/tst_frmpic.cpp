@@ -13,6 +13,7 @@
 #include "platform/media.h"
 #include "platform/recordset.h"
 #include "support/fixture.h"
+#include "support/gateddecoder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,18 +32,30 @@ class tst_frmPic : public QObject {
     QSlider slider;
     media::FakeMediaPlayer player;
 
-    // Three photos with 160 by 80 pictures.
+    // Four photos with 160 by 80 pictures, each of its own colour.
     void fill()
     {
         db::Database d(gMainDb);
         db::Transaction t(d);
-        for (qint64 id = 1; id <= 3; ++id) {
+        for (qint64 id = 1; id <= 4; ++id) {
             fixture::addPhoto(d, {.id = id});
-            QVERIFY(fixture::writePicture(ImageFilePath(id, QStringLiteral("jpg")), 160, 80, "JPG"));
+            QVERIFY(fixture::writePicture(photo(int(id)), 160, 80, "JPG", QColor::fromHsv(int(id) * 60, 200, 200)));
         }
         t.commit();
         rs->setSource(QStringLiteral("SELECT tblPhotos.* FROM tblPhotos"));
-        slider.setRange(0, 3);
+        slider.setRange(0, 4);
+    }
+
+    static QString photo(int id) { return ImageFilePath(id, QStringLiteral("jpg")); }
+
+    // The photo whose picture the window shows (by its colour); 0 for none.
+    static int shownPhoto(const frmPic &w)
+    {
+        const int i = shownHolder(w);
+        if (i < 0)
+            return 0;
+        const QImage &p = w.PictureShow(i)->picture();
+        return (p.pixelColor(p.width() / 2, p.height() / 2).hsvHue() + 30) / 60;
     }
 
     static int shownHolder(const frmPic &w)
@@ -158,7 +171,7 @@ private slots:
         frmPic w(*rs, slider, player);
         w.show();
         QCoreApplication::sendPostedEvents();
-        QVERIFY(shownHolder(w) >= 0);
+        QTRY_VERIFY(shownHolder(w) >= 0);  // decoded off the window's thread
         QCOMPARE(slider.value(), 2);
         QCOMPARE(rs->absolutePosition(), 2);
         QVERIFY(w.Timer1.isActive());
@@ -167,6 +180,55 @@ private slots:
         QVERIFY(!w.Timer1.isActive());
         QCOMPARE(rs->absolutePosition(), 2);
         QCOMPARE(gShowMode, 6);
+    }
+
+    // The timed tick only shows a picture: the next one is decoded ahead
+    // off the window's thread during the interval.  One not ready yet
+    // follows when its decode ends; a user's move drops it.
+    void timedTickShowsThePictureDecodedAhead()
+    {
+        gShowMode = 6;
+        rs->moveFirst();
+        fixture::GatedDecoder gate;
+        gate.open(photo(1));
+        frmPic w(*rs, slider, player);
+        w.Timer1.setInterval(3600 * 1000);  // the test runs the ticks itself
+        w.show();
+        QCoreApplication::sendPostedEvents();  // the first activation plays on
+        QTRY_COMPARE(shownPhoto(w), 1);
+
+        // Photo 2 is still being decoded at the tick: the tick goes on
+        // without it, the picture follows.
+        w.Timer1_Timer();
+        QCOMPARE(shownPhoto(w), 1);  // not decoded on the window's thread
+        QTRY_COMPARE(gate.started(photo(2)), 1);
+        QCOMPARE(slider.value(), 2);
+        QCOMPARE(rs->absolutePosition(), 2);
+        QVERIFY(w.Timer1.isActive());
+        gate.open(photo(2));
+        QTRY_COMPARE(shownPhoto(w), 2);
+
+        // Photo 3 is decoded ahead during the interval and shown at the tick.
+        QTRY_COMPARE(gate.started(photo(3)), 1);
+        gate.open(photo(3));
+        QVERIFY(fixture::picturesSettled());
+        w.Timer1_Timer();
+        QCOMPARE(shownPhoto(w), 3);
+        QCOMPARE(gate.started(photo(3)), 1);
+        QCOMPARE(slider.value(), 3);
+
+        // Photo 4 is being decoded ahead when the user pauses and steps
+        // back to photo 2: photo 4 never shows.
+        QTRY_COMPARE(gate.started(photo(4)), 1);
+        QTest::keyClick(&w, Qt::Key_Space);
+        w.tbarShow_ButtonClick(8);
+        QTRY_COMPARE(shownPhoto(w), 2);
+        gate.open(photo(4));
+        QVERIFY(fixture::picturesSettled());
+        QCOMPARE(shownPhoto(w), 2);
+        QCOMPARE(slider.value(), 2);
+        QCOMPARE(gate.onWindowThread(), 0);
+        w.close();
     }
 
     void spaceWhileStopped()
@@ -199,7 +261,7 @@ private slots:
         frmPic w(*rs, slider, player);
         w.show();
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(shownHolder(w), 0);
+        QTRY_COMPARE(shownHolder(w), 0);
         QWidget *target = onPicture ? static_cast<QWidget *>(w.PictureShow(0)) : &w;
         QTest::mouseDClick(target, Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(!w.isVisible());

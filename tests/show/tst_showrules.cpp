@@ -40,9 +40,10 @@ public:
             --pos;
     }
     void moveTo(int position) override { pos = qBound(0, position, count); }
-    QString picturePath() const override
+    QString picturePath() const override { return picturePathAt(pos); }
+    QString picturePathAt(int position) const override
     {
-        return absolutePosition() >= 0 ? QStringLiteral("p%1").arg(pos) : QString();
+        return position >= 0 && position < count ? QStringLiteral("p%1").arg(position) : QString();
     }
 };
 
@@ -54,6 +55,7 @@ public:
     QString onScreen() const { return visible && !shown.isEmpty() ? shown.last() : QString(); }
     bool showPicture(const QString &path) override
     {
+        decodedAhead.clear();
         if (missing.contains(path))
             return false;
         shown << path;
@@ -68,7 +70,27 @@ public:
         later << path;
         showPicture(path);
     }
-    void hideBoth() override { visible = false; }
+    // The pictures the timed show asks to be decoded ahead; the ticks'
+    // pictures that were not.
+    QStringList ahead;
+    QStringList late;
+    QString decodedAhead;  // until another picture is shown
+    void decodeAhead(const QString &path) override
+    {
+        ahead << path;
+        decodedAhead = path;
+    }
+    void showPictureAhead(const QString &path) override
+    {
+        if (path != decodedAhead)
+            late << path;
+        showPicture(path);
+    }
+    void hideBoth() override
+    {
+        decodedAhead.clear();
+        visible = false;
+    }
 };
 
 class FakeTimer : public show::Timer {
@@ -307,10 +329,16 @@ private slots:
         QTest::addColumn<int>("pos");
         QTest::addColumn<int>("slider");
         QTest::addColumn<bool>("visible");
-        QTest::newRow("forward, once") << 6 << false << QStringList{"p0", "p1", "p2"} << 5 << 2 << 3 << false;
-        QTest::newRow("forward, repeat") << 6 << true << QStringList{"p0", "p1", "p2", "p0"} << 6 << 1 << 1 << true;
-        QTest::newRow("backward, once") << 4 << false << QStringList{"p2", "p1", "p0"} << 5 << 0 << 0 << false;
-        QTest::newRow("backward, repeat") << 4 << true << QStringList{"p2", "p1", "p0", "p2"} << 4 << 1 << 3 << true;
+        // The picture of each next tick, decoded during the interval.
+        QTest::addColumn<QStringList>("ahead");
+        QTest::newRow("forward, once") << 6 << false << QStringList{"p0", "p1", "p2"} << 5 << 2 << 3 << false
+                                       << QStringList{"p1", "p2"};
+        QTest::newRow("forward, repeat") << 6 << true << QStringList{"p0", "p1", "p2", "p0"} << 6 << 1 << 1 << true
+                                         << QStringList{"p1", "p2", "p0", "p1"};
+        QTest::newRow("backward, once") << 4 << false << QStringList{"p2", "p1", "p0"} << 5 << 0 << 0 << false
+                                        << QStringList{"p1", "p0"};
+        QTest::newRow("backward, repeat") << 4 << true << QStringList{"p2", "p1", "p0", "p2"} << 4 << 1 << 3 << true
+                                          << QStringList{"p1", "p0", "p2", "p1"};
     }
     void tickEnds()
     {
@@ -329,6 +357,9 @@ private slots:
         QTEST(s.records.pos, "pos");
         QTEST(s.slider.v, "slider");
         QTEST(s.main.holders.visible, "visible");
+        QTEST(s.main.holders.ahead, "ahead");
+        // Only Play's picture was not decoded ahead.
+        QCOMPARE(s.main.holders.late, s.main.holders.shown.mid(0, 1));
         QCOMPARE(s.main.timer.on, repeat);
         QCOMPARE(gBusy, false);
     }
@@ -441,18 +472,21 @@ private slots:
     }
 
     // The steps and the slider are the user's moves: their picture is not
-    // waited for.  The timed show shows each picture at its tick.
+    // waited for.  The timed show shows each picture at its tick, decoded
+    // during the interval before it; nothing is decoded ahead for a show
+    // that does not go on.
     void userMovesDoNotWaitForThePicture_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QStringList>("later");
-        QTest::newRow("Step Forward") << 9 << "step 10" << QStringList{"p2"};
-        QTest::newRow("Step Backward") << 9 << "step 8" << QStringList{"p0"};
-        QTest::newRow("slider released while paused") << 9 << "slider" << QStringList{"p3"};
-        QTest::newRow("slider released while playing") << 6 << "slider" << QStringList{"p3"};
-        QTest::newRow("Play") << 5 << "play" << QStringList{};
-        QTest::newRow("timer tick") << 6 << "tick" << QStringList{};
+        QTest::addColumn<QStringList>("ahead");
+        QTest::newRow("Step Forward") << 9 << "step 10" << QStringList{"p2"} << QStringList{};
+        QTest::newRow("Step Backward") << 9 << "step 8" << QStringList{"p0"} << QStringList{};
+        QTest::newRow("slider released while paused") << 9 << "slider" << QStringList{"p3"} << QStringList{};
+        QTest::newRow("slider released while playing") << 6 << "slider" << QStringList{"p3"} << QStringList{"p4"};
+        QTest::newRow("Play") << 5 << "play" << QStringList{} << QStringList{"p2"};
+        QTest::newRow("timer tick") << 6 << "tick" << QStringList{} << QStringList{"p2"};
     }
     void userMovesDoNotWaitForThePicture()
     {
@@ -473,10 +507,13 @@ private slots:
         }
         QVERIFY(!s.main.holders.shown.isEmpty());
         QTEST(s.main.holders.later, "later");
+        QTEST(s.main.holders.ahead, "ahead");
         s.main.holders.later.clear();
+        s.main.holders.late.clear();
         if (gShowMode == 6) {
-            s.tick();  // the show goes on at its pace
+            s.tick();  // the show goes on at its pace, with the picture decoded ahead
             QVERIFY(s.main.holders.later.isEmpty());
+            QVERIFY(s.main.holders.late.isEmpty());
         }
     }
 
