@@ -10,9 +10,9 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
