@@ -43,6 +43,10 @@
 // view); thumbs_shown, the share of clicks with pictures after which the
 // page's first thumbnail has its picture (Image view).  Not pinned to one
 // processor: picture work may use the others, as on the user's machine.
+//
+// BM_DataViewStepPictures times the user's step to the next record with the
+// Down key in the Data view, on the same photos with and without their
+// picture files, and the time from the key to the preview's picture.
 #include "benchsupport.h"
 #include "recordsourceclick.h"
 
@@ -63,10 +67,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QSet>
 #include <QStringList>
+#include <QTableView>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -478,6 +484,81 @@ BENCHMARK_CAPTURE(BM_WindowFolderClickPictures, data_view, mainwin::DataView)
 BENCHMARK_CAPTURE(BM_WindowFolderClickPictures, image_view, mainwin::ImageView)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kPictureRounds * kClickFolders);
+
+// The user's step to the next record in the Data view: the Down key in the
+// grid, then the window painted.  The same steps through the clicked
+// folders' photos with their picture files and without them; rounds of
+// steps alternate between the two.  After each step, untimed, the window
+// handles what the step left to do (with pictures: until the preview shows
+// the new record's picture).  Printed: with_pictures_ms and
+// without_pictures_ms (medians of the step), their ratio, picture_ms (the
+// median time from the key to the preview's picture) and pictures_missing.
+void BM_DataViewStepPictures(benchmark::State &state)
+{
+    Setup *const ready = setupOrSkip(state);
+    if (!ready)
+        return;
+    const Setup &s = *ready;
+    if (makePictures(s) == 0) {
+        state.SkipWithError("the pictures cannot be made");
+        return;
+    }
+    frmMain &w = *window();
+    const std::vector<FolderTree::Node> nodes = clickedNodes(state, s, w);
+    if (nodes.empty())
+        return;
+    usePictures(s, true);
+    w.tbarToolBar_ButtonClick(mainwin::DataView);
+    userClick(w, nodes.front());
+    QWidget *grid = w.dataGrid->TDBGrid1;
+    auto press = [grid](Qt::Key key, Qt::KeyboardModifiers mods) {
+        QKeyEvent event(QEvent::KeyPress, key, mods);
+        QCoreApplication::sendEvent(grid, &event);
+    };
+    auto step = [&](bool pictures) {
+        if (w.Recordset->absolutePosition() >= w.Recordset->recordCount() - 1) {
+            press(Qt::Key_Home, Qt::ControlModifier);  // back to the first, untimed
+            settle(w, pictures, w.dataGrid->ImgPreview->pixmap().cacheKey(), std::chrono::steady_clock::now());
+        }
+        const qint64 before = w.dataGrid->ImgPreview->pixmap().cacheKey();
+        const auto t0 = std::chrono::steady_clock::now();
+        press(Qt::Key_Down, Qt::NoModifier);
+        w.repaint();
+        const double stepped = bench::secondsSince(t0);
+        return std::make_pair(stepped, settle(w, pictures, before, t0));
+    };
+    for (int i = 0; i < kClickFolders; ++i)  // warm up, untimed
+        step(true);
+
+    std::vector<double> with, without, toPicture;
+    int missing = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        const bool pictures = (next++ / kClickFolders) % 2 == 0;
+        usePictures(s, pictures);
+        const auto [stepped, picture] = step(pictures);
+        (pictures ? with : without).push_back(stepped);
+        if (pictures) {
+            if (picture < 0)
+                ++missing;
+            else
+                toPicture.push_back(picture);
+        }
+    }
+    usePictures(s, false);
+    if (with.empty() || without.empty()) {
+        state.SkipWithError("too few steps");
+        return;
+    }
+    const double withMedian = bench::median(with);
+    const double withoutMedian = bench::median(without);
+    state.counters["with_pictures_ms"] = withMedian * 1e3;
+    state.counters["without_pictures_ms"] = withoutMedian * 1e3;
+    state.counters["ratio"] = withMedian / withoutMedian;
+    state.counters["picture_ms"] = toPicture.empty() ? -1 : bench::median(toPicture) * 1e3;
+    state.counters["pictures_missing"] = missing;
+}
+BENCHMARK(BM_DataViewStepPictures)->Unit(benchmark::kMillisecond)->Iterations(kPictureRounds * kClickFolders);
 
 }  // namespace
 

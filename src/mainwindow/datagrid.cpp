@@ -12,11 +12,13 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QStyle>
@@ -49,6 +51,43 @@ protected:
 
 private:
     DataGrid *m_grid;
+};
+
+// The grid's view.  It tells which moves of its cursor are the user's plain
+// steps through the list with the keyboard: Up, Down, Page Up, Page Down,
+// Home and End, without Shift or Ctrl (Ctrl+Home and Ctrl+End go to the
+// first and the last row).  With Shift or Ctrl the cursor moves without the
+// highlight, as in a desktop list.
+class GridView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    // True while a plain keyboard step moves the cursor.
+    bool steppingByKey() const { return m_stepping; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QScopedValueRollback<bool> stepping(m_stepping, isPlainStep(*event));
+        QTableView::keyPressEvent(event);
+    }
+
+private:
+    static bool isPlainStep(const QKeyEvent &event)
+    {
+        const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+        switch (event.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: return mods == Qt::NoModifier;
+        case Qt::Key_Home:
+        case Qt::Key_End: return mods == Qt::NoModifier || mods == Qt::ControlModifier;
+        default: return false;
+        }
+    }
+
+    bool m_stepping = false;
 };
 
 namespace {
@@ -129,7 +168,8 @@ DataGrid::~DataGrid()
 void DataGrid::buildControls(QWidget *panel)
 {
     // The grid.
-    TDBGrid1 = new QTableView(panel);
+    m_view = new GridView(panel);
+    TDBGrid1 = m_view;
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     TDBGrid1->setGeometry(twRect(0, 0, kGridWidth, 9800));
     TDBGrid1->setModel(m_model);
@@ -335,9 +375,26 @@ void DataGrid::syncCurrent()
 
 void DataGrid::onCurrentChanged(int row)
 {
-    if (m_syncing || !m_rs || row < 0 || row == m_rs->absolutePosition())
+    if (m_syncing || !m_rs || row < 0)
         return;
-    runReporting([&] { m_rs->setAbsolutePosition(row); });
+    const bool stepping = m_view->steppingByKey();
+    if (row != m_rs->absolutePosition())
+        runReporting([&] { m_rs->setAbsolutePosition(row); });
+    if (stepping)
+        followCursor();
+}
+
+// A plain click's row moves on with the user's steps through the list; a
+// Shift+click then extends from the row the steps ended on.
+void DataGrid::followCursor()
+{
+    if (!m_rs || !m_selection.followsCursor())
+        return;
+    const int pos = m_rs->absolutePosition();
+    if (!m_selection.followCursor(*m_rs, pos))
+        return;
+    m_anchor = pos;
+    emit selChange();
 }
 
 void DataGrid::onArrow(int i)
@@ -364,6 +421,8 @@ void DataGrid::onArrow(int i)
         default: rs.moveLast(); break;
         }
     });
+    // The data control's arrows step through the list as the keys do.
+    followCursor();
 }
 
 void DataGrid::Data1_Reposition()

@@ -9,7 +9,10 @@
 // to the window.  It owns the selection (an ordered list of bookmarks, in
 // click order) and follows the record set it is given: the grid's current
 // row is the set's current record, a click on a row moves the set, and
-// every move of the set updates the counter and the preview.
+// every move of the set updates the counter and the preview.  A row
+// selected by a plain click moves on with the user's steps through the
+// list (the arrow keys, Data1's arrows), so the highlighted row is the one
+// shown; rows picked with Ctrl, Shift or the record selectors stay put.
 //
 // The grid never copies the record set: its model reads the rows on screen
 // through the set's cached reads, so a set of 100,000 photos lists and
@@ -44,6 +47,7 @@ class QWidget;
 namespace mainwin {
 
 class GridDelegate;
+class GridView;
 
 class DataGrid : public QObject {
     Q_OBJECT
@@ -158,12 +162,14 @@ private:
     void syncCurrent();
     void onCurrentChanged(int row);
     void onArrow(int i);
+    void followCursor();
     bool gridMousePress(int row, Qt::MouseButton button, Qt::KeyboardModifiers mods, const QPoint &globalPos,
                         bool onSelector);
     bool listTabShown() const { return !m_listTabShown || m_listTabShown(); }
     void onPreviewReady(const FittedPicture &picture);
 
     QPointer<db::RecordSet> m_rs;
+    GridView *m_view = nullptr;  // TDBGrid1
     PhotoModel *m_model = nullptr;
     GridDelegate *m_delegate = nullptr;
     Selection m_selection;

@@ -40,6 +40,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 
 using namespace mainwin;
 
@@ -325,10 +326,18 @@ void frmMain::buildWorkArea(QWidget *client)
 
 void frmMain::Form_Load()
 {
-    // 1. Top of the screen, centred horizontally.
+    // 1. At the top of the screen, centred across it, within the area the
+    // panels leave: the title bar and the menu bar are on the screen at any
+    // size and scale, and a window larger than that area is cut to it.
+    // The frame counts where the window system tells it before the window
+    // is shown; where it does not, the frame's top still goes to the area's
+    // top, as a move places the frame.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const int left = CentredLeft(screen->geometry().width() * twipsPerPixel, outerWidthTwips());
-        move(screen->geometry().left() + left / twipsPerPixel, screen->geometry().top());
+        create();
+        const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const WindowPlace place = PlaceMainWindow(size().grownBy(margins), screen->availableGeometry());
+        resize(place.frame.shrunkBy(margins));
+        move(place.topLeft);
     }
     // 2.
     CutFolderIndex = 0;

@@ -52,6 +52,7 @@ bool Selection::append(const db::Bookmark &b, int position)
 
 bool Selection::add(const db::RecordSet &rs, int position)
 {
+    m_followsCursor = false;
     if (!append(rs.bookmarkAt(position), position))
         return false;
     emit changed();
@@ -62,6 +63,7 @@ void Selection::removeAt(int k)
 {
     if (k < 0 || k >= count())
         return;
+    m_followsCursor = false;
     m_set.remove(m_items.at(k));
     m_items.removeAt(k);
     m_positions.erase(m_positions.begin() + k);
@@ -70,6 +72,7 @@ void Selection::removeAt(int k)
 
 void Selection::clear()
 {
+    m_followsCursor = false;
     if (m_items.isEmpty())
         return;
     m_items.clear();
@@ -125,6 +128,7 @@ int Selection::SelectAll(const db::RecordSet &rs)
     const int n = rs.recordCount();
     if (n < 1)
         return 0;
+    m_followsCursor = false;
     m_items.reserve(m_items.size() + n);
     m_set.reserve(m_set.size() + n);
     m_positions.reserve(m_positions.size() + size_t(n));
@@ -142,6 +146,7 @@ bool Selection::toggle(const db::RecordSet &rs, int position)
     const db::Bookmark b = rs.bookmarkAt(position);
     if (!b.isValid())
         return false;
+    m_followsCursor = false;
     const int k = indexOf(b);
     if (k >= 0) {
         removeAt(k);
@@ -155,7 +160,10 @@ bool Selection::toggle(const db::RecordSet &rs, int position)
 void Selection::selectOnly(const db::RecordSet &rs, int position)
 {
     const db::Bookmark b = rs.bookmarkAt(position);
-    if (!b.isValid() || (count() == 1 && m_items.first() == b))
+    if (!b.isValid())
+        return;
+    m_followsCursor = true;
+    if (count() == 1 && m_items.first() == b)
         return;
     m_items.clear();
     m_set.clear();
@@ -169,6 +177,7 @@ void Selection::extend(const db::RecordSet &rs, int anchor, int position)
     const int last = rs.recordCount() - 1;
     if (last < 0)
         return;
+    m_followsCursor = false;
     int from = std::clamp(std::min(anchor, position), 0, last);
     const int to = std::clamp(std::max(anchor, position), 0, last);
     bool added = false;
@@ -176,6 +185,20 @@ void Selection::extend(const db::RecordSet &rs, int anchor, int position)
         added = append(rs.bookmarkAt(from), from) || added;
     if (added)
         emit changed();
+}
+
+bool Selection::followCursor(const db::RecordSet &rs, int position)
+{
+    if (!followsCursor())
+        return false;
+    const db::Bookmark b = rs.bookmarkAt(position);
+    if (!b.isValid() || m_items.first() == b)
+        return false;
+    m_items.first() = b;
+    m_set = {b};
+    m_positions.assign(1, position);
+    emit changed();
+    return true;
 }
 
 }  // namespace mainwin

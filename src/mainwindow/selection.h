@@ -81,11 +81,22 @@ public:
     // Ctrl+click: selects the record when it is not selected (appended last),
     // else removes it.  Returns whether it is selected afterwards.
     bool toggle(const db::RecordSet &rs, int position);
-    // A plain click: the record alone is selected.
+    // A plain click: the record alone is selected.  Such a selection is the
+    // cursor's row and moves on with it (followCursor).
     void selectOnly(const db::RecordSet &rs, int position);
     // Shift+click: appends the records from anchor to position (both
     // included), in record-set order, that are not selected yet.
     void extend(const db::RecordSet &rs, int anchor, int position);
+
+    // The user moved the cursor to a position by stepping through the list
+    // (arrow keys, Page Up/Down, Data1's arrows).  A selection made by a
+    // plain click moves there with it, as the highlight of a desktop list
+    // does; one built row by row (Ctrl+click, Shift+click, the record
+    // selectors, Select All, the thumbnail page) stays where it is.
+    // Returns whether the selection changed.
+    bool followCursor(const db::RecordSet &rs, int position);
+    // Whether the selection is the one row of a plain click, which follows.
+    bool followsCursor() const { return m_followsCursor && m_items.size() == 1; }
 
 signals:
     // Any change of the items.
@@ -97,6 +108,7 @@ private:
     QList<db::Bookmark> m_items;
     QSet<db::Bookmark> m_set;
     std::vector<int> m_positions;
+    bool m_followsCursor = false;  // made by a plain click
 };
 
 }  // namespace mainwin

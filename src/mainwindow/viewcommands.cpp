@@ -225,4 +225,10 @@ int CentredLeft(int screenWidth, int windowWidth)
     return (screenWidth - windowWidth) / 2;
 }
 
+WindowPlace PlaceMainWindow(QSize frame, const QRect &available)
+{
+    const QSize fitted = frame.boundedTo(available.size());
+    return {QPoint(available.left() + CentredLeft(available.width(), fitted.width()), available.top()), fitted};
+}
+
 }  // namespace mainwin

@@ -1,9 +1,13 @@
 // The main window's rules without the window: view modes and their tabs,
 // the main toolbar's buttons, which commands each view shows, how the
-// record and folder menus are enabled, and the splitter and layout
-// arithmetic (all lengths in twips).  frmMain gathers the inputs, calls
-// these and applies the results.
+// record and folder menus are enabled, the splitter and layout arithmetic
+// (all lengths in twips) and the window's place on the screen (in pixels).
+// frmMain gathers the inputs, calls these and applies the results.
 #pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 #include <array>
 #include <vector>
@@ -154,5 +158,16 @@ TwipRect SplitterDragBar(const TwipRect &splitter);
 
 // Window Left that centres an outer width on the screen; may be negative.
 int CentredLeft(int screenWidth, int windowWidth);
+
+// Where the main window goes when it loads, in the screen's logical pixels:
+// centred across the screen's available area (without the panels and
+// docks) and at its top, so that the title bar and the menu bar are on the
+// screen whatever its size and scale.  A window wider or taller than the
+// area is made as wide or as tall as the area; otherwise it keeps its size.
+struct WindowPlace {
+    QPoint topLeft;  // of the window's frame
+    QSize frame;     // the frame's size
+};
+WindowPlace PlaceMainWindow(QSize frame, const QRect &available);
 
 }  // namespace mainwin

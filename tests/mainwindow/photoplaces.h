@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QStringList>
 #include <QTest>
 
@@ -53,6 +54,9 @@ inline StretchImage *shown(StretchImage *a, StretchImage *b)
 inline void reach(const QString &where, const std::function<void(const QImage &, QWidget *)> &check)
 {
     frmMain w;
+    // At its designed size: on a test screen of few logical pixels the
+    // window opens cut to the screen, and the places would lie outside it.
+    w.resize(tw(15240), tw(10404) + w.menuBar()->sizeHint().height());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     if (where == QLatin1String("form view")) {

@@ -73,6 +73,8 @@ private slots:
     void arrowsClicksAndKeysMoveTheRecord();
     void counterWaitsWhileBusyOrOnAnotherTab();
     void clicksKeepTheirOrder();
+    void plainClickFollowsTheSteps_data();
+    void plainClickFollowsTheSteps();
     void cutColourPaintsTheSelectedRows();
     void selectAllAppendsAfterTheSelectedRows();
     void reloadDropsTheSelection();
@@ -410,6 +412,59 @@ void tst_datagrid::clicksKeepTheirOrder()
     QVERIFY(m_grid->RemoveCurrentFromSelection());
     QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{2}));
     QCOMPARE(m_grid->selection().SelPositions(), (std::vector<int>{1}));
+}
+
+// A row picked by a plain click moves on with the user's plain steps
+// through the list, keys or Data1's arrows; with Shift or Ctrl, or moved by
+// the program, the cursor leaves it where it is.  A Shift+click then
+// extends from the row the highlight is on.
+void tst_datagrid::plainClickFollowsTheSteps_data()
+{
+    QTest::addColumn<int>("key");  // 0: Data1's arrow "Next"; -1: a move by the program
+    QTest::addColumn<Qt::KeyboardModifiers>("mods");
+    QTest::addColumn<bool>("follows");
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("Down") << int(Qt::Key_Down) << none << true;
+    QTest::newRow("Up") << int(Qt::Key_Up) << none << true;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << true;
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
+    QTest::newRow("Data1's Next") << 0 << none << true;
+    QTest::newRow("Shift+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("moved by the program") << -1 << none << false;
+}
+
+void tst_datagrid::plainClickFollowsTheSteps()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, mods);
+    QFETCH(bool, follows);
+    QWidget *cells = m_grid->TDBGrid1->viewport();
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cellCentre(5));
+    QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{6}));
+    QSignalSpy selChange(m_grid, &DataGrid::selChange);
+
+    if (key > 0)
+        QTest::keyClick(m_grid->TDBGrid1, Qt::Key(key), mods);
+    else if (key == 0)
+        QTest::mouseClick(m_grid->Data1Button(2), Qt::LeftButton);
+    else
+        QVERIFY(m_rs->setAbsolutePosition(2));
+    const int at = m_rs->absolutePosition();
+    QVERIFY(at != 5);
+    QCOMPARE(m_grid->TDBGrid1->currentIndex().row(), at);
+    QCOMPARE(selectedKeys(*m_grid), QList<qint64>{follows ? at + 1 : 6});
+    QCOMPARE(m_grid->selection().SelPositions(), std::vector<int>{follows ? at : 5});
+    QCOMPARE(selChange.count(), follows ? 1 : 0);
+
+    const int from = follows ? at : 5;
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ShiftModifier, cellCentre(9));
+    QList<qint64> extended{from + 1};
+    for (int row = std::min(from, 9); row <= std::max(from, 9); ++row)
+        if (row != from)
+            extended << row + 1;
+    QCOMPARE(selectedKeys(*m_grid), extended);
 }
 
 // Selected rows are painted in the grid's selected-row colour: the cut grey

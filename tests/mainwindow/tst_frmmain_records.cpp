@@ -22,9 +22,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <cerrno>
@@ -460,6 +462,65 @@ private slots:
         db::Database work = catalogue::openWorkDb();
         QCOMPARE(mainwin::RecordClipboardPhotos(work), formView ? QList<qint64>({2, 7}) : QList<qint64>());
         QCOMPARE(m_box->calls().size(), 1);
+    }
+
+    // Delete Record after the user clicked in the grid and stepped on with
+    // the arrow keys: a row picked by a plain click moves with the keys, so
+    // the record on screen goes; rows picked with Ctrl, Shift or the record
+    // selectors stay picked, and they go.  Clicks name rows from 1, with
+    // "ctrl", "shift" or "selector" before the row where it applies.
+    void deleteAfterArrowKeys_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<QList<qint64>>("deleted");
+        QTest::newRow("plain click, Down twice") << QStringList{"3"} << 2 << QList<qint64>{5};
+        QTest::newRow("Ctrl+click two rows, Down") << QStringList{"ctrl 2", "ctrl 4"} << 1 << QList<qint64>{2, 4};
+        QTest::newRow("Shift+click a range, Down") << QStringList{"2", "shift 4"} << 1 << QList<qint64>{2, 3, 4};
+        QTest::newRow("record selector, Down twice") << QStringList{"selector 3"} << 2 << QList<qint64>{3};
+    }
+    void deleteAfterArrowKeys()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, downs);
+        QFETCH(QList<qint64>, deleted);
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTableView *grid = w.dataGrid->TDBGrid1;
+        QCOMPARE(w.Recordset->recordCount(), 7);  // the root: photos 1 to 7 in rows 1 to 7
+        for (const QString &click : clicks) {
+            const int row = click.section(' ', -1).toInt() - 1;
+            const QModelIndex cell = grid->model()->index(row, 2);
+            if (click.startsWith("selector")) {
+                const QHeaderView *selectors = grid->verticalHeader();
+                const QPoint at(selectors->width() / 2,
+                                selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2);
+                QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {}, at);
+            } else {
+                const Qt::KeyboardModifiers mods = click.startsWith("ctrl")    ? Qt::ControlModifier
+                                                   : click.startsWith("shift") ? Qt::ShiftModifier
+                                                                               : Qt::NoModifier;
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, grid->visualRect(cell).center());
+            }
+            QCOMPARE(w.Recordset->absolutePosition(), row);
+        }
+        const int shown = w.Recordset->absolutePosition() + downs;
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(w.Recordset->absolutePosition(), shown);
+        QCOMPARE(w.dataGrid->Data1Caption(), QString("   %1 of 7").arg(shown + 1));
+
+        m_box->answer(vb::Yes);
+        w.RecordDel_Click();
+        QList<qint64> left = {1, 2, 3, 4, 5, 6, 7};
+        for (qint64 id : deleted)
+            left.removeOne(id);
+        QCOMPARE(photos(), left);
+        for (qint64 id : deleted)
+            QVERIFY2(!filesOf(id), qPrintable(QString::number(id)));
+        for (qint64 id : left)
+            QVERIFY2(filesOf(id), qPrintable(QString::number(id)));
     }
 
     // Files already gone are passed over; the record and its links still go.

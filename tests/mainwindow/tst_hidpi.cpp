@@ -23,7 +23,11 @@
 #include <QDir>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -79,6 +83,25 @@ private slots:
     {
         setModalHandler(nullptr);
         m_pf.reset();
+    }
+
+    // The window opens on the screen however few logical pixels the scale
+    // leaves it: its frame, its menu bar and the folder search inside the
+    // screen's available area, at its top.
+    void windowOnTheScreen()
+    {
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect available = w.screen()->availableGeometry();
+        const QRect frame = w.frameGeometry();
+        QVERIFY2(available.contains(frame), qPrintable(QString("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                          .arg(frame.width()).arg(frame.height())));
+        QCOMPARE(frame.top(), available.top());
+        for (QWidget *part : std::initializer_list<QWidget *>{w.menuBar(), w.txtFldrSearch, w.bttnGo}) {
+            const QRect r(part->mapToGlobal(QPoint(0, 0)), part->size());
+            QVERIFY2(available.contains(r), qPrintable(part->objectName()));
+        }
     }
 
     // Each place a photo is shown in.

@@ -142,6 +142,51 @@ private slots:
         QCOMPARE(s.count(), 10);
     }
 
+    // The user steps the cursor to row 4: a selection made by a plain click
+    // moves there; one built row by row stays where it is.
+    void plainClickFollowsTheCursor_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QList<qint64>>("after");
+        QTest::newRow("plain click") << "plain 1" << QList<qint64>{50};
+        QTest::newRow("plain click on the only selected row") << "ctrl 1,plain 1" << QList<qint64>{50};
+        QTest::newRow("Ctrl+click two rows") << "ctrl 1,ctrl 2" << QList<qint64>{20, 30};
+        QTest::newRow("plain click, then Ctrl+click") << "plain 1,ctrl 2" << QList<qint64>{20, 30};
+        QTest::newRow("plain click, Ctrl+click it out") << "plain 1,ctrl 1" << QList<qint64>{};
+        QTest::newRow("Shift+click") << "plain 1,shift 2" << QList<qint64>{20, 30};
+        QTest::newRow("current record added") << "add 1" << QList<qint64>{20};
+        QTest::newRow("Select All") << "plain 1,all" << QList<qint64>{20, 10, 30, 40, 50};
+    }
+    void plainClickFollowsTheCursor()
+    {
+        QFETCH(QString, made);
+        QFETCH(QList<qint64>, after);
+        auto rs = photoSet({10, 20, 30, 40, 50});
+        Selection s;
+        for (const QString &step : made.split(',')) {
+            const int row = step.section(' ', 1).toInt();
+            if (step.startsWith("plain"))
+                s.selectOnly(*rs, row);
+            else if (step.startsWith("ctrl"))
+                s.toggle(*rs, row);
+            else if (step.startsWith("shift"))
+                s.extend(*rs, 1, row);
+            else if (step.startsWith("add"))
+                QVERIFY(rs->setAbsolutePosition(row) && s.AddCurrentToSelection(*rs));
+            else
+                s.SelectAll(*rs);
+        }
+        const QList<qint64> before = keys(s);
+        QSignalSpy changed(&s, &Selection::changed);
+        QCOMPARE(s.followCursor(*rs, 4), after != before);
+        QCOMPARE(keys(s), after);
+        QCOMPARE(s.SelPositions(), positionsOf(s, *rs));
+        QCOMPARE(changed.count(), after != before ? 1 : 0);
+        // Nowhere to go: the selection stays.
+        QVERIFY(!s.followCursor(*rs, 5));
+        QCOMPARE(keys(s), after);
+    }
+
     // Every routine treats an empty record set as a normal state.
     void emptySet()
     {

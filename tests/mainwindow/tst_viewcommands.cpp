@@ -2,6 +2,9 @@
 // records present, the folder menu rule, the splitter and the layout.
 #include "mainwindow/viewcommands.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <QTest>
 
@@ -220,6 +223,37 @@ private slots:
     {
         QCOMPARE(CentredLeft(19200, 15360), 1920);
         QCOMPARE(CentredLeft(12000, 15361), -1680);  // hangs over both sides
+    }
+
+    // The main window at load: its title bar and menu bar on the screen's
+    // available area (logical pixels, panels left out) at every scale and
+    // on a second screen placed anywhere; too large a window is cut to the
+    // area.  The window: 1016 by 745 with its menu bar and title bar.
+    void placeOnScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::addColumn<QSize>("frame");
+        QTest::newRow("1920x1080 at 1") << QRect(0, 0, 1920, 1040) << QPoint(452, 0) << QSize(1016, 745);
+        QTest::newRow("1920x1080 at 1.5") << QRect(0, 0, 1280, 693) << QPoint(132, 0) << QSize(1016, 693);
+        QTest::newRow("1920x1080 at 2") << QRect(0, 0, 960, 520) << QPoint(0, 0) << QSize(960, 520);
+        QTest::newRow("1366x768 at 1") << QRect(0, 0, 1366, 728) << QPoint(175, 0) << QSize(1016, 728);
+        QTest::newRow("1366x768 at 1.5") << QRect(0, 0, 910, 485) << QPoint(0, 0) << QSize(910, 485);
+        QTest::newRow("1366x768 at 2") << QRect(0, 0, 683, 364) << QPoint(0, 0) << QSize(683, 364);
+        QTest::newRow("second screen on the right, panel at its top")
+            << QRect(1920, 28, 1280, 996) << QPoint(2052, 28) << QSize(1016, 745);
+        QTest::newRow("second screen on the left, higher")
+            << QRect(-1366, -200, 1366, 728) << QPoint(-1191, -200) << QSize(1016, 728);
+    }
+    void placeOnScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QPoint, topLeft);
+        QFETCH(QSize, frame);
+        const WindowPlace place = PlaceMainWindow(QSize(1016, 745), available);
+        QCOMPARE(place.topLeft, topLeft);
+        QCOMPARE(place.frame, frame);
+        QVERIFY(available.contains(QRect(place.topLeft, place.frame)));
     }
 };
 
