@@ -83,7 +83,7 @@ void frmProg::Form_Activate()
     run.webPath = WebPath;
     run.pageTitle = Title;
     run.folderPath = FolderPath;
-    run.createThumbnail = CreateThumbnail;
+    run.thumbnails = Thumbnails;
     LastError = Web ? publish::MakeWebPages(run, flag) : publish::MakeReportPages(run, flag);
     m_running = false;
     // A report over no records returns without closing the dialog.
@@ -140,6 +140,19 @@ void frmProg::processEvents()
         m_shownNs = now;
     }
     QCoreApplication::processEvents();
+    m_polledNs = nowNs();
+}
+
+void frmProg::waitForEvents()
+{
+    // The writer waits for work on other threads: the values as they stand
+    // go on screen, and events are handled as they come.
+    const qint64 now = nowNs();
+    if (m_polledNs >= 0)
+        m_longestGapNs = qMax(m_longestGapNs, now - m_polledNs);
+    showValues();
+    m_shownNs = now;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     m_polledNs = nowNs();
 }
 

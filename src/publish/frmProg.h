@@ -36,7 +36,8 @@ public:
     const publish::PhotoRecords *Records = nullptr;
     QString WebPath;
     std::function<QString()> FolderPath;
-    std::function<void(qint64, const QString &)> CreateThumbnail;
+    // Makes the missing thumbnails of a gallery run (none are made without).
+    publish::PageThumbnails *Thumbnails = nullptr;
 
     // How the last run ended (read after the dialog has closed).
     publish::RunError LastError;
@@ -57,6 +58,7 @@ public:
     double value() const override { return m_value; }
     void setLabel(const QString &text) override;
     void processEvents() override;
+    void waitForEvents() override;
     bool progress() const override { return Progress; }
     void finish() override;
 
