@@ -74,7 +74,8 @@ public:
     // record after its pass.  Tests set 0: a pass after every record.
     static void setEventInterval(int ms);
     // The longest time between two passes of the event loop in the last
-    // run, in milliseconds: how late a Stop could be seen.
+    // run, in milliseconds: how late a Stop could be seen.  While the
+    // writer waits for a thumbnail, events are handled as they come.
     double longestEventGapMs() const { return m_longestGapNs / 1e6; }
 
     // The clock the dialog times its passes and repaints by: nanoseconds
