@@ -212,7 +212,7 @@ bool nextRecord(PageProgress &progress, qint64 &idx, qint64 total, Ready ready)
 // being written: the missing thumbnails among them are asked for then, so
 // that they are made on the worker threads while the pages before them are
 // written.  A record that cannot be read ends the run when the writer
-// reaches it, as it would unread.
+// reaches it, not before.
 class GalleryRecords {
 public:
     explicit GalleryRecords(const PageRun &run) : m_run(run), m_total(run.records->count()) {}
