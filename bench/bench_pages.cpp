@@ -10,14 +10,22 @@
 // - a web gallery of 1,000 selected photos whose thumbnails exist,
 //   compared with one `cp` over the same pictures and thumbnails; counter
 //   vs_cp, aim at most 1.5.
+// - a gallery report over 100 photos of 12 megapixels, 88 of them without
+//   thumbnails, which the run has made as the program makes them, compared
+//   in the same run with one vipsthumbnail call over the same 88 pictures
+//   at the thumbnail size; counter vs_vips.  held_ms is the longest time a
+//   timer of 5 ms on the window's thread waited for its turn during the
+//   run: how long the dialog could not repaint or see Stop.
 #include "benchsupport.h"
 
 #include "catalogue/globals.h"
 #include "catalogue/photofiles.h"
 #include "catalogue/workdb.h"
+#include "mainwindow/thumbnails.h"
 #include "platform/db.h"
 #include "platform/recordset.h"
 #include "publish/frmProg.h"
+#include "publish/pagethumbnails.h"
 #include "publish/pagewriter.h"
 #include "publish/webfolder.h"
 
@@ -25,9 +33,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -230,6 +240,153 @@ void BM_WebGallery1000(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kSelected);
 }
 BENCHMARK(BM_WebGallery1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// ---------------------------------------------------------------------------
+// Gallery report over 100 camera pictures, 88 without thumbnails
+
+constexpr int kCameraPhotos = 100;
+
+struct CameraGallerySetup : bench::GeneratedCatalogue {
+    std::unique_ptr<db::RecordSet> rs;
+    QString out, thumbs, vipsOut;
+    QStringList missing;  // the pictures whose thumbnails the run makes
+    QList<qint64> missingIds;
+
+    CameraGallerySetup() : GeneratedCatalogue(kCameraPhotos, 4)
+    {
+        if (!ok)
+            return;
+        const QString images = QDir(folder).filePath(QStringLiteral("Images"));
+        thumbs = QDir(folder).filePath(QStringLiteral("Images/Thumbnails"));
+        QDir().mkpath(thumbs);
+        bench::useImageFolders(images, thumbs);
+        out = dir.filePath(QStringLiteral("tmp"));
+        vipsOut = dir.filePath(QStringLiteral("vips"));
+        QDir().mkpath(out);
+        QDir().mkpath(vipsOut);
+        gTempDir = out + QDir::separator();
+        rs = std::make_unique<db::RecordSet>(catalogue::openWorkDb(workFile));
+        rs->connection().execute(QStringLiteral("UPDATE tblPhotos SET ImageType = 'jpg'"));
+        rs->setSource(QStringLiteral("SELECT tblPhotos.* FROM tblPhotos"));
+        if (rs->recordCount() != kCameraPhotos) {
+            ok = false;
+            return;
+        }
+        // Eight camera JPEGs of 4000 by 3000, each under a dozen photos'
+        // names; the first 12 photos (a thumbnail page seen before) keep
+        // thumbnails made now.
+        const QImage camera = bench::cameraPicture(7);
+        QList<QByteArray> encoded;
+        for (int k = 0; k < 8; ++k)
+            encoded << bench::cameraJpeg(camera, QRect(400 * k, 300 * k, 1200, 900), k * 45);
+        for (int p = 0; p < kCameraPhotos; ++p) {
+            const qint64 id = rs->rowAt(p).value(QStringLiteral("PhotoID")).toLongLong();
+            const QString picture = ImageFilePath(id, QStringLiteral("jpg"));
+            QFile f(picture);
+            if (picture.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(encoded[p % encoded.size()]) <= 0) {
+                ok = false;
+                return;
+            }
+            f.close();
+            if (p < 12) {
+                if (!MakeThumbnail(id, QStringLiteral("jpg"))) {
+                    ok = false;
+                    return;
+                }
+            } else {
+                missing << picture;
+                missingIds << id;
+            }
+        }
+    }
+
+    void removeMissingThumbnails() const
+    {
+        for (qint64 id : missingIds)
+            QFile::remove(ThumbFilePath(id));
+    }
+};
+
+CameraGallerySetup &cameraGallery()
+{
+    static CameraGallerySetup s;
+    return s;
+}
+
+// The longest wait of a 5 ms timer on the window's thread while it lives.
+class HeldWatch {
+public:
+    HeldWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const double now = bench::secondsSince(m_start) * 1000;
+            m_longestMs = qMax(m_longestMs, now - m_lastMs);
+            m_lastMs = now;
+        });
+        m_start = std::chrono::steady_clock::now();
+        m_timer.start();
+    }
+    double longestMs() const { return m_longestMs; }
+
+private:
+    QTimer m_timer;
+    std::chrono::steady_clock::time_point m_start;
+    double m_lastMs = 0;
+    double m_longestMs = 0;
+};
+
+void BM_GalleryMissingThumbnails(benchmark::State &state)
+{
+    CameraGallerySetup &s = cameraGallery();
+    if (!s.ok) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    const QString vips = bench::vipsthumbnailOrSkip(state);
+    if (vips.isEmpty())
+        return;
+    const QStringList vipsArgs
+        = bench::vipsthumbnailArgs(QSize(169, 129), QDir(s.vipsOut).filePath(QStringLiteral("%st.ppm")), s.missing);
+    const publish::RecordSetRecords records(*s.rs);
+    double runTotal = 0, vipsTotal = 0, maxGap = 0, held = 0;
+    for (auto _ : state) {
+        s.removeMissingThumbnails();
+        bench::removeFilesIn(s.out);
+        frmProg dlg;
+        dlg.Web = false;
+        dlg.flag = 1;
+        dlg.Records = &records;
+        dlg.FolderPath = [] { return QStringLiteral("Photos"); };
+        publish::QueuedThumbnails thumbnails;
+        dlg.Thumbnails = &thumbnails;
+        {
+            HeldWatch watch;
+            if (!timedRun(state, dlg, runTotal, maxGap))
+                return;
+            held = qMax(held, watch.longestMs());
+        }
+        for (qint64 id : s.missingIds)
+            if (!QFileInfo::exists(ThumbFilePath(id))) {
+                state.SkipWithError("a thumbnail was not made");
+                return;
+            }
+
+        bench::removeFilesIn(s.vipsOut);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!bench::runToEnd(vips, vipsArgs)) {
+            state.SkipWithError("vipsthumbnail failed");
+            return;
+        }
+        vipsTotal += bench::secondsSince(t1);
+    }
+    state.counters["vs_vips"] = vipsTotal > 0 ? runTotal / vipsTotal : 0;
+    state.counters["max_gap_ms"] = maxGap;
+    state.counters["held_ms"] = held;
+    state.SetItemsProcessed(state.iterations() * kCameraPhotos);
+}
+BENCHMARK(BM_GalleryMissingThumbnails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

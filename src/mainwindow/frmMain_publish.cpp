@@ -1,7 +1,7 @@
 // frmMain: the web-page command, the two report commands and the opening of
 // page 1 in the browser.  The pages are written by the writers of the
 // publish library inside the progress dialog; this file hands them the
-// records and the window's pieces they need.
+// records, the thumbnail makers and the window's pieces they need.
 #include "mainwindow/frmMain.h"
 
 #include "catalogue/browser.h"
@@ -13,6 +13,7 @@
 #include "platform/recordset.h"
 #include "publish/frmProg.h"
 #include "publish/frmWeb.h"
+#include "publish/pagethumbnails.h"
 #include "publish/pagewriter.h"
 
 #include <QFileInfo>
@@ -44,13 +45,17 @@ QString frmMain::SelectedFolderPath() const
 void frmMain::runProgress(const publish::PhotoRecords &records, const QString &pagesFolder, int gallery)
 {
     frmProg *prog = progDialog();
+    // A gallery's missing thumbnails are made on the worker threads, ahead
+    // of the writer.
+    publish::QueuedThumbnails thumbnails;
     prog->Records = &records;
-    prog->CreateThumbnail = [this](qint64 id, const QString &type) { CreateThumbnail(id, type); };
+    prog->Thumbnails = &thumbnails;
     {
         BusyScope busy;
         ExecModal(*prog);
     }
     prog->Records = nullptr;
+    prog->Thumbnails = nullptr;
     const publish::RunError &e = prog->LastError;
     if (e.failed())
         MsgBox(e.text(), vb::OKOnly | vb::Critical, QStringLiteral("Error"));

@@ -11,12 +11,24 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 int eventIntervalMs = 2;
+frmProg::Clock standInClock;
+
+qint64 nowNs()
+{
+    if (standInClock)
+        return standInClock();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 }  // namespace
 
 void frmProg::setEventInterval(int ms) { eventIntervalMs = qMax(0, ms); }
+
+void frmProg::setClock(Clock nsNow) { standInClock = std::move(nsNow); }
 
 frmProg::frmProg(QWidget *parent) : QDialog(parent)
 {
@@ -54,10 +66,8 @@ void frmProg::Form_Load()
     ProgressBar1->setValue(0);
     lblPercent->clear();
     m_dirty = false;
-    m_shown.invalidate();
-    m_polled.invalidate();
-    m_stride = 1;
-    m_skipped = 0;
+    m_shownNs = -1;
+    m_polledNs = -1;
     m_longestGapNs = 0;
 }
 
@@ -73,7 +83,7 @@ void frmProg::Form_Activate()
     run.webPath = WebPath;
     run.pageTitle = Title;
     run.folderPath = FolderPath;
-    run.createThumbnail = CreateThumbnail;
+    run.thumbnails = Thumbnails;
     LastError = Web ? publish::MakeWebPages(run, flag) : publish::MakeReportPages(run, flag);
     m_running = false;
     // A report over no records returns without closing the dialog.
@@ -115,28 +125,35 @@ void frmProg::showValues()
 void frmProg::processEvents()
 {
     // The values reach the screen a few times a second; events (Stop, the
-    // close box, repaints) are handled every few milliseconds.
-    if (eventIntervalMs > 0 && m_polled.isValid()) {
-        if (++m_skipped < m_stride)
+    // close box, repaints) are handled as soon as the interval has gone by
+    // since the last pass, however many records that took: one slow record
+    // is followed by a pass.
+    const qint64 now = nowNs();
+    if (eventIntervalMs > 0 && m_polledNs >= 0) {
+        const qint64 ns = now - m_polledNs;
+        if (ns < qint64(eventIntervalMs) * 1000000)
             return;
-        m_skipped = 0;
-        const qint64 ns = m_polled.nsecsElapsed();
-        const qint64 intervalNs = qint64(eventIntervalMs) * 1000000;
-        if (ns < intervalNs) {
-            if (ns < intervalNs / 4 && m_stride < 1024)
-                m_stride *= 2;
-            return;
-        }
-        if (ns > intervalNs * 2)
-            m_stride = qMax(1, m_stride / 2);
         m_longestGapNs = qMax(m_longestGapNs, ns);
     }
-    if (!m_shown.isValid() || m_shown.elapsed() >= kRepaintMs) {
+    if (m_shownNs < 0 || now - m_shownNs >= qint64(kRepaintMs) * 1000000) {
         showValues();
-        m_shown.start();
+        m_shownNs = now;
     }
     QCoreApplication::processEvents();
-    m_polled.start();
+    m_polledNs = nowNs();
+}
+
+void frmProg::waitForEvents()
+{
+    // The writer waits for work on other threads: the values as they stand
+    // go on screen, and events are handled as they come.
+    const qint64 now = nowNs();
+    if (m_polledNs >= 0)
+        m_longestGapNs = qMax(m_longestGapNs, now - m_polledNs);
+    showValues();
+    m_shownNs = now;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    m_polledNs = nowNs();
 }
 
 void frmProg::finish()

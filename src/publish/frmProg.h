@@ -7,7 +7,6 @@
 #include "publish/pagewriter.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -37,7 +36,8 @@ public:
     const publish::PhotoRecords *Records = nullptr;
     QString WebPath;
     std::function<QString()> FolderPath;
-    std::function<void(qint64, const QString &)> CreateThumbnail;
+    // Makes the missing thumbnails of a gallery run (none are made without).
+    publish::PageThumbnails *Thumbnails = nullptr;
 
     // How the last run ended (read after the dialog has closed).
     publish::RunError LastError;
@@ -58,6 +58,7 @@ public:
     double value() const override { return m_value; }
     void setLabel(const QString &text) override;
     void processEvents() override;
+    void waitForEvents() override;
     bool progress() const override { return Progress; }
     void finish() override;
 
@@ -66,14 +67,22 @@ public:
     static constexpr int kRepaintMs = 40;
     // Shortest time between two passes of the event loop while a run goes
     // on: a writer asks after every record, and a pass is made when this
-    // much time has gone by since the last one, so that a fast run does not
-    // spend its time polling for events that are not there.  A Stop is seen
-    // at the first record after its pass.  Tests set 0: a pass after every
-    // record.
+    // much time has gone by since the last one (by the clock, read at every
+    // record), so that a fast run does not spend its time polling for
+    // events that are not there, and a slow record is followed by a pass
+    // however many quick ones came before.  A Stop is seen at the first
+    // record after its pass.  Tests set 0: a pass after every record.
     static void setEventInterval(int ms);
     // The longest time between two passes of the event loop in the last
-    // run, in milliseconds: how late a Stop could be seen.
+    // run, in milliseconds: how late a Stop could be seen.  While the
+    // writer waits for a thumbnail, events are handled as they come.
     double longestEventGapMs() const { return m_longestGapNs / 1e6; }
+
+    // The clock the dialog times its passes and repaints by: nanoseconds
+    // from any fixed start, never going back.  Tests put a stand-in in place
+    // (an empty function puts the steady clock back).
+    using Clock = std::function<qint64()>;
+    static void setClock(Clock nsNow);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -87,11 +96,8 @@ private:
     QString m_label;
     bool m_dirty = false;
     bool m_running = false;
-    QElapsedTimer m_shown;
-    QElapsedTimer m_polled;
-    // Records between two looks at the clock (reading it is not free
-    // either); grows while records are quick, back to 1 when they are slow.
-    int m_stride = 1;
-    int m_skipped = 0;
+    // When the values were last shown and the last pass was made; -1 none yet.
+    qint64 m_shownNs = -1;
+    qint64 m_polledNs = -1;
     qint64 m_longestGapNs = 0;
 };

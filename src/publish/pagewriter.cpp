@@ -11,7 +11,11 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <QSet>
+
+#include <algorithm>
 #include <charconv>
+#include <deque>
 
 namespace publish {
 
@@ -152,6 +156,8 @@ RunError finishedRun(const PageRun &run, Write write)
         result = e;
     }
     run.records->release();
+    if (run.thumbnails)
+        run.thumbnails->cancel();
     run.progress->finish();
     return result;
 }
@@ -159,13 +165,17 @@ RunError finishedRun(const PageRun &run, Write write)
 // Writes the pages of a run, perPage records a page: each page's top, the
 // part written by writeRecords(page, idx) from record idx on, the
 // navigation and the bottom.  A Stop ends the run after its page.
-template <typename WriteRecords>
-RunError pagedRun(const PageRun &run, Kind kind, int perPage, WriteRecords writeRecords)
+// ready(idx) is true when record idx can be written, false when a Stop
+// came while it was waited for.
+template <typename WriteRecords, typename Ready>
+RunError pagedRun(const PageRun &run, Kind kind, int perPage, WriteRecords writeRecords, Ready ready)
 {
     if (reportDone(isWeb(kind), prefixOf(kind), run))
         return {};
     const qint64 pages = PageCount(run.records->count(), perPage);
     return finishedRun(run, [&] {
+        if (pages > 0 && !ready(0))
+            return;  // stopped before the first record: no page
         qint64 idx = 0;
         for (qint64 n = 1; n <= pages; ++n) {
             PageFile page(pagePath(kind, run, n));
@@ -180,17 +190,116 @@ RunError pagedRun(const PageRun &run, Kind kind, int perPage, WriteRecords write
     });
 }
 
+bool alwaysReady(qint64) { return true; }
+
 // Record idx is written: the progress is told.  True when the writing goes
 // on with the next record (idx moved on); false after a Stop or the last
 // record.
-bool nextRecord(PageProgress &progress, qint64 &idx, qint64 total)
+template <typename Ready>
+bool nextRecord(PageProgress &progress, qint64 &idx, qint64 total, Ready ready)
 {
     progressAfter(progress, idx + 1, total);
     if (!progress.progress())
         return false;
     ++idx;
-    return idx != total;
+    return idx != total && ready(idx);
 }
+
+// ---------------------------------------------------------------------------
+// Gallery records, read ahead of the writer
+
+// The records of a gallery run, read in order a stretch ahead of the one
+// being written: the missing thumbnails among them are asked for then, so
+// that they are made on the worker threads while the pages before them are
+// written.  A record that cannot be read ends the run when the writer
+// reaches it, not before.
+class GalleryRecords {
+public:
+    explicit GalleryRecords(const PageRun &run) : m_run(run), m_total(run.records->count()) {}
+
+    // Record idx: the writer's next, taken in order.
+    PhotoRecord take(qint64 idx)
+    {
+        fill(idx);
+        while (m_first < idx) {
+            m_ahead.pop_front();
+            ++m_first;
+        }
+        const Ahead &a = m_ahead.front();
+        if (a.failed)
+            throw a.error;
+        return a.record;
+    }
+
+    // Waits, letting events run, while the thumbnail of record idx is being
+    // made.  False when a stop came first.
+    bool ready(qint64 idx)
+    {
+        fill(idx);
+        const Ahead &a = m_ahead[std::size_t(idx - m_first)];
+        if (!a.asked || !m_run.thumbnails->making(a.record.photoId))
+            return true;
+        PageProgress &progress = *m_run.progress;
+        do {
+            if (!progress.progress())
+                return false;
+            progress.waitForEvents();
+        } while (m_run.thumbnails->making(a.record.photoId));
+        return progress.progress();
+    }
+
+private:
+    // How far ahead records are read; more are read when half of them are
+    // written.
+    static constexpr qint64 kAhead = 64;
+
+    struct Ahead {
+        PhotoRecord record;
+        bool asked = false;  // its thumbnail was missing and is being made
+        bool failed = false;
+        RunError error;
+    };
+
+    void fill(qint64 idx)
+    {
+        qint64 end = m_first + qint64(m_ahead.size());
+        if (m_unreadable || end >= m_total || end - idx >= kAhead / 2)
+            return;
+        QList<PhotoRecord> missing;
+        for (const qint64 to = std::min(m_total, idx + kAhead); end < to; ++end) {
+            Ahead a;
+            try {
+                a.record = m_run.records->at(int(end));
+            } catch (const RunError &e) {
+                a.failed = true;
+                a.error = e;
+                m_ahead.push_back(std::move(a));
+                m_unreadable = true;  // the writer stops there
+                break;
+            }
+            if (m_run.thumbnails) {
+                const qint64 id = a.record.photoId;
+                if (m_asked.contains(id)) {
+                    a.asked = true;
+                } else if (!QFileInfo::exists(storedThumb(a.record))) {
+                    a.asked = true;
+                    m_asked.insert(id);
+                    missing << a.record;
+                }
+            }
+            m_ahead.push_back(std::move(a));
+        }
+        if (!missing.isEmpty())
+            m_run.thumbnails->make(missing);
+    }
+
+    const PageRun &m_run;
+    const qint64 m_total;
+    std::deque<Ahead> m_ahead;  // records m_first, m_first + 1, ...
+    qint64 m_first = 0;
+    bool m_unreadable = false;
+    QSet<qint64> m_asked;
+};
 
 // ---------------------------------------------------------------------------
 // Gallery run
@@ -199,22 +308,21 @@ RunError galleryRun(const PageRun &run, Kind kind)
 {
     const bool web = isWeb(kind);
     PageProgress &progress = *run.progress;
-    const PhotoRecords &records = *run.records;
-    const qint64 total = records.count();
+    const qint64 total = run.records->count();
     const QByteArray imagesHref = reportFolderHref(web, gImagesDir);
     const QByteArray thumbsHref = reportFolderHref(web, gThumbsDir);
-    return pagedRun(run, kind, kGalleryPerPage, [&](PageFile &page, qint64 &idx) {
+    GalleryRecords records(run);
+    const auto ready = [&](qint64 idx) { return records.ready(idx); };
+    const auto writeRows = [&](PageFile &page, qint64 &idx) {
         for (int rows = 1;; ++rows) {
             page.line("<table border=\"0\" width=\"100%\">");
             page.line("<tr>");
             QByteArray captions[kGalleryPerRow];
             int cols = 0;
             for (int col = 0; col < kGalleryPerRow; ++col) {
-                const PhotoRecord r = records.at(int(idx));
+                const PhotoRecord r = records.take(idx);
                 const qint64 s = idx + 1;
                 const QString thumb = storedThumb(r);
-                if (!QFileInfo::exists(thumb) && run.createThumbnail)
-                    run.createThumbnail(r.photoId, r.imageType);
                 QByteArray &b = page.buffer();
                 QByteArray &caption = captions[col];
                 caption.append("<td width=\"25%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">");
@@ -243,7 +351,7 @@ RunError galleryRun(const PageRun &run, Kind kind)
                 appendHtmlText(caption, r.title.toString());
                 caption.append("</font></td>");
                 cols = col + 1;
-                if (!nextRecord(progress, idx, total))
+                if (!nextRecord(progress, idx, total, ready))
                     break;
             }
             page.line("</tr>");
@@ -255,7 +363,8 @@ RunError galleryRun(const PageRun &run, Kind kind)
             if (idx == total || rows == kGalleryPerPage / kGalleryPerRow || !progress.progress())
                 break;
         }
-    });
+    };
+    return pagedRun(run, kind, kGalleryPerPage, writeRows, ready);
 }
 
 // ---------------------------------------------------------------------------
@@ -275,7 +384,7 @@ RunError listRun(const PageRun &run, Kind kind)
     const PhotoRecords &records = *run.records;
     const qint64 total = records.count();
     const QByteArray imagesHref = reportFolderHref(web, gImagesDir);
-    return pagedRun(run, kind, kListPerPage, [&](PageFile &page, qint64 &idx) {
+    const auto writeRows = [&](PageFile &page, qint64 &idx) {
         page.line("<table border=\"1\" width=\"100%\">");
         page.line("<tr>");
         page.line("<td width=\"8%\"><p align=\"center\"><font face=\"Arial\" size=\"1\">Image</font></td>");
@@ -311,11 +420,12 @@ RunError listRun(const PageRun &run, Kind kind)
             listCell(b, "40%", r.description.toString());
             page.endLine();
             page.line("</tr>");
-            if (!nextRecord(progress, idx, total))
+            if (!nextRecord(progress, idx, total, alwaysReady))
                 break;
         }
         page.line("</table>");
-    });
+    };
+    return pagedRun(run, kind, kListPerPage, writeRows, alwaysReady);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 //
 // The writers are plain code.  They read their records through
 // PhotoRecords, report progress and learn of a Stop through PageProgress,
-// and make missing thumbnails through a callback; the progress dialog and
-// the main window supply these.
+// and have missing thumbnails made away from the window's thread through
+// PageThumbnails; the progress dialog and the main window supply these.
 //
 // Every page is plain ASCII with CR LF line ends: text values are escaped
 // for HTML and characters outside ASCII written as numeric character
@@ -40,6 +40,9 @@ public:
     virtual void setLabel(const QString &text) = 0;
     // Lets pending window events run (repaint, Stop, the close box).
     virtual void processEvents() = 0;
+    // Waits for the next window events and lets them run: the writer waits
+    // for work done on other threads, which ends in an event.
+    virtual void waitForEvents() = 0;
     // True while the writer may go on; false once a stop is requested.
     virtual bool progress() const = 0;
     // The end of a run: no further stop is pending, the dialog closes.
@@ -49,6 +52,24 @@ public:
 // The label's text for a bar value: the value as the bar holds it (single
 // precision, up to seven significant digits) followed by "%".
 QString PercentText(double percent);
+
+// ---------------------------------------------------------------------------
+// Thumbnails made while a gallery run writes
+
+// A gallery run asks for the missing thumbnails of the records ahead of
+// the one it writes; they are made on worker threads, and the writer waits
+// (handling events) only for one it has reached.
+class PageThumbnails {
+public:
+    virtual ~PageThumbnails() = default;
+    // Begins making the thumbnails of these photos, after those asked for
+    // before.
+    virtual void make(const QList<PhotoRecord> &photos) = 0;
+    // True while the thumbnail of a photo asked for is still being made.
+    virtual bool making(qint64 photoId) const = 0;
+    // Drops what was asked for and not begun.
+    virtual void cancel() = 0;
+};
 
 // ---------------------------------------------------------------------------
 // A run
@@ -73,9 +94,9 @@ struct PageRun {
     // Reports: the full path of the selected folder ("Photos\A\B"), read
     // for every page.
     std::function<QString()> folderPath;
-    // Makes <PhotoID>t.bmp when it is missing (the main window's
-    // CreateThumbnail).
-    std::function<void(qint64, const QString &)> createThumbnail;
+    // Gallery runs: makes the missing <PhotoID>t.bmp files; none are made
+    // without it.
+    PageThumbnails *thumbnails = nullptr;
 };
 
 // The four writers.  Web runs write into webPath (with its Images and, for
@@ -85,6 +106,13 @@ struct PageRun {
 // calling progress->finish() (a report over no records returns at once,
 // leaving the dialog alone).  A failure ends the run: the page in progress
 // keeps what it holds, pages before it stay, and the error comes back.
+//
+// A gallery run has the missing thumbnails of the records ahead made
+// (thumbnails) and, reaching a record whose thumbnail is still being made,
+// waits for it while events run.  A Stop during that wait ends the run as
+// one after the record before does (a Stop before the first record's
+// thumbnail is made writes no page).  At the end of a run what is still
+// queued is dropped.
 RunError MakeWebGalleryPages(const PageRun &run);
 RunError MakeReportGalleryPages(const PageRun &run);
 RunError MakeWebListPages(const PageRun &run);

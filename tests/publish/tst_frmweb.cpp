@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -330,6 +331,50 @@ private slots:
         prog.exec();
         QCOMPARE(prog.lblPercent->text(), QStringLiteral("100%"));
         QCOMPARE(fixture::readFile(path("tmp/PhotoData_pg1.htm")).count("<a href=\"file://"), 2);
+    }
+
+    // Events are handled by elapsed time, whatever a record costs: after
+    // hundreds of quick records, records of 150 ms each (on a stand-in
+    // clock) each get a pass of the event loop, so a Stop pressed while one
+    // is written ends the run after it.
+    void eventsAfterSlowRecords()
+    {
+        qint64 now = 0;
+        frmProg::setClock([&now] { return now; });
+        frmProg::setEventInterval(2);
+        const auto restore = qScopeGuard([] {
+            frmProg::setClock(nullptr);
+            frmProg::setEventInterval(0);
+        });
+        frmProg prog;
+        // 300 records of a microsecond, then records of 150 ms; Stop is
+        // pressed while the 311th is written.
+        struct Timed : publish::PhotoRecords {
+            frmProg *dlg;
+            qint64 *now;
+            int count() const override { return 400; }
+            publish::PhotoRecord at(int i) const override
+            {
+                *now += i < 300 ? 1000 : 150 * 1000000;
+                if (i == 310)
+                    QTimer::singleShot(0, dlg->bttnStop, &QPushButton::click);
+                publish::PhotoRecord r;
+                r.photoId = i + 1;
+                r.imageType = "jpg";
+                return r;
+            }
+        } records;
+        records.dlg = &prog;
+        records.now = &now;
+        prog.Web = false;
+        prog.flag = 0;
+        prog.Records = &records;
+        prog.exec();
+        QVERIFY(!prog.LastError.failed());
+        // 311 rows: twelve full pages and eleven rows on the 13th.
+        QCOMPARE(QDir(path("tmp")).entryList({"*.htm"}).size(), 13);
+        QCOMPARE(fixture::readFile(path("tmp/PhotoData_pg13.htm")).count("<a href=\"file://"), 11);
+        QVERIFY2(prog.longestEventGapMs() <= 151, qPrintable(QString::number(prog.longestEventGapMs())));
     }
 };
 

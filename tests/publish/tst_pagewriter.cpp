@@ -4,19 +4,27 @@
 #include "publish/pagewriter.h"
 
 #include "catalogue/globals.h"
+#include "mainwindow/thumbnails.h"
 #include "platform/db.h"
+#include "publish/pagethumbnails.h"
 #include "platform/recordset.h"
 #include "support/fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace publish;
@@ -24,14 +32,16 @@ using namespace publish;
 namespace {
 
 // The progress dialog as a writer sees it; asks for a stop after the
-// stopAfter-th record.
+// stopAfter-th record.  A wait for events runs onWait.
 struct FakeProgress : PageProgress {
     int stopAfter = 0;
     int events = 0;
+    int waits = 0;
     int finished = 0;
     double last = 0;
     bool going = true;
     QStringList labels;
+    std::function<void()> onWait;
     void setValue(double p) override { last = p; }
     double value() const override { return last; }
     void setLabel(const QString &t) override { labels << t; }
@@ -40,11 +50,61 @@ struct FakeProgress : PageProgress {
         if (++events == stopAfter)
             going = false;
     }
+    void waitForEvents() override
+    {
+        ++waits;
+        if (onWait)
+            onWait();
+    }
     bool progress() const override { return going; }
     void finish() override
     {
         ++finished;
         going = false;
+    }
+};
+
+// Thumbnail makers standing in for the worker threads: each wait of the
+// writer delivers the oldest thumbnail asked for and not held, written as
+// "thumb <id>" when its picture exists.
+struct FakeThumbnails : PageThumbnails {
+    const FakeProgress *progress = nullptr;
+    QList<PhotoRecord> queued;
+    QList<qint64> asked;
+    QHash<qint64, int> askedAt;  // the records written when the photo was asked for
+    int mostQueued = 0;
+    QSet<qint64> held;
+    int cancelled = 0;
+    void make(const QList<PhotoRecord> &photos) override
+    {
+        for (const PhotoRecord &r : photos) {
+            queued << r;
+            asked << r.photoId;
+            askedAt.insert(r.photoId, progress ? progress->events : 0);
+        }
+        mostQueued = qMax(mostQueued, int(queued.size()));
+    }
+    bool making(qint64 id) const override
+    {
+        return std::any_of(queued.begin(), queued.end(), [id](const PhotoRecord &r) { return r.photoId == id; });
+    }
+    void cancel() override
+    {
+        ++cancelled;
+        queued.clear();
+    }
+    void deliverOne()
+    {
+        for (int i = 0; i < queued.size(); ++i) {
+            const PhotoRecord r = queued[i];
+            if (held.contains(r.photoId))
+                continue;
+            if (QFileInfo::exists(gImagesDir + QString::number(r.photoId) + "." + r.imageType))
+                fixture::writeFile(gThumbsDir + QString::number(r.photoId) + "t.bmp",
+                                   "thumb " + QByteArray::number(r.photoId));
+            queued.removeAt(i);
+            return;
+        }
     }
 };
 
@@ -449,6 +509,161 @@ private slots:
         QVERIFY(readText(gTempDir + "PhotoData_pg1.htm").contains("<a href=\".\\PhotoData_pg3.htm\">LAST PAGE</a>"));
     }
 
+    // A gallery run asks for the missing thumbnails well ahead of the record
+    // it writes, each photo once, and waits (events running) for those it
+    // reaches before they are made; its pages and copies are those of a run
+    // whose thumbnails all existed.
+    void thumbnailsAhead_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("web") << int(WebGallery);
+        QTest::newRow("report") << int(ReportGallery);
+    }
+    void thumbnailsAhead()
+    {
+        QFETCH(int, kind);
+        const int count = 150;
+        const QList<PhotoRecord> recs = makeRecords(count);
+        QList<qint64> missing;
+        for (int i = 0; i < count; ++i)
+            if (i % 3 != 0) {
+                QVERIFY(QFile::remove(gThumbsDir + QString::number(recs[i].photoId) + "t.bmp"));
+                missing << recs[i].photoId;
+            }
+        ListRecords records(recs);
+        FakeProgress progress;
+        FakeThumbnails thumbs;
+        thumbs.progress = &progress;
+        progress.onWait = [&] { thumbs.deliverOne(); };
+        PageRun run{&progress, &records, m_web, "My Pictures", [] { return QStringLiteral("Photos\\A"); }, &thumbs};
+        const RunError e = kind == WebGallery ? MakeWebPages(run, 1) : MakeReportPages(run, 1);
+        QVERIFY2(!e.failed(), qPrintable(e.text()));
+        QCOMPARE(thumbs.asked, missing);
+        for (int i = 0; i < count; ++i)
+            if (i % 3 != 0)
+                QVERIFY2(thumbs.askedAt.value(recs[i].photoId) <= qMax(0, i - 30), qPrintable(QString::number(i)));
+        QVERIFY(thumbs.mostQueued >= 30);  // the makers have work ahead of the writer
+        QVERIFY(progress.waits > 0);
+        QCOMPARE(progress.events, count);
+        QCOMPARE(progress.finished, 1);
+        QCOMPARE(thumbs.cancelled, 1);
+
+        const QString folder = kind == WebGallery ? m_web : gTempDir;
+        const int pages = (count + 11) / 12;
+        QCOMPARE(pagesIn(folder).size(), pages);
+        for (int n = 1; n <= pages; ++n) {
+            QList<Shown> page;
+            for (int i = (n - 1) * 12; i < qMin(count, n * 12); ++i)
+                page << shown(recs[i], i + 1);
+            QCOMPARE(readText(QDir(folder).filePath(QString("PhotoImage_pg%1.htm").arg(n))),
+                     galleryPage(Kind(kind), page, n, pages, "My Pictures", "Photos\\A"));
+        }
+        if (kind == WebGallery)
+            for (int i = 0; i < count; ++i)
+                QCOMPARE(fixture::readFile(m_web + "/Thumbnails/" + QString::number(i + 1) + "t.bmp"),
+                         "thumb " + QByteArray::number(recs[i].photoId));
+    }
+
+    // Stop pressed while the writer waits for a thumbnail ends the run as a
+    // Stop after the record before: that record ends its row and page (a
+    // row of four, or four and one); before the first record no page is
+    // written.  What is queued is dropped.
+    void stopWhileWaiting_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::newRow("first record") << 0;
+        QTest::newRow("first of the second row") << 4;
+        QTest::newRow("second of the second row") << 5;
+    }
+    void stopWhileWaiting()
+    {
+        QFETCH(int, held);
+        const QList<PhotoRecord> recs = makeRecords(25);
+        for (int i = held; i < 25; i += 2)
+            QVERIFY(QFile::remove(gThumbsDir + QString::number(recs[i].photoId) + "t.bmp"));
+        ListRecords records(recs);
+        FakeProgress p;
+        FakeThumbnails thumbs;
+        thumbs.held.insert(recs[held].photoId);
+        p.onWait = [&] { p.going = false; };  // Stop
+        QVERIFY(!MakeWebGalleryPages({&p, &records, m_web, "T", {}, &thumbs}).failed());
+        QCOMPARE(p.waits, 1);
+        QCOMPARE(p.events, held);
+        QCOMPARE(p.finished, 1);
+        QCOMPARE(thumbs.cancelled, 1);
+        QVERIFY(thumbs.queued.isEmpty());
+        QCOMPARE(QDir(m_web + "/Images").entryList(QDir::Files).size(), held);
+        if (held == 0) {
+            QVERIFY(pagesIn(m_web).isEmpty());
+            return;
+        }
+        QCOMPARE(pagesIn(m_web), QStringList{"PhotoImage_pg1.htm"});
+        QList<Shown> page;
+        for (int i = 0; i < held; ++i)
+            page << shown(recs[i], i + 1);
+        QCOMPARE(readText(m_web + "/PhotoImage_pg1.htm"), galleryPage(WebGallery, page, 1, 3, "T", ""));
+    }
+
+    // The thumbnails made by the worker threads during a run, and its pages
+    // and copies, are byte for byte those of a run whose thumbnails were
+    // made beforehand, one after the other, by the main window's maker.
+    void queuedThumbnailsAsBefore_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("web") << int(WebGallery);
+        QTest::newRow("report") << int(ReportGallery);
+    }
+    void queuedThumbnailsAsBefore()
+    {
+        QFETCH(int, kind);
+        const int count = 30;
+        QList<PhotoRecord> recs = makeRecords(count, false);
+        const char *types[] = {"jpg", "png", "bmp"};
+        for (int i = 0; i < count; ++i) {
+            recs[i].imageType = QString::fromLatin1(types[i % 3]);
+            QVERIFY(fixture::writePicture(gImagesDir + QString::number(recs[i].photoId) + "." + recs[i].imageType,
+                                          40 + 13 * i, 300 - 7 * i, nullptr, QColor::fromHsv(i * 11, 200, 200)));
+        }
+        ListRecords records(recs);
+        const QString folder = kind == WebGallery ? m_web : gTempDir;
+        // Runs the gallery; every file it wrote or had made, by name.
+        const auto galleryRun = [&](PageThumbnails *thumbnails, int &waits) {
+            FakeProgress p;
+            p.onWait = [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); };
+            PageRun run{&p, &records, m_web, "T", [] { return QStringLiteral("Photos"); }, thumbnails};
+            const RunError e = kind == WebGallery ? MakeWebPages(run, 1) : MakeReportPages(run, 1);
+            waits = p.waits;
+            QMap<QString, QByteArray> files;
+            if (e.failed()) {
+                files.insert("error", e.text().toUtf8());
+                return files;
+            }
+            for (const QString &dir : {folder, m_web + "/Images", m_web + "/Thumbnails", gThumbsDir})
+                for (const QString &name : QDir(dir).entryList(QDir::Files))
+                    files.insert(dir + "/" + name, fixture::readFile(dir + "/" + name));
+            return files;
+        };
+        int waits = 0;
+        QMap<QString, QByteArray> queued;
+        {
+            QueuedThumbnails thumbnails;
+            queued = galleryRun(&thumbnails, waits);
+        }
+        QVERIFY(waits > 0);
+        QCOMPARE(QDir(gThumbsDir).entryList(QDir::Files).size(), count);
+        for (const QString &dir : {folder, m_web + "/Images", m_web + "/Thumbnails", gThumbsDir})
+            for (const QString &name : QDir(dir).entryList(QDir::Files))
+                QVERIFY(QFile::remove(dir + "/" + name));
+
+        for (const PhotoRecord &r : recs)
+            QVERIFY(MakeThumbnail(r.photoId, r.imageType));
+        const QMap<QString, QByteArray> before = galleryRun(nullptr, waits);
+        QCOMPARE(waits, 0);
+        QCOMPARE(queued.keys(), before.keys());
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QVERIFY2(queued.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
     // A report deletes every page of an earlier, longer report of its kind
     // first, and leaves the other kind alone.
     void reportAfterLongerReport()
@@ -488,8 +703,9 @@ private slots:
         QFile::remove(gThumbsDir + QString::number(recs[26].photoId) + "t.bmp");
         ListRecords records(recs);
         FakeProgress p;
-        QList<qint64> asked;
-        PageRun run{&p, &records, m_web, "T", {}, [&](qint64 id, const QString &) { asked << id; }};
+        FakeThumbnails thumbs;
+        p.onWait = [&] { thumbs.deliverOne(); };
+        PageRun run{&p, &records, m_web, "T", {}, &thumbs};
         const RunError e = MakeWebPages(run, flag);
         QCOMPARE(e.number, int(RunError::FileNotFound));
         QVERIFY2(e.text().startsWith("Error Code: 53 File not found: "), qPrintable(e.text()));
@@ -505,7 +721,7 @@ private slots:
         QVERIFY(!last.contains("./Images/27."));
         QVERIFY(readText(m_web + "/" + prefix + "1.htm").endsWith("</body>\r\n</html>\r\n"));
         if (flag)
-            QCOMPARE(asked, QList<qint64>{recs[26].photoId});
+            QCOMPARE(thumbs.asked, QList<qint64>{recs[26].photoId});
     }
 
     // A page that cannot be created ends the run with its error.

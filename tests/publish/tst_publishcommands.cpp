@@ -14,12 +14,14 @@
 #include "publish/frmProg.h"
 #include "publish/frmWeb.h"
 #include "support/fixture.h"
+#include "support/gatedthumbnails.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -223,6 +225,50 @@ private slots:
         QCOMPARE(m_launcher->calls().size(), 1);
         QCOMPARE(m_launcher->calls()[0].program, QStringLiteral("xdg-open"));
         QCOMPARE(m_launcher->calls()[0].arguments, QStringList{base + "/Broken/PhotoImage_pg1.htm"});
+    }
+
+    // A gallery report over photos without thumbnails: they are made on the
+    // worker threads ahead of the writer, never on the window's thread.
+    // The writer, at a photo whose thumbnail is still being made, waits for
+    // it while the dialog handles events: Stop, pressed then, ends the run
+    // at once, as after the photo before, and what was queued is not made.
+    void galleryThumbnailsAheadAndStop()
+    {
+        addPhotos(40);
+        QVERIFY(m_pf->startUp());
+        fixture::GatedThumbnails gate;
+        for (qint64 id = 1; id <= 4; ++id)
+            gate.open(id);
+        frmMain w;
+        QCOMPARE(w.Recordset->recordCount(), 40);
+        frmProg *prog = w.progDialog();
+        // Stop is pressed once the bar shows the 4th photo written (10%):
+        // the writer then waits for the 5th photo's thumbnail.
+        connect(prog->ProgressBar1, &QProgressBar::valueChanged, prog, [prog](int value) {
+            if (value == 10)
+                QTimer::singleShot(0, prog->bttnStop, &QPushButton::click);
+        });
+        w.ReportGallery_Click();
+        QVERIFY2(m_box->calls().isEmpty(), qPrintable(m_box->texts().join("|")));
+        QCOMPARE(gate.onWindowThread(), 0);
+        QVERIFY(!QFileInfo::exists(gThumbsDir + "5t.bmp"));  // the run did not wait for it
+        QCOMPARE(QDir(gTempDir).entryList({"PhotoImage_pg*.htm"}), QStringList{"PhotoImage_pg1.htm"});
+        const QByteArray page = fixture::readFile(gTempDir + "PhotoImage_pg1.htm");
+        QCOMPARE(page.count("<img src = "), 4);
+        QVERIFY(page.contains(">4: Photo 4</font>"));
+        QVERIFY(page.endsWith("</table>\r\n</body>\r\n</html>\r\n"));
+        for (int id = 1; id <= 4; ++id)
+            QVERIFY(QFileInfo::exists(gThumbsDir + QString("%1t.bmp").arg(id)));
+        QCOMPARE(m_launcher->calls().size(), 1);
+
+        // What was still queued is dropped; a thumbnail begun is finished.
+        gate.openAll();
+        QVERIFY(fixture::thumbnailsSettled());
+        for (int id = 5; id <= 40; ++id)
+            if (gate.started(id) > 0)
+                QTRY_VERIFY(QFileInfo::exists(gThumbsDir + QString("%1t.bmp").arg(id)));
+        QCOMPARE(gate.started(40), 0);
+        QVERIFY(!QFileInfo::exists(gThumbsDir + "40t.bmp"));
     }
 };
 
