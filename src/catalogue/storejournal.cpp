@@ -417,9 +417,10 @@ FilesNotRemoved DeleteFilesOfGonePhotos(db::Database &d, const QList<DeletedPhot
     row.reset();
     for (const DeletedPhoto &p : gone) {
         bool kept = false;
-        // A thumbnail being made now is not left behind for the freed number.
-        const ThumbnailClaim claim(p.id);
-        for (const QString &file : {ThumbFilePath(p.id), ImageFilePath(p.id, p.imageType)}) {
+        // The picture first, then its thumbnail: a maker that places a
+        // thumbnail of it after this finds the picture gone and removes
+        // its thumbnail itself, so nothing here waits for a maker.
+        for (const QString &file : {ImageFilePath(p.id, p.imageType), ThumbFilePath(p.id)}) {
             if (file.isEmpty())
                 continue;
             if (::unlink(QFile::encodeName(file).constData()) == 0) {

@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include "filecopy.h"
+#include "pictureworkers.h"
 #include "twips.h"
 
 #include <QBuffer>
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -325,6 +328,43 @@ PictureReader::PictureReader(const QString &path) : d(std::make_unique<Private>(
 
 PictureReader::~PictureReader() = default;
 
+FileIdentity PictureReader::identity() const
+{
+    return d->file.isOpen() ? FileIdentity::ofHandle(d->file.handle()) : FileIdentity();
+}
+
+namespace {
+FileIdentity identityOf(const struct stat &st)
+{
+    FileIdentity id;
+    id.valid = true;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    id.size = qint64(st.st_size);
+    id.modifiedSec = qint64(st.st_mtim.tv_sec);
+    id.modifiedNsec = qint64(st.st_mtim.tv_nsec);
+    id.changedSec = qint64(st.st_ctim.tv_sec);
+    id.changedNsec = qint64(st.st_ctim.tv_nsec);
+    return id;
+}
+}  // namespace
+
+FileIdentity FileIdentity::ofPath(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return identityOf(st);
+}
+
+FileIdentity FileIdentity::ofHandle(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return {};
+    return identityOf(st);
+}
+
 QSize PictureReader::size()
 {
     if (!d->sizeKnown) {
@@ -368,6 +408,9 @@ QImage PictureReader::readAt(QSize exact)
         return {};
     const QSize target =
         exact.isEmpty() || exact.width() > full.width() || exact.height() > full.height() ? full : exact;
+    // A decoder may hold the whole picture while it scales it down: its
+    // pixels at full size, as the header gives them, are reserved.
+    const PictureMemory memory(qint64(full.width()) * full.height() * 4);
     if (!d->decoded.isNull()) {
         QImage img = std::move(d->decoded);
         return target == img.size() ? img : img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -548,7 +591,7 @@ FitRect FitToBox(double pictureWidthTwips, double pictureHeightTwips, int boxLef
     return r;
 }
 
-bool SaveBmpAtomically(const QImage &img, const QString &path)
+bool SaveBmpAtomically(const QImage &img, const QString &path, FileIdentity *written)
 {
     if (img.isNull() || path.isEmpty())
         return false;
@@ -571,11 +614,15 @@ bool SaveBmpAtomically(const QImage &img, const QString &path)
     }
     if (!tmp.isOpen())
         return false;
-    const bool written = img.save(&tmp, "BMP") && tmp.flush();
+    const bool saved = img.save(&tmp, "BMP") && tmp.flush();
+    const FileIdentity made = FileIdentity::ofHandle(tmp.handle());
     tmp.close();
     // The rename never replaces a file that appeared meanwhile.
-    if (written && tmp.error() == QFileDevice::NoError && tmp.rename(path))
+    if (saved && tmp.error() == QFileDevice::NoError && tmp.rename(path)) {
+        if (written)
+            *written = made;
         return true;
+    }
     tmp.remove();
     return false;
 }

@@ -1,19 +1,18 @@
 // A stand-in for the thumbnail maker's decode: every thumbnail made on a
 // worker thread has its picture open and waits, as if still decoding it,
 // until the test opens the gate for its photo; then it is decoded from that
-// open file and written for real.  One made on the window's thread is
+// open file and written for real (ThumbnailJobFor takes the stand-in, so
+// the thumbnails asked for while it lives have it).  One made on the window's thread is
 // counted and written at once, never waited for, so a test that finds one
 // fails instead of hanging.
 #pragma once
 
-#include "catalogue/photofiles.h"
 #include "mainwindow/thumbnailqueue.h"
 #include "mainwindow/thumbnails.h"
 #include "platform/picture.h"
 #include "support/gate.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QString>
 #include <QTest>
 
@@ -25,23 +24,13 @@ class GatedThumbnails {
 public:
     GatedThumbnails()
     {
-        setThumbnailWriter([g = m_gate](qint64 id, const QString &type) {
-            PictureReader reader(ImageFilePath(id, type));
-            const QSize box = ThumbnailPixelSize(reader.size());
-            return g->pass(id, [&] {
-                const QImage picture = box.isValid() ? reader.read(box) : QImage();
-                if (picture.isNull())
-                    return false;
-                QImage canvas(box, QImage::Format_RGB32);
-                canvas.fill(Qt::black);
-                QPainter(&canvas).drawImage(QRect(QPoint(0, 0), box), picture);
-                return SaveBmpAtomically(canvas, ThumbFilePath(id));
-            });
+        setThumbnailDecoder([g = m_gate](qint64 id, PictureReader &reader, QSize size) {
+            return g->pass(id, [&] { return reader.read(size); });
         });
     }
     ~GatedThumbnails()
     {
-        setThumbnailWriter(nullptr);
+        setThumbnailDecoder(nullptr);
         openAll();  // thumbnails still queued pass straight through
     }
     GatedThumbnails(const GatedThumbnails &) = delete;
