@@ -212,6 +212,8 @@ void finishEntry(const QString &folder, const StoreJournalEntry &e)
     } else {
         QFile::remove(target);
     }
+    // After the picture, as a store does: a thumbnail of the old picture
+    // placed later is removed by its maker.
     QFile::remove(ThumbFilePath(e.id));
 }
 
