@@ -1,6 +1,7 @@
 // Thumbnails made while photos are deleted and their numbers stored again,
 // here or by another program: a thumbnail left in place is always made
 // from the picture now in place, and a delete never waits for a maker.
+#include "catalogue/changetracking.h"
 #include "catalogue/globals.h"
 #include "catalogue/photofiles.h"
 #include "catalogue/workdb.h"
@@ -69,9 +70,11 @@ class tst_thumbnailmakers : public QObject {
     static void addOldPhoto()
     {
         db::Database d(gMainDb);
-        fixture::addPhoto(d, {.id = 1}, QString());
+        fixture::addPhoto(d, {.id = 1, .lastModifyDate = kStored}, QString());
         QVERIFY(fixture::writePicture(ImageFilePath(1, QStringLiteral("jpg")), 64, 48, "JPG", kOld));
+        QVERIFY(fixture::setModified(ImageFilePath(1, QStringLiteral("jpg")), kStored));
     }
+    static inline const QDateTime kStored{QDate(2003, 2, 3), QTime(14, 5, 9)};
     QString newPicture() const
     {
         const QString path = QDir(src.path()).filePath(QStringLiteral("new.jpg"));
@@ -164,6 +167,39 @@ private slots:
         QVERIFY(fixture::thumbnailsSettled());
         QVERIFY(!QFileInfo::exists(ImageFilePath(1, QStringLiteral("jpg"))));
         QVERIFY2(!QFileInfo::exists(ThumbFilePath(1)), "a thumbnail of a deleted photo was left behind");
+    }
+
+    // A picture opened in another program and saved there while its
+    // thumbnail is being made of what it was: the change tracking of the
+    // next draw removes the thumbnail without waiting for the maker, and
+    // the maker's thumbnail of the old picture does not stay either.
+    void changeFoundWhileAMakerReadsTheOldPicture()
+    {
+        addOldPhoto();
+        AddCheckPhoto(1, QStringLiteral("jpg"), kStored);
+        fixture::GatedThumbnails gate;
+        ThumbnailQueue queue;
+        queue.request({{1, QStringLiteral("jpg")}});
+        QTRY_COMPARE(gate.started(1), 1);
+        QImage edited(64, 48, QImage::Format_RGB32);  // saved over the file, as an editor does
+        edited.fill(kNew);
+        QVERIFY(edited.save(ImageFilePath(1, QStringLiteral("jpg")), "JPG"));
+
+        std::atomic<bool> checked{false};
+        std::thread drawing([&checked] {
+            ProcessCheckPhoto(1);
+            checked = true;
+        });
+        const auto ending = qScopeGuard([&] {
+            gate.openAll();
+            drawing.join();
+        });
+        QVERIFY2(QTest::qWaitFor([&checked] { return checked.load(); }, 3000),
+                 "the change tracking waits for the maker");
+        gate.open(1);
+        QVERIFY(fixture::thumbnailsSettled());
+        const QColor left = thumbnailColour(1);
+        QVERIFY2(!left.isValid() || near(left, kNew), "the edited picture keeps the old picture's thumbnail");
     }
 };
 
