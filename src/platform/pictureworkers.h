@@ -32,7 +32,7 @@ enum class PictureWork { Picture = 0, Thumbnail = 1 };
 
 class PictureWorkers {
 public:
-    static constexpr int kMaxThreads = 4;
+    static constexpr int kMaxThreads = 6;
     static constexpr qint64 kMemoryBudget = qint64(256) << 20;
     // How long the program's end waits for work that is running.
     static constexpr std::chrono::milliseconds kEndWait{1500};
