@@ -4,8 +4,9 @@
 // window's thread hands its work to one owner, so that the memory of
 // picture work is bounded whatever the machine: at most kMaxThreads
 // threads, and a budget of kMemoryBudget bytes from which each decode
-// reserves its estimated pixel memory before it decodes (PictureMemory),
-// waiting on its worker thread while the budget is spent.  A decode on any
+// reserves, before it decodes, the memory its decoder will hold as the
+// picture's header tells it (PictureMemory), waiting on its worker thread
+// while the budget is spent.  A decode on any
 // other thread (the window's) is counted but never waits.
 //
 // Pictures to be shown go before thumbnails, in the queue and for memory.
