@@ -268,8 +268,8 @@ BENCHMARK(BM_FirstDrawFromCamera)->Unit(benchmark::kMillisecond)->UseRealTime()-
 // The same first draw side by side with its anchor: vipsthumbnail making
 // thumbnails of the same twelve files at the same size in one call, run in
 // the same iteration, first with every processor free to both (the page
-// makes its thumbnails on all cores, vipsthumbnail decodes on all of its
-// threads), then with the program and vipsthumbnail held to one processor.
+// makes its thumbnails on its picture workers, vipsthumbnail decodes on all
+// of its threads), then with the program and vipsthumbnail held to one processor.
 // Timed is the page on all cores; the counters give the means and the
 // ratios (page / vipsthumbnail; the goal is at most 0.5): ratio on all
 // cores, ratio_1core on one.

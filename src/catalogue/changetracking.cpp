@@ -66,11 +66,9 @@ void ProcessCheckPhoto(qint64 PhotoID)
         // Unreadable: counts as changed, but no date is written.
     }
     if (!fileDate.isValid() || !noted.isValid() || noted != fileDate) {
-        {
-            // A thumbnail being made now is of the old picture: it goes too.
-            const ThumbnailClaim claim(PhotoID);
-            QFile::remove(ThumbFilePath(PhotoID));
-        }
+        // Found changed, the picture's thumbnail goes; one being made of
+        // the old picture meanwhile goes by its maker's own look.
+        QFile::remove(ThumbFilePath(PhotoID));
         if (fileDate.isValid()) {
             try {
                 d.execute(QStringLiteral("UPDATE tblPhotos SET LastModifyDate = ? WHERE PhotoID = ?"),

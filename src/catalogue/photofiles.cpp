@@ -3,10 +3,6 @@
 #include "globals.h"
 
 #include <QDir>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
-#include <QWaitCondition>
 
 bool IsSafeImageType(const QString &imageType)
 {
@@ -33,35 +29,4 @@ QString ThumbFilePath(qint64 photoId)
     if (gThumbsDir.isEmpty())
         return {};
     return QDir(gThumbsDir).filePath(QString::number(photoId) + QStringLiteral("t.bmp"));
-}
-
-namespace {
-struct ClaimedThumbnails {
-    QMutex mutex;
-    QWaitCondition released;
-    QSet<qint64> photos;
-};
-
-ClaimedThumbnails &claimed()
-{
-    static ClaimedThumbnails state;
-    return state;
-}
-}  // namespace
-
-ThumbnailClaim::ThumbnailClaim(qint64 photoId) : m_id(photoId)
-{
-    ClaimedThumbnails &s = claimed();
-    QMutexLocker lock(&s.mutex);
-    while (s.photos.contains(m_id))
-        s.released.wait(&s.mutex);
-    s.photos.insert(m_id);
-}
-
-ThumbnailClaim::~ThumbnailClaim()
-{
-    ClaimedThumbnails &s = claimed();
-    QMutexLocker lock(&s.mutex);
-    s.photos.remove(m_id);
-    s.released.wakeAll();
 }

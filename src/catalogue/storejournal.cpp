@@ -249,6 +249,8 @@ void finishEntry(const QString &folder, const StoreJournalEntry &e)
     } else {
         QFile::remove(target);
     }
+    // After the picture, as a store does: a thumbnail of the old picture
+    // placed later is removed by its maker.
     QFile::remove(ThumbFilePath(e.id));
 }
 
@@ -459,9 +461,10 @@ FilesNotRemoved DeleteFilesOfGonePhotos(db::Database &d, const QList<DeletedPhot
     row.reset();
     for (const DeletedPhoto &p : gone) {
         bool kept = false;
-        // A thumbnail being made now is not left behind for the freed number.
-        const ThumbnailClaim claim(p.id);
-        for (const QString &file : {ThumbFilePath(p.id), ImageFilePath(p.id, p.imageType)}) {
+        // The picture first, then its thumbnail: a maker that places a
+        // thumbnail of it after this finds the picture gone and removes
+        // its thumbnail itself, so nothing here waits for a maker.
+        for (const QString &file : {ImageFilePath(p.id, p.imageType), ThumbFilePath(p.id)}) {
             if (file.isEmpty())
                 continue;
             if (::unlink(QFile::encodeName(file).constData()) == 0) {

@@ -161,11 +161,13 @@ struct FilesNotRemoved {
     bool isEmpty() const { return count == 0; }
 };
 
-// Deletes the picture and the thumbnail of each photo whose record the
+// Deletes the picture, then the thumbnail, of each photo whose record the
 // catalogue no longer holds; a photo whose number has a record again
 // (another program stored it meanwhile) keeps its files.  Runs under the
 // catalogue's write lock, so no store can take a number between the look
-// and the deletion.  afterFile, when set, is called after each file
+// and the deletion, and only unlinks there: it waits for no thumbnail
+// maker (one that places a thumbnail of the deleted picture later removes
+// it itself).  afterFile, when set, is called after each file
 // deleted.  A file that is not there counts as deleted; one that cannot be
 // removed is reported.  Throws db::Error, with no file deleted, when the
 // catalogue cannot be read or locked.

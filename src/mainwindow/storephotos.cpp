@@ -242,6 +242,9 @@ StoreResult StorePhotos(const StoreRequest &request, StoreFileLayer &files)
         } else if (QFileInfo::exists(target) && !sameFile(target, item.src)) {
             files.removeFile(target);
         }
+        // The thumbnail goes after the picture is in place: one that a
+        // maker places of the old picture later is removed by the maker
+        // itself (MakeThumbnailFile), so none of it stays.
         const QString thumb = ThumbFilePath(e.id);
         if (QFileInfo::exists(thumb) && !sameFile(thumb, item.src))
             files.removeFile(thumb);

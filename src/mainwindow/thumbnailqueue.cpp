@@ -1,31 +1,8 @@
 #include "mainwindow/thumbnailqueue.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThread>
-#include <QThreadPool>
+int ThumbnailsInFlight() { return PictureWorkers::instance().inFlight(PictureWork::Thumbnail); }
 
-namespace {
-
-int g_inFlight = 0;
-
-// The makers' own threads, one a core.  The pool belongs to the
-// application, which waits for a thumbnail still being written when it ends.
-QThreadPool &makerPool()
-{
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-    }
-    return *pool;
-}
-
-}  // namespace
-
-int ThumbnailsInFlight() { return g_inFlight; }
-
-ThumbnailQueue::ThumbnailQueue(QObject *parent) : QObject(parent), m_requests(this, &g_inFlight) {}
+ThumbnailQueue::ThumbnailQueue(QObject *parent) : QObject(parent), m_requests(this, PictureWork::Thumbnail) {}
 
 ThumbnailQueue::~ThumbnailQueue() = default;
 
@@ -39,11 +16,17 @@ void ThumbnailQueue::request(const std::vector<ThumbnailRequest> &photos)
 {
     const quint64 serial = m_requests.begin();
     m_waiting = int(photos.size());
-    for (const ThumbnailRequest &photo : photos)
+    for (const ThumbnailRequest &photo : photos) {
+        // The paths are taken here; a thumbnail being made of the same
+        // picture is joined, never made twice at once.
+        ThumbnailJob job = ThumbnailJobFor(photo.photoId, photo.imageType);
+        const QString key = job.thumbnail + QLatin1Char('\n') + job.picture;
         m_requests.run<bool>(
-            makerPool(), serial, [photo] { return MakeThumbnail(photo.photoId, photo.imageType); },
+            serial, key, [job = std::move(job)] { return MakeThumbnailFile(job); },
             [this, id = photo.photoId](bool made) {
                 --m_waiting;
                 emit ready(id, made);
             });
+    }
+    m_requests.releaseStale();
 }

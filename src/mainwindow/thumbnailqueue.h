@@ -16,7 +16,8 @@
 
 #include <vector>
 
-// Thumbnails requested and not yet delivered or dropped, over all queues.
+// Thumbnails requested and not yet delivered or dropped, over all queues
+// (the picture workers keep the count).
 int ThumbnailsInFlight();
 
 class ThumbnailQueue : public QObject {
@@ -26,9 +27,8 @@ public:
     explicit ThumbnailQueue(QObject *parent = nullptr);
     ~ThumbnailQueue() override;
 
-    // Makes the thumbnails of these photos (MakeThumbnail) on worker
-    // threads, all cores sharing them; the results of every earlier request
-    // are dropped.
+    // Makes the thumbnails of these photos (MakeThumbnailFile) on the
+    // picture workers; the results of every earlier request are dropped.
     void request(const std::vector<ThumbnailRequest> &photos);
     // Drops the results of the request in flight, if any.
     void cancel();

@@ -4,17 +4,14 @@
 #include "platform/picture.h"
 #include "platform/twips.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
 
-#include <algorithm>
-#include <atomic>
-#include <system_error>
-#include <thread>
+#include <unistd.h>
 
 QSize ThumbnailPixelSize(QSize picturePixels)
 {
@@ -29,108 +26,88 @@ QSize ThumbnailPixelSize(QSize picturePixels)
 }
 
 namespace {
-// A stand-in for WriteThumbnail, or empty.
-struct InstalledWriter {
+// A stand-in for the decode, or empty.
+struct InstalledDecoder {
     QMutex mutex;
-    ThumbnailWriter writer;
+    ThumbnailDecoder decoder;
 };
 
-InstalledWriter &installedWriter()
+InstalledDecoder &installedDecoder()
 {
-    static InstalledWriter installed;
+    static InstalledDecoder installed;
     return installed;
 }
-}  // namespace
 
-void setThumbnailWriter(ThumbnailWriter writer)
+// The thumbnail of a picture: fitted into the slot and painted into a
+// black box of exactly the fitted size; null when it cannot be made.
+QImage paintThumbnail(qint64 photoId, PictureReader &reader, const ThumbnailDecoder &decode)
 {
-    InstalledWriter &w = installedWriter();
-    QMutexLocker lock(&w.mutex);
-    w.writer = std::move(writer);
-}
-
-bool MakeThumbnail(qint64 photoId, const QString &imageType)
-{
-    const QString thumb = ThumbFilePath(photoId);
-    if (thumb.isEmpty())
-        return false;
-    const ThumbnailClaim claim(photoId);
-    if (QFileInfo::exists(thumb))
-        return true;  // never rewritten
-    ThumbnailWriter writer;
-    {
-        InstalledWriter &w = installedWriter();
-        QMutexLocker lock(&w.mutex);
-        writer = w.writer;
-    }
-    return writer ? writer(photoId, imageType) : WriteThumbnail(photoId, imageType);
-}
-
-bool WriteThumbnail(qint64 photoId, const QString &imageType)
-{
-    const QString thumb = ThumbFilePath(photoId);
-    const QString source = ImageFilePath(photoId, imageType);
-    if (thumb.isEmpty() || source.isEmpty())
-        return false;
-
     // The header gives the size; the pixels are then decoded only at the
     // size of the thumbnail (a camera JPEG is never decoded in full).
-    PictureReader reader(source);
     const QSize box = ThumbnailPixelSize(reader.size());
     if (!box.isValid())
-        return false;
-    const QImage picture = reader.read(box);
+        return {};
+    const QImage picture = decode ? decode(photoId, reader, box) : reader.read(box);
     if (picture.isNull())
-        return false;
-
-    // Paint the fitted picture into a black box of exactly the fitted size.
+        return {};
     QImage canvas(box, QImage::Format_RGB32);
     if (canvas.isNull())
-        return false;
+        return {};
     canvas.fill(Qt::black);
     {
         QPainter p(&canvas);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRect(QPoint(0, 0), box), picture);
     }
-    return SaveBmpAtomically(canvas, thumb);
+    return canvas;
+}
+}  // namespace
+
+void setThumbnailDecoder(ThumbnailDecoder decoder)
+{
+    InstalledDecoder &d = installedDecoder();
+    QMutexLocker lock(&d.mutex);
+    d.decoder = std::move(decoder);
 }
 
-std::vector<bool> MakeThumbnails(const std::vector<ThumbnailRequest> &photos)
+ThumbnailJob ThumbnailJobFor(qint64 photoId, const QString &imageType)
 {
-    std::vector<bool> made(photos.size(), false);
-    // Only the missing ones cost anything; they are shared out over the
-    // cores, each worker taking the next photo as it finishes one.
-    std::vector<size_t> missing;
-    for (size_t k = 0; k < photos.size(); ++k) {
-        const QString thumb = ThumbFilePath(photos[k].photoId);
-        if (!thumb.isEmpty() && QFileInfo::exists(thumb))
-            made[k] = true;
-        else
-            missing.push_back(k);
-    }
-    std::vector<char> result(photos.size(), 0);  // written by the workers
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t n = next++; n < missing.size(); n = next++) {
-            const ThumbnailRequest &r = photos[missing[n]];
-            result[missing[n]] = MakeThumbnail(r.photoId, r.imageType) ? 1 : 0;
-        }
-    };
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min(cores, missing.size()) - (missing.empty() ? 0 : 1);
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    try {
-        for (size_t t = 0; t < helpers; ++t)
-            threads.emplace_back(work);
-    } catch (const std::system_error &) {
-        // No more threads to be had: the ones running and this one share the work.
-    }
-    work();
-    for (std::thread &t : threads)
-        t.join();
-    for (size_t k : missing)
-        made[k] = result[k] != 0;
-    return made;
+    ThumbnailJob job{photoId, ImageFilePath(photoId, imageType), ThumbFilePath(photoId), {}};
+    InstalledDecoder &d = installedDecoder();
+    QMutexLocker lock(&d.mutex);
+    job.decode = d.decoder;
+    return job;
+}
+
+bool MakeThumbnail(qint64 photoId, const QString &imageType)
+{
+    return MakeThumbnailFile(ThumbnailJobFor(photoId, imageType));
+}
+
+bool MakeThumbnailFile(const ThumbnailJob &job)
+{
+    if (job.thumbnail.isEmpty() || job.picture.isEmpty())
+        return false;
+    if (QFileInfo::exists(job.thumbnail))
+        return true;  // never rewritten
+
+    PictureReader reader(job.picture);
+    const FileIdentity read = reader.identity();  // the file decoded, whatever its name holds later
+    if (!read.valid)
+        return false;
+    const QImage thumbnail = paintThumbnail(job.photoId, reader, job.decode);
+    if (thumbnail.isNull())
+        return false;
+    FileIdentity placed;
+    if (!SaveBmpAtomically(thumbnail, job.thumbnail, &placed))
+        return QFileInfo::exists(job.thumbnail);  // another maker's came first
+
+    // Placed: is the picture still the one read?  When it was deleted or
+    // replaced meanwhile (or written to), this thumbnail goes again, unless
+    // the file at its name is no longer the one placed here.
+    if (FileIdentity::ofPath(job.picture) == read)
+        return true;
+    if (FileIdentity::ofPath(job.thumbnail).sameFile(placed))
+        ::unlink(QFile::encodeName(job.thumbnail).constData());
+    return false;
 }

@@ -425,8 +425,8 @@ void ThumbPage::ShowThumbPage(int first)
             records[size_t(i)] = readSlot(int(p), pending ? &*pending : nullptr);
     }
     // The page is drawn now with the thumbnails there are; the missing ones
-    // are made on all cores and each is drawn when written, while this page
-    // is still shown.
+    // are made on the picture workers and each is drawn when written, while
+    // this page is still shown.
     std::vector<ThumbnailRequest> missing;
     for (const SlotRecord &r : records)
         if (r.valid && !r.deleted && !QFileInfo::exists(ThumbFilePath(r.id)))

@@ -1,8 +1,5 @@
 #include "platform/fittedloader.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
 
 namespace {
 
@@ -12,28 +9,13 @@ FitDecoder &installedDecoder()
     return decoder;
 }
 
-int g_inFlight = 0;
-
-// The decodes' own threads: two, so that one picture shown and one just
-// made stale never queue behind other work.  The pool belongs to the
-// application, which waits for a decode still running when it ends.
-QThreadPool &decodePool()
-{
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(2);
-    }
-    return *pool;
-}
-
 }  // namespace
 
 void setPictureDecoder(FitDecoder decoder) { installedDecoder() = std::move(decoder); }
 
-int PictureDecodesInFlight() { return g_inFlight; }
+int PictureDecodesInFlight() { return PictureWorkers::instance().inFlight(PictureWork::Picture); }
 
-FittedLoader::FittedLoader(QObject *parent) : QObject(parent), m_requests(this, &g_inFlight) {}
+FittedLoader::FittedLoader(QObject *parent) : QObject(parent), m_requests(this, PictureWork::Picture) {}
 
 FittedLoader::~FittedLoader() = default;
 
@@ -51,10 +33,11 @@ void FittedLoader::request(const QString &path, int boxWidth, int boxHeight, qre
     if (!decode)
         decode = LoadFittedPicture;
     m_requests.run<FittedPicture>(
-        decodePool(), serial,
+        serial, QString(),
         [decode = std::move(decode), path, boxWidth, boxHeight, dpr] { return decode(path, boxWidth, boxHeight, dpr); },
         [this](const FittedPicture &picture) {
             m_waiting = false;
             emit ready(picture);
         });
+    m_requests.releaseStale();
 }

@@ -26,7 +26,8 @@ using FitDecoder = std::function<FittedPicture(const QString &path, int boxWidth
 // never calls it.
 void setPictureDecoder(FitDecoder decoder);
 
-// Pictures requested and not yet delivered or dropped, over all loaders.
+// Pictures requested and not yet delivered or dropped, over all loaders
+// (the picture workers keep the count).
 int PictureDecodesInFlight();
 
 class FittedLoader : public QObject {
@@ -36,7 +37,7 @@ public:
     explicit FittedLoader(QObject *parent = nullptr);
     ~FittedLoader() override;
 
-    // Starts decoding the picture on a worker thread; the result of every
+    // Starts decoding the picture on a picture worker; the result of every
     // earlier request of this loader will be dropped.  A request made stale
     // before its decode starts is never decoded.
     void request(const QString &path, int boxWidth, int boxHeight, qreal dpr);

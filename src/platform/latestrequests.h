@@ -1,82 +1,98 @@
-// Work done on worker threads for the window's thread, the latest
+// Work done on the picture workers for the window's thread, the latest
 // request's only.
 //
 // A picture to show, a thumbnail to make: each takes long enough that the
 // window must not wait for it, and each may be overtaken by the user's next
 // click.  A new request or a cancel makes the earlier ones stale: stale
-// work not yet begun is skipped, and a stale result is dropped, never
-// handed on.
+// work not yet begun is dropped (unless a later request wants the same
+// work), and a stale result is never handed on.
 #pragma once
 
-#include <QFuture>
+#include "platform/pictureworkers.h"
+
 #include <QFutureWatcher>
 #include <QObject>
-#include <QPromise>
-#include <QThreadPool>
 
-#include <atomic>
+#include <list>
 #include <memory>
 #include <utility>
 
 class LatestRequests {
 public:
-    // Results come to owner's thread while owner lives.  *inFlight counts
-    // the results neither handed on nor dropped yet.
-    LatestRequests(QObject *owner, int *inFlight) : m_owner(owner), m_inFlight(inFlight) {}
+    // Results come to owner's thread while owner lives.  The workers count
+    // the results of kind neither handed on nor dropped yet.
+    LatestRequests(QObject *owner, PictureWork kind, PictureWorkers &workers = PictureWorkers::instance())
+        : m_owner(owner), m_kind(kind), m_workers(workers)
+    {
+    }
     ~LatestRequests()
     {
-        // Work still queued is skipped; the watchers go with the owner, so
-        // their results are never handed on.
-        ++*m_serial;
-        for (QObject *child : m_owner->children())
-            if (qobject_cast<QFutureWatcherBase *>(child))
-                --*m_inFlight;
+        // Nothing is handed on any more: queued work nobody else wants is
+        // dropped, and the results still to come count no longer.
+        for (Pending &p : m_pending) {
+            delete p.watcher;
+            if (!p.released)
+                m_workers.release(p.task);
+        }
+        m_workers.addInFlight(m_kind, -int(m_pending.size()));
     }
     LatestRequests(const LatestRequests &) = delete;
     LatestRequests &operator=(const LatestRequests &) = delete;
 
-    // Begins a request: every earlier one is stale from now on.
-    quint64 begin() { return ++*m_serial; }
+    // Begins a request: every earlier one is stale from now on.  Their
+    // work is released by releaseStale(), once the new request has asked
+    // for its own (so that work both want is kept in its place).
+    quint64 begin() { return ++m_serial; }
     // Makes every request so far stale.
-    void cancel() { ++*m_serial; }
+    void cancel()
+    {
+        ++m_serial;
+        releaseStale();
+    }
+    // The stale requests no longer want their work: what nobody else
+    // wants is dropped when it has not begun.
+    void releaseStale()
+    {
+        for (Pending &p : m_pending)
+            if (!p.released && p.serial != m_serial) {
+                p.released = true;
+                m_workers.release(p.task);
+            }
+    }
 
-    // Runs work() on the pool for the request serial and hands its result
+    // Has work() done on the workers for the request serial (joined to the
+    // same work under the same key, when there is one) and hands its result
     // to deliver on the owner's thread, unless the request went stale
     // meanwhile.  Work that throws gives a default result.
     template <typename T, typename Work, typename Deliver>
-    void run(QThreadPool &pool, quint64 serial, Work work, Deliver deliver)
+    void run(quint64 serial, const QString &key, Work work, Deliver deliver)
     {
-        ++*m_inFlight;
-        auto promise = std::make_shared<QPromise<T>>();
+        const auto handle = m_workers.submit<T>(m_kind, key, std::function<T()>(std::move(work)));
+        m_workers.addInFlight(m_kind, 1);
         auto *watcher = new QFutureWatcher<T>(m_owner);
+        const auto it = m_pending.insert(m_pending.end(), Pending{serial, handle.task, watcher, false});
         QObject::connect(watcher, &QFutureWatcherBase::finished, m_owner,
-                         [this, watcher, serial, deliver = std::move(deliver)] {
-                             --*m_inFlight;
+                         [this, it, watcher, serial, deliver = std::move(deliver)] {
+                             m_pending.erase(it);
+                             m_workers.addInFlight(m_kind, -1);
                              watcher->deleteLater();
-                             watcher->setParent(nullptr);  // no longer counted as in flight
-                             if (serial != *m_serial)
-                                 return;  // a later request or a cancel made it stale
                              const QFuture<T> f = watcher->future();
-                             deliver(f.resultCount() > 0 ? f.result() : T{});
+                             if (serial == m_serial && f.resultCount() > 0)
+                                 deliver(f.result());
                          });
-        watcher->setFuture(promise->future());
-        pool.start([promise, current = m_serial, serial, work = std::move(work)] {
-            promise->start();
-            T result{};
-            if (*current == serial) {
-                try {
-                    result = work();
-                } catch (...) {
-                    result = T{};
-                }
-            }
-            promise->addResult(result);
-            promise->finish();
-        });
+        watcher->setFuture(handle.future);
     }
 
 private:
+    struct Pending {
+        quint64 serial;
+        std::shared_ptr<PictureWorkers::Task> task;
+        QFutureWatcherBase *watcher;
+        bool released;
+    };
     QObject *m_owner;
-    int *m_inFlight;
-    std::shared_ptr<std::atomic<quint64>> m_serial = std::make_shared<std::atomic<quint64>>(0);  // read by the workers
+    PictureWork m_kind;
+    PictureWorkers &m_workers;
+    quint64 m_serial = 0;
+    std::list<Pending> m_pending;
 };

@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include "filecopy.h"
+#include "pictureworkers.h"
 #include "twips.h"
 
 #include <QBuffer>
@@ -14,6 +15,9 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -254,6 +258,65 @@ private:
     qint64 m_pos = 0;
 };
 
+// The bytes of a file at an offset, read without moving the file's
+// position (the image reader goes on reading where it stands).
+QByteArray readAt(int fd, qint64 offset, int count)
+{
+    QByteArray b(count, Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, b.data(), size_t(count), off_t(offset));
+    b.resize(n > 0 ? qsizetype(n) : 0);
+    return b;
+}
+
+quint16 be16(const QByteArray &b, int at) { return quint16(uchar(b[at])) << 8 | quint16(uchar(b[at + 1])); }
+
+// What a JPEG decoder holds beside its output: a progressive JPEG keeps
+// every coefficient of the picture (two bytes a sample of each component,
+// as its sampling factors give them) until its last scan; a sequential one
+// decodes a band of rows at a time.  -1 when the frame header is not found
+// among the first segments.
+qint64 jpegCoefficientBytes(int fd)
+{
+    qint64 at = 2;  // after the start-of-image marker
+    for (int segment = 0; segment < 64; ++segment) {
+        const QByteArray m = readAt(fd, at, 4);
+        if (m.size() < 4 || uchar(m[0]) != 0xFF)
+            return -1;
+        const uchar marker = uchar(m[1]);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            const QByteArray f = readAt(fd, at + 4, 6 + 3 * 4);
+            if (f.size() < 6)
+                return -1;
+            const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            if (!progressive)
+                return 0;
+            const qint64 h = be16(f, 1), w = be16(f, 3);
+            const int components = qMin(int(uchar(f[5])), (int(f.size()) - 6) / 3);
+            int hMax = 1, vMax = 1, samples = 0;
+            for (int c = 0; c < components; ++c) {
+                const uchar factors = uchar(f[6 + 3 * c + 1]);
+                hMax = qMax(hMax, factors >> 4);
+                vMax = qMax(vMax, factors & 0x0F);
+                samples += (factors >> 4) * (factors & 0x0F);
+            }
+            return components > 0 ? 2 * w * h * samples / (hMax * vMax) : -1;
+        }
+        if (marker == 0xDA || marker == 0xD9)
+            return -1;  // scans before any frame header: not a picture to trust
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        at += 2 + be16(m, 2);
+    }
+    return -1;
+}
+
 }  // namespace
 
 struct PictureReader::Private {
@@ -267,6 +330,7 @@ struct PictureReader::Private {
     QImage decoded;  // when Qt could only tell the size by decoding
     bool readDone = false;
 
+    QByteArray head;          // the file's first bytes
     QByteArray magickFormat;  // from the header sniff; empty when not ours
     bool pinged = false;
     QSize magickSize;
@@ -274,6 +338,7 @@ struct PictureReader::Private {
 
     void pingMagick();
     QImage readMagick(QSize target);
+    qint64 decodeBytes(QSize full, QSize target) const;
 };
 
 PictureReader::PictureReader(const QString &path) : d(std::make_unique<Private>())
@@ -284,6 +349,7 @@ PictureReader::PictureReader(const QString &path) : d(std::make_unique<Private>(
         || !d->file.open(QIODevice::ReadOnly))
         return;
     const QByteArray head = d->file.peek(64);
+    d->head = head;
     QByteArray pcdMark;
     if (d->file.size() >= 2048 + 7 && d->file.seek(2048)) {
         pcdMark = d->file.read(7);
@@ -324,6 +390,64 @@ PictureReader::PictureReader(const QString &path) : d(std::make_unique<Private>(
 }
 
 PictureReader::~PictureReader() = default;
+
+FileIdentity PictureReader::identity() const
+{
+    return d->file.isOpen() ? FileIdentity::ofHandle(d->file.handle()) : FileIdentity();
+}
+
+qint64 PictureReader::Private::decodeBytes(QSize full, QSize target) const
+{
+    const qint64 whole = qint64(full.width()) * full.height() * 4;
+    const qint64 output = qint64(target.width()) * target.height() * 4;
+    if (!qtCanRead || !decoded.isNull() || dib || target == full)
+        return whole;
+    const QByteArray format = const_cast<QImageReader &>(reader).format();
+    if (format == "png" && head.size() > 28 && head.startsWith("\x89PNG") && head.mid(12, 4) == "IHDR") {
+        // Read row by row into the smaller picture unless interlaced.
+        return head[28] == 0 ? output + qint64(full.width()) * 16 : whole;
+    }
+    if (format == "jpeg" || format == "jpg") {
+        // Scaled while decoded, to at most twice the size asked for each
+        // way, then to the size asked for.
+        const qint64 coefficients = jpegCoefficientBytes(file.handle());
+        if (coefficients >= 0)
+            return coefficients + 5 * output;
+    }
+    return whole;
+}
+
+namespace {
+FileIdentity identityOf(const struct stat &st)
+{
+    FileIdentity id;
+    id.valid = true;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    id.size = qint64(st.st_size);
+    id.modifiedSec = qint64(st.st_mtim.tv_sec);
+    id.modifiedNsec = qint64(st.st_mtim.tv_nsec);
+    id.changedSec = qint64(st.st_ctim.tv_sec);
+    id.changedNsec = qint64(st.st_ctim.tv_nsec);
+    return id;
+}
+}  // namespace
+
+FileIdentity FileIdentity::ofPath(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return identityOf(st);
+}
+
+FileIdentity FileIdentity::ofHandle(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return {};
+    return identityOf(st);
+}
 
 QSize PictureReader::size()
 {
@@ -368,6 +492,9 @@ QImage PictureReader::readAt(QSize exact)
         return {};
     const QSize target =
         exact.isEmpty() || exact.width() > full.width() || exact.height() > full.height() ? full : exact;
+    // What the decode will hold, as the header tells it: the whole
+    // picture's pixels unless the decoder is known to scale while it reads.
+    const PictureMemory memory(d->decodeBytes(full, target));
     if (!d->decoded.isNull()) {
         QImage img = std::move(d->decoded);
         return target == img.size() ? img : img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -548,7 +675,7 @@ FitRect FitToBox(double pictureWidthTwips, double pictureHeightTwips, int boxLef
     return r;
 }
 
-bool SaveBmpAtomically(const QImage &img, const QString &path)
+bool SaveBmpAtomically(const QImage &img, const QString &path, FileIdentity *written)
 {
     if (img.isNull() || path.isEmpty())
         return false;
@@ -571,11 +698,15 @@ bool SaveBmpAtomically(const QImage &img, const QString &path)
     }
     if (!tmp.isOpen())
         return false;
-    const bool written = img.save(&tmp, "BMP") && tmp.flush();
+    const bool saved = img.save(&tmp, "BMP") && tmp.flush();
+    const FileIdentity made = FileIdentity::ofHandle(tmp.handle());
     tmp.close();
     // The rename never replaces a file that appeared meanwhile.
-    if (written && tmp.error() == QFileDevice::NoError && tmp.rename(path))
+    if (saved && tmp.error() == QFileDevice::NoError && tmp.rename(path)) {
+        if (written)
+            *written = made;
         return true;
+    }
     tmp.remove();
     return false;
 }

@@ -34,6 +34,28 @@ QSize PictureSize(const QString &path);
 // True when the file loads as a picture.
 bool IsLoadablePicture(const QString &path);
 
+// Which file a path names, and its state: the device and inode, the size
+// and the modification and change times to the nanosecond.  Two looks that
+// give equal identities saw the same file, unchanged (a file replaced by a
+// rename, or written to, gives another).
+struct FileIdentity {
+    bool valid = false;  // false: no file could be looked at
+    quint64 device = 0, inode = 0;
+    qint64 size = 0;
+    qint64 modifiedSec = 0, modifiedNsec = 0, changedSec = 0, changedNsec = 0;
+
+    // Of the file at path (links followed); invalid when there is none.
+    static FileIdentity ofPath(const QString &path);
+    // Of an open file.
+    static FileIdentity ofHandle(int fd);
+    // The same file, changed or not.
+    bool sameFile(const FileIdentity &other) const
+    {
+        return valid && other.valid && device == other.device && inode == other.inode;
+    }
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
 // Reads one picture file: its size first, then its pixels at the size the
 // caller picks from it, with a single open of the file.
 class PictureReader {
@@ -45,7 +67,11 @@ public:
 
     // Size in pixels; invalid when the file is not a readable picture.
     QSize size();
-    // Decodes the picture (see LoadPicture for maxSize); call once.
+    // The file being read, as it was when opened; invalid when it could
+    // not be opened.
+    FileIdentity identity() const;
+    // Decodes the picture (see LoadPicture for maxSize); call once.  The
+    // decode first reserves the picture's pixel memory (PictureMemory).
     QImage read(QSize maxSize = {});
     // Decodes the picture at exactly this size, which must not be larger
     // than size() (a larger one gives the picture at its own size); call
@@ -94,8 +120,9 @@ FitRect FitToBox(double pictureWidthTwips, double pictureHeightTwips, int boxLef
 // folder that is renamed into place, so that no half-written file ever
 // carries the name.  Never overwrites: false when path exists already (or
 // appears meanwhile), when the image is null, or on any write failure; the
-// temporary file is removed in every case.
-bool SaveBmpAtomically(const QImage &img, const QString &path);
+// temporary file is removed in every case.  *written, when given, gets the
+// identity of the file renamed into place.
+bool SaveBmpAtomically(const QImage &img, const QString &path, FileIdentity *written = nullptr);
 
 // The size in device pixels of an area of `logical` pixels on a screen with
 // devicePixelRatio dpr, rounded as Qt rounds it when it paints there.

@@ -1,3 +1,4 @@
+#include "mainwindow/thumbnailqueue.h"
 #include "mainwindow/thumbnails.h"
 
 #include "catalogue/globals.h"
@@ -260,8 +261,9 @@ private slots:
         QCOMPARE(QImage(thumb("4t.bmp")).size(), QSize(169, 127));
     }
 
-    // A page's thumbnails made together on all cores are the very files one
-    // call after the other makes; failures and existing files as ever.
+    // A page's thumbnails made together on the picture workers are the
+    // very files one call after the other makes; failures and existing
+    // files as ever.
     void severalAtOnceSameAsOneByOne()
     {
         std::vector<ThumbnailRequest> page;
@@ -276,16 +278,21 @@ private slots:
         QVERIFY(fixture::writeFile(thumb("3t.bmp"), "kept"));
 
         QMap<QString, QByteArray> oneByOne;
-        std::vector<bool> expected;
+        QMap<qint64, bool> expected;
         for (const ThumbnailRequest &r : page)
-            expected.push_back(MakeThumbnail(r.photoId, r.imageType));
+            expected[r.photoId] = MakeThumbnail(r.photoId, r.imageType);
         for (const QString &f : thumbFolder())
             oneByOne[f] = fixture::readFile(thumb(f));
         for (const QString &f : thumbFolder())
             if (f != "3t.bmp")
                 QVERIFY(QFile::remove(thumb(f)));
 
-        QCOMPARE(MakeThumbnails(page), expected);
+        ThumbnailQueue queue;
+        QMap<qint64, bool> made;
+        connect(&queue, &ThumbnailQueue::ready, this, [&made](qint64 id, bool ok) { made[id] = ok; });
+        queue.request(page);
+        QTRY_VERIFY(!queue.waiting());
+        QCOMPARE(made, expected);
         QMap<QString, QByteArray> together;
         for (const QString &f : thumbFolder())
             together[f] = fixture::readFile(thumb(f));
@@ -293,7 +300,6 @@ private slots:
         QCOMPARE(together, oneByOne);
         QCOMPARE(together.value("3t.bmp"), QByteArray("kept"));
         QCOMPARE(int(together.size()), 12);  // 12 thumbnails, no temporary file left
-        QVERIFY(MakeThumbnails({}).empty());
     }
 
     void failuresWriteNothing_data()

@@ -6,13 +6,18 @@
 #include "support/fixture.h"
 #include "support/gateddecoder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 class tst_fittedloader : public QObject {
     Q_OBJECT
@@ -117,6 +122,27 @@ private slots:
         QTRY_COMPARE(got.pictures.size(), 1);
         setPictureDecoder(nullptr);
         QVERIFY(got.pictures[0].image.isNull());
+    }
+
+    // A program whose decode is stuck for good (a read from a share that
+    // went away) still ends when it quits, soon.
+    void programEndsWithADecodeStuck()
+    {
+        const QString fifo = QDir(m_dir.path()).filePath("dead-share");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QProcess p;
+        p.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath("tst_stuckdecode"));
+        p.setArguments({fifo});
+        p.start();
+        QVERIFY(p.waitForStarted());
+        const bool ended = p.waitForFinished(10000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+        }
+        QVERIFY2(ended, "the program waits for its stuck decode");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
     }
 };
 

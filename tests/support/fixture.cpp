@@ -8,6 +8,7 @@
 #include "catalogue/startup.h"
 #include "catalogue/workdb.h"
 #include "platform/media.h"
+#include "platform/pictureworkers.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -31,8 +32,15 @@ bool makeCatalogue(const QString &folder)
            == catalogue::MakeResult::Made;
 }
 
+namespace {
+// The picture workers may still be making thumbnails for a test's window:
+// they end before the globals change under the test.
+void waitForPictureWork() { PictureWorkers::instance().waitForIdle(std::chrono::seconds(30)); }
+}  // namespace
+
 ProgramFolder::ProgramFolder()
 {
+    waitForPictureWork();
     catalogue::resetGlobals();
     QDir d(m_dir.path());
     d.mkpath(QStringLiteral("Ini"));
@@ -46,6 +54,7 @@ ProgramFolder::ProgramFolder()
 
 ProgramFolder::~ProgramFolder()
 {
+    waitForPictureWork();
     catalogue::setProgramFolder(QString());
     if (m_oldTmp.isEmpty())
         qunsetenv("TMPDIR");

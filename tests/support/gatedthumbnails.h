@@ -1,13 +1,18 @@
-// A stand-in for the thumbnail writer: every thumbnail made on a worker
-// thread waits until the test opens the gate for its photo, then is written
-// for real.  One made on the window's thread is counted and written at once,
-// never waited for, so a test that finds one fails instead of hanging.
+// A stand-in for the thumbnail maker's decode: every thumbnail made on a
+// worker thread has its picture open and waits, as if still decoding it,
+// until the test opens the gate for its photo; then it is decoded from that
+// open file and written for real (ThumbnailJobFor takes the stand-in, so
+// the thumbnails asked for while it lives have it).  One made on the window's thread is
+// counted and written at once, never waited for, so a test that finds one
+// fails instead of hanging.
 #pragma once
 
 #include "mainwindow/thumbnailqueue.h"
 #include "mainwindow/thumbnails.h"
+#include "platform/picture.h"
 #include "support/gate.h"
 
+#include <QImage>
 #include <QString>
 #include <QTest>
 
@@ -19,13 +24,13 @@ class GatedThumbnails {
 public:
     GatedThumbnails()
     {
-        setThumbnailWriter([g = m_gate](qint64 id, const QString &type) {
-            return g->pass(id, [&] { return WriteThumbnail(id, type); });
+        setThumbnailDecoder([g = m_gate](qint64 id, PictureReader &reader, QSize size) {
+            return g->pass(id, [&] { return reader.read(size); });
         });
     }
     ~GatedThumbnails()
     {
-        setThumbnailWriter(nullptr);
+        setThumbnailDecoder(nullptr);
         openAll();  // thumbnails still queued pass straight through
     }
     GatedThumbnails(const GatedThumbnails &) = delete;
