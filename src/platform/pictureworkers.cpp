@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPair>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -124,13 +125,15 @@ void workerLoop(const std::shared_ptr<PictureWorkers::State> s)
 PictureWorkers &PictureWorkers::instance()
 {
     static PictureWorkers *const owner = [] {
-        auto *o = new PictureWorkers(kMaxThreads, kMemoryBudget);
+        auto *o = new PictureWorkers(threadsFor(QThread::idealThreadCount()), kMemoryBudget);
         if (QCoreApplication *app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, [o] { o->shutdown(kEndWait); });
         return o;
     }();
     return *owner;
 }
+
+int PictureWorkers::threadsFor(int processors) { return std::clamp(processors, 2, kMaxThreads); }
 
 PictureWorkers::PictureWorkers(int maxThreads, qint64 budget) : d(std::make_shared<State>(maxThreads, budget)) {}
 

@@ -34,6 +34,10 @@ enum class PictureWork { Picture = 0, Thumbnail = 1 };
 class PictureWorkers {
 public:
     static constexpr int kMaxThreads = 6;
+    // The program's threads on a machine of that many processors: one a
+    // processor up to kMaxThreads, and two at least, so that a picture to
+    // be shown never queues behind a single thumbnail being made.
+    static int threadsFor(int processors);
     static constexpr qint64 kMemoryBudget = qint64(256) << 20;
     // How long the program's end waits for work that is running.
     static constexpr std::chrono::milliseconds kEndWait{1500};

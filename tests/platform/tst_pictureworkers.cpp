@@ -5,6 +5,7 @@
 
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
 #include <condition_variable>
 #include <memory>
@@ -83,11 +84,31 @@ private slots:
     // Twelve decodes at once: never more threads than the cap, however
     // many processors the machine has, never more memory reserved than
     // the budget, and a picture larger than the budget decodes alone.
+    // However many processors, the threads stay few; on a small machine a
+    // picture to be shown still has a thread beside a thumbnail's.
+    void threadsOfAMachine_data()
+    {
+        QTest::addColumn<int>("processors");
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one processor") << 1 << 2;
+        QTest::newRow("two") << 2 << 2;
+        QTest::newRow("four") << 4 << 4;
+        QTest::newRow("eight") << 8 << PictureWorkers::kMaxThreads;
+        QTest::newRow("sixty-four") << 64 << PictureWorkers::kMaxThreads;
+    }
+    void threadsOfAMachine()
+    {
+        QFETCH(int, processors);
+        QFETCH(int, threads);
+        QCOMPARE(PictureWorkers::threadsFor(processors), threads);
+    }
+
     void threadsAndMemoryBounded_data()
     {
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<int>("atOnce");
-        QTest::newRow("small pictures: the threads bound") << 8 * MiB << PictureWorkers::kMaxThreads;
+        QTest::newRow("small pictures: the threads bound")
+            << 8 * MiB << PictureWorkers::threadsFor(QThread::idealThreadCount());
         QTest::newRow("camera pictures: the budget bounds") << 100 * MiB << 2;
         QTest::newRow("larger than the budget: one at a time") << 1024 * MiB << 1;
     }
@@ -96,7 +117,7 @@ private slots:
         QFETCH(qint64, bytes);
         QFETCH(int, atOnce);
         PictureWorkers &owner = PictureWorkers::instance();
-        QCOMPARE(owner.maxThreads(), PictureWorkers::kMaxThreads);
+        QCOMPARE(owner.maxThreads(), PictureWorkers::threadsFor(QThread::idealThreadCount()));
         QCOMPARE(owner.budget(), PictureWorkers::kMemoryBudget);
         auto turnstile = std::make_shared<Turnstile>();
         const auto ending = qScopeGuard([&] {
