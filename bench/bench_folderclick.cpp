@@ -82,6 +82,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -412,24 +413,79 @@ double settle(frmMain &w, bool awaitPicture, qint64 before, std::chrono::steady_
 
 constexpr int kPictureRounds = 8;  // rounds over the folders, half with pictures
 
-void BM_WindowFolderClickPictures(benchmark::State &state, int view)
+// The window on the catalogue whose photos have picture files, shown in a
+// view, and the folders to click; nothing when the state was skipped.
+struct PictureWindow {
+    const Setup &s;
+    frmMain &w;
+    std::vector<FolderTree::Node> nodes;
+    int photos;
+};
+
+std::optional<PictureWindow> pictureWindowOrSkip(benchmark::State &state, int view)
 {
     Setup *const ready = setupOrSkip(state);
     if (!ready)
-        return;
-    const Setup &s = *ready;
-    const int photos = makePictures(s);
+        return std::nullopt;
+    const int photos = makePictures(*ready);
     if (photos == 0) {
         state.SkipWithError("the pictures cannot be made");
-        return;
+        return std::nullopt;
     }
     frmMain &w = *window();
-    const std::vector<FolderTree::Node> nodes = clickedNodes(state, s, w);
+    std::vector<FolderTree::Node> nodes = clickedNodes(state, *ready, w);
     if (nodes.empty())
-        return;
-    const bool dataView = view == mainwin::DataView;
-    usePictures(s, true);
+        return std::nullopt;
+    usePictures(*ready, true);
     w.tbarToolBar_ButtonClick(view);
+    return PictureWindow{*ready, w, std::move(nodes), photos};
+}
+
+// The timed user's actions with and without picture files, and the times
+// from the action to the preview's picture.
+struct PictureTimes {
+    std::vector<double> with, without, toPicture;
+    int missing = 0;
+
+    void add(bool pictures, double acted, double picture, bool awaited)
+    {
+        (pictures ? with : without).push_back(acted);
+        if (pictures && awaited) {
+            if (picture < 0)
+                ++missing;
+            else
+                toPicture.push_back(picture);
+        }
+    }
+    // Sets the counters; false (the state skipped) with too few actions.
+    bool report(benchmark::State &state, bool awaited, const char *tooFew)
+    {
+        if (with.empty() || without.empty()) {
+            state.SkipWithError(tooFew);
+            return false;
+        }
+        const double withMedian = bench::median(with);
+        const double withoutMedian = bench::median(without);
+        state.counters["with_pictures_ms"] = withMedian * 1e3;
+        state.counters["without_pictures_ms"] = withoutMedian * 1e3;
+        state.counters["ratio"] = withMedian / withoutMedian;
+        if (awaited) {
+            state.counters["picture_ms"] = toPicture.empty() ? -1 : bench::median(toPicture) * 1e3;
+            state.counters["pictures_missing"] = missing;
+        }
+        return true;
+    }
+};
+
+void BM_WindowFolderClickPictures(benchmark::State &state, int view)
+{
+    const std::optional<PictureWindow> ready = pictureWindowOrSkip(state, view);
+    if (!ready)
+        return;
+    const Setup &s = ready->s;
+    frmMain &w = ready->w;
+    const std::vector<FolderTree::Node> &nodes = ready->nodes;
+    const bool dataView = view == mainwin::DataView;
     // One click, then the window settled: the click's time and the time to
     // the preview's picture when one is awaited.
     auto click = [&w, dataView](FolderTree::Node n, bool pictures) {
@@ -442,41 +498,24 @@ void BM_WindowFolderClickPictures(benchmark::State &state, int view)
     for (FolderTree::Node n : nodes)  // one round to warm up, untimed
         click(n, true);
 
-    std::vector<double> with, without, toPicture;
-    int missing = 0, thumbsShown = 0;
+    PictureTimes times;
+    int thumbsShown = 0;
     size_t next = 0;
     for (auto _ : state) {
         const bool pictures = (next / nodes.size()) % 2 == 0;
         FolderTree::Node n = nodes[next++ % nodes.size()];
         usePictures(s, pictures);
         const auto [clicked, picture] = click(n, pictures);
-        (pictures ? with : without).push_back(clicked);
-        if (pictures && dataView) {
-            if (picture < 0)
-                ++missing;
-            else
-                toPicture.push_back(picture);
-        }
+        times.add(pictures, clicked, picture, dataView);
         if (pictures && !dataView && !w.thumbPage->thumbImage(0).isNull())
             ++thumbsShown;
     }
     usePictures(s, false);
-    if (with.empty() || without.empty()) {
-        state.SkipWithError("too few clicks");
+    if (!times.report(state, dataView, "too few clicks"))
         return;
-    }
-    const double withMedian = bench::median(with);
-    const double withoutMedian = bench::median(without);
-    state.counters["photos_with_pictures"] = photos;
-    state.counters["with_pictures_ms"] = withMedian * 1e3;
-    state.counters["without_pictures_ms"] = withoutMedian * 1e3;
-    state.counters["ratio"] = withMedian / withoutMedian;
-    if (dataView) {
-        state.counters["picture_ms"] = toPicture.empty() ? -1 : bench::median(toPicture) * 1e3;
-        state.counters["pictures_missing"] = missing;
-    } else {
-        state.counters["thumbs_shown"] = double(thumbsShown) / double(with.size());
-    }
+    state.counters["photos_with_pictures"] = ready->photos;
+    if (!dataView)
+        state.counters["thumbs_shown"] = double(thumbsShown) / double(times.with.size());
 }
 BENCHMARK_CAPTURE(BM_WindowFolderClickPictures, data_view, mainwin::DataView)
     ->Unit(benchmark::kMillisecond)
@@ -495,21 +534,12 @@ BENCHMARK_CAPTURE(BM_WindowFolderClickPictures, image_view, mainwin::ImageView)
 // median time from the key to the preview's picture) and pictures_missing.
 void BM_DataViewStepPictures(benchmark::State &state)
 {
-    Setup *const ready = setupOrSkip(state);
+    const std::optional<PictureWindow> ready = pictureWindowOrSkip(state, mainwin::DataView);
     if (!ready)
         return;
-    const Setup &s = *ready;
-    if (makePictures(s) == 0) {
-        state.SkipWithError("the pictures cannot be made");
-        return;
-    }
-    frmMain &w = *window();
-    const std::vector<FolderTree::Node> nodes = clickedNodes(state, s, w);
-    if (nodes.empty())
-        return;
-    usePictures(s, true);
-    w.tbarToolBar_ButtonClick(mainwin::DataView);
-    userClick(w, nodes.front());
+    const Setup &s = ready->s;
+    frmMain &w = ready->w;
+    userClick(w, ready->nodes.front());
     QWidget *grid = w.dataGrid->TDBGrid1;
     auto press = [grid](Qt::Key key, Qt::KeyboardModifiers mods) {
         QKeyEvent event(QEvent::KeyPress, key, mods);
@@ -530,33 +560,16 @@ void BM_DataViewStepPictures(benchmark::State &state)
     for (int i = 0; i < kClickFolders; ++i)  // warm up, untimed
         step(true);
 
-    std::vector<double> with, without, toPicture;
-    int missing = 0;
+    PictureTimes times;
     size_t next = 0;
     for (auto _ : state) {
         const bool pictures = (next++ / kClickFolders) % 2 == 0;
         usePictures(s, pictures);
         const auto [stepped, picture] = step(pictures);
-        (pictures ? with : without).push_back(stepped);
-        if (pictures) {
-            if (picture < 0)
-                ++missing;
-            else
-                toPicture.push_back(picture);
-        }
+        times.add(pictures, stepped, picture, true);
     }
     usePictures(s, false);
-    if (with.empty() || without.empty()) {
-        state.SkipWithError("too few steps");
-        return;
-    }
-    const double withMedian = bench::median(with);
-    const double withoutMedian = bench::median(without);
-    state.counters["with_pictures_ms"] = withMedian * 1e3;
-    state.counters["without_pictures_ms"] = withoutMedian * 1e3;
-    state.counters["ratio"] = withMedian / withoutMedian;
-    state.counters["picture_ms"] = toPicture.empty() ? -1 : bench::median(toPicture) * 1e3;
-    state.counters["pictures_missing"] = missing;
+    times.report(state, true, "too few steps");
 }
 BENCHMARK(BM_DataViewStepPictures)->Unit(benchmark::kMillisecond)->Iterations(kPictureRounds * kClickFolders);
 
