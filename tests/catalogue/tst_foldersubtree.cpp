@@ -62,6 +62,22 @@ class tst_foldersubtree : public QObject {
         return nullptr;
     }
 
+    // The folder as the tree shows it, first compared with the catalogue as
+    // it is (the same), then after another program's change (same or not).
+    // A failed comparison fails the case (QTest::currentTestFailed).
+    SeenFolder comparedAfter(db::Database &d, const QString &code, bool withSubtree, const QString &change, bool same)
+    {
+        const SeenFolder seen = SeenFolderOf(*m_tree, code.isEmpty() ? m_tree->root() : nodeOf(code), withSubtree);
+        [&] {
+            QCOMPARE(seen.code(), code);
+            QVERIFY(ReadFolder(d, code, withSubtree) == seen);
+            if (!change.isEmpty())
+                db::Database(gMainDb).exec(change);
+            QCOMPARE(ReadFolder(d, code, withSubtree) == seen, same);
+        }();
+        return seen;
+    }
+
     void load()
     {
         m_tree->clear();
@@ -401,13 +417,10 @@ private slots:
         QFETCH(bool, withSubtree);
         QFETCH(QString, change);
         QFETCH(bool, same);
-        const SeenFolder seen = SeenFolderOf(*m_tree, code.isEmpty() ? m_tree->root() : nodeOf(code), withSubtree);
-        QCOMPARE(seen.code(), code);
         db::Database d = catalogue::openWorkDb();
-        QVERIFY(ReadFolder(d, code, withSubtree) == seen);
-        if (!change.isEmpty())
-            db::Database(gMainDb).exec(change);
-        QCOMPARE(ReadFolder(d, code, withSubtree) == seen, same);
+        const SeenFolder seen = comparedAfter(d, code, withSubtree, change, same);
+        if (QTest::currentTestFailed())
+            return;
         if (same) {
             RequireSeenFolders(d, {seen});
         } else {
@@ -456,13 +469,8 @@ private slots:
         QFETCH(bool, same);
         db::Database(gMainDb).exec(written);
         load();
-        const SeenFolder seen = SeenFolderOf(*m_tree, code.isEmpty() ? m_tree->root() : nodeOf(code), withSubtree);
-        QCOMPARE(seen.code(), code);
         db::Database d = catalogue::openWorkDb();
-        QVERIFY(ReadFolder(d, code, withSubtree) == seen);
-        if (!change.isEmpty())
-            db::Database(gMainDb).exec(change);
-        QCOMPARE(ReadFolder(d, code, withSubtree) == seen, same);
+        comparedAfter(d, code, withSubtree, change, same);
     }
 
     // Another program gave the target a sub-folder of the pasted folder's
