@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,41 +54,51 @@ private:
     DataGrid *m_grid;
 };
 
-// The grid's view.  It tells which moves of its cursor are the user's plain
-// steps through the list with the keyboard: Up, Down, Page Up, Page Down,
-// Home and End, without Shift or Ctrl (Ctrl+Home and Ctrl+End go to the
-// first and the last row).  With Shift or Ctrl the cursor moves without the
+// The grid's view.  It tells which moves of its cursor carry a plain
+// click's highlight along: every move made by a key the user presses or
+// text the user types (a step, Tab past a row's end, the start of a row's
+// text), unless Shift or Ctrl is held to move the cursor without the
 // highlight, as in a desktop list.
 class GridView : public QTableView {
 public:
     using QTableView::QTableView;
 
-    // True while a plain keyboard step moves the cursor.
-    bool steppingByKey() const { return m_stepping; }
+    // True while the user's key or typed text moves the cursor with the
+    // highlight.
+    bool movingByKey() const { return m_movingByKey; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        const QScopedValueRollback<bool> stepping(m_stepping, isPlainStep(*event));
+        const QScopedValueRollback<bool> moving(m_movingByKey, carriesHighlight(*event));
         QTableView::keyPressEvent(event);
     }
 
-private:
-    static bool isPlainStep(const QKeyEvent &event)
+    // Text composed through an input method looks for a row as typed keys do.
+    void inputMethodEvent(QInputMethodEvent *event) override
     {
-        const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
-        switch (event.key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: return mods == Qt::NoModifier;
-        case Qt::Key_Home:
-        case Qt::Key_End: return mods == Qt::NoModifier || mods == Qt::ControlModifier;
-        default: return false;
-        }
+        const QScopedValueRollback<bool> moving(m_movingByKey, true);
+        QTableView::inputMethodEvent(event);
     }
 
-    bool m_stepping = false;
+private:
+    static bool carriesHighlight(const QKeyEvent &event)
+    {
+        const Qt::KeyboardModifiers mods = event.modifiers();
+        // Shift on a key that moves extends a selection; on a typed
+        // character it only makes a capital, and Shift+Tab is Tab backwards.
+        const bool typed = !event.text().isEmpty() && event.text().front().isPrint();
+        if ((mods & Qt::ShiftModifier) && !typed && event.key() != Qt::Key_Backtab)
+            return false;
+        // Ctrl moves the cursor alone, except where it says which row to go
+        // to: Ctrl+Home and Ctrl+End go to the first and the last row (Home
+        // and End alone stay in the row).
+        if ((mods & Qt::ControlModifier) && event.key() != Qt::Key_Home && event.key() != Qt::Key_End)
+            return false;
+        return true;
+    }
+
+    bool m_movingByKey = false;
 };
 
 namespace {
@@ -377,15 +388,15 @@ void DataGrid::onCurrentChanged(int row)
 {
     if (m_syncing || !m_rs || row < 0)
         return;
-    const bool stepping = m_view->steppingByKey();
+    const bool byKey = m_view->movingByKey();
     if (row != m_rs->absolutePosition())
         runReporting([&] { m_rs->setAbsolutePosition(row); });
-    if (stepping)
+    if (byKey)
         followCursor();
 }
 
-// A plain click's row moves on with the user's steps through the list; a
-// Shift+click then extends from the row the steps ended on.
+// A plain click's row moves on with the user's moves through the list; a
+// Shift+click then extends from the row they ended on.
 void DataGrid::followCursor()
 {
     if (!m_rs || !m_selection.followsCursor())
@@ -421,7 +432,7 @@ void DataGrid::onArrow(int i)
         default: rs.moveLast(); break;
         }
     });
-    // The data control's arrows step through the list as the keys do.
+    // The data control's arrows move through the list as the keys do.
     followCursor();
 }
 

@@ -10,9 +10,11 @@
 // click order) and follows the record set it is given: the grid's current
 // row is the set's current record, a click on a row moves the set, and
 // every move of the set updates the counter and the preview.  A row
-// selected by a plain click moves on with the user's steps through the
-// list (the arrow keys, Data1's arrows), so the highlighted row is the one
-// shown; rows picked with Ctrl, Shift or the record selectors stay put.
+// selected by a plain click moves on with the cursor whatever key the user
+// moves it with (a step, Tab, typing a row's text) and with Data1's arrows,
+// so the highlighted row is the one shown; rows picked with Ctrl, Shift or
+// the record selectors stay put, and so does the highlight when a key moves
+// the cursor with Shift or Ctrl held or the program moves the record.
 //
 // The grid never copies the record set: its model reads the rows on screen
 // through the set's cached reads, so a set of 100,000 photos lists and

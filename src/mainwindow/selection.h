@@ -88,8 +88,8 @@ public:
     // included), in record-set order, that are not selected yet.
     void extend(const db::RecordSet &rs, int anchor, int position);
 
-    // The user moved the cursor to a position by stepping through the list
-    // (arrow keys, Page Up/Down, Data1's arrows).  A selection made by a
+    // The user moved the cursor to a position from the keyboard (a step,
+    // Tab, typing a row's text) or with Data1's arrows.  A selection made by a
     // plain click moves there with it, as the highlight of a desktop list
     // does; one built row by row (Ctrl+click, Shift+click, the record
     // selectors, Select All, the thumbnail page) stays where it is.

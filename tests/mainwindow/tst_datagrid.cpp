@@ -15,12 +15,15 @@
 #include "support/gateddecoder.h"
 #include "mainwindow/textfit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTableView>
@@ -44,6 +47,13 @@ QList<qint64> selectedKeys(const DataGrid &g)
     for (const db::Bookmark &b : g.selection().items())
         k << b.key;
     return k;
+}
+
+// Types text as a keyboard does: capitals with Shift held.
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(w, c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
 }
 
 QList<qint64> range(int from, int to, QList<qint64> k = {})
@@ -75,6 +85,8 @@ private slots:
     void clicksKeepTheirOrder();
     void plainClickFollowsTheSteps_data();
     void plainClickFollowsTheSteps();
+    void pickedRowsStayWhateverKeyMoves_data();
+    void pickedRowsStayWhateverKeyMoves();
     void cutColourPaintsTheSelectedRows();
     void selectAllAppendsAfterTheSelectedRows();
     void reloadDropsTheSelection();
@@ -414,57 +426,124 @@ void tst_datagrid::clicksKeepTheirOrder()
     QCOMPARE(m_grid->selection().SelPositions(), (std::vector<int>{1}));
 }
 
-// A row picked by a plain click moves on with the user's plain steps
-// through the list, keys or Data1's arrows; with Shift or Ctrl, or moved by
-// the program, the cursor leaves it where it is.  A Shift+click then
-// extends from the row the highlight is on.
+// A row picked by a plain click moves on with the cursor whatever key moves
+// it (a step, Tab past the row's end, typing a row's text) and with Data1's
+// arrows; a step with Shift or Ctrl held, or a move by the program, leaves
+// it where it is.  A Shift+click then extends from the row the highlight is
+// on.
 void tst_datagrid::plainClickFollowsTheSteps_data()
 {
-    QTest::addColumn<int>("key");  // 0: Data1's arrow "Next"; -1: a move by the program
+    QTest::addColumn<int>("column");  // the cell of row 5 clicked first
+    QTest::addColumn<int>("key");  // 0: Data1's arrow "Next"; -1: a move by the program; -2: through an input method
     QTest::addColumn<Qt::KeyboardModifiers>("mods");
+    QTest::addColumn<QString>("typed");  // typed instead of a key, capitals with Shift
+    QTest::addColumn<int>("to");         // the row the cursor lands on, -1 where the view's height decides
     QTest::addColumn<bool>("follows");
     const Qt::KeyboardModifiers none;
-    QTest::newRow("Down") << int(Qt::Key_Down) << none << true;
-    QTest::newRow("Up") << int(Qt::Key_Up) << none << true;
-    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << true;
-    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
-    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
-    QTest::newRow("Data1's Next") << 0 << none << true;
-    QTest::newRow("Shift+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
-    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
-    QTest::newRow("moved by the program") << -1 << none << false;
+    const Qt::KeyboardModifiers ctrl(Qt::ControlModifier), shift(Qt::ShiftModifier);
+    const int last = kPhotos - 1;
+    QTest::newRow("Down") << 2 << int(Qt::Key_Down) << none << QString() << 6 << true;
+    QTest::newRow("Up") << 2 << int(Qt::Key_Up) << none << QString() << 4 << true;
+    QTest::newRow("Page Down") << 2 << int(Qt::Key_PageDown) << none << QString() << -1 << true;
+    QTest::newRow("Ctrl+End") << 2 << int(Qt::Key_End) << ctrl << QString() << last << true;
+    QTest::newRow("Ctrl+Home") << 2 << int(Qt::Key_Home) << ctrl << QString() << 0 << true;
+    QTest::newRow("Tab at the end of the row") << 6 << int(Qt::Key_Tab) << none << QString() << 6 << true;
+    QTest::newRow("Shift+Tab at the start of the row") << 0 << int(Qt::Key_Backtab) << shift << QString() << 4 << true;
+    QTest::newRow("typing a row's title") << 2 << 0 << none << QString("Photo 1") << 9 << true;
+    QTest::newRow("a title through an input method") << 2 << -2 << none << QString("Photo 1") << 9 << true;
+    QTest::newRow("typing an ID") << 0 << 0 << none << QString("12") << 11 << true;
+    QTest::newRow("Data1's Next") << 2 << 0 << none << QString() << 6 << true;
+    QTest::newRow("Shift+Down") << 2 << int(Qt::Key_Down) << shift << QString() << 6 << false;
+    QTest::newRow("Ctrl+Down") << 2 << int(Qt::Key_Down) << ctrl << QString() << 6 << false;
+    QTest::newRow("Ctrl+Shift+End") << 2 << int(Qt::Key_End) << (ctrl | shift) << QString() << last << false;
+    QTest::newRow("moved by the program") << 2 << -1 << none << QString() << 2 << false;
 }
 
 void tst_datagrid::plainClickFollowsTheSteps()
 {
+    QFETCH(int, column);
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, mods);
+    QFETCH(QString, typed);
+    QFETCH(int, to);
     QFETCH(bool, follows);
+    // Typing picks the row whose text starts with what was typed so far,
+    // however slowly this machine delivers the keys.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000);
+    const auto restore = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
     QWidget *cells = m_grid->TDBGrid1->viewport();
-    QTest::mouseClick(cells, Qt::LeftButton, {}, cellCentre(5));
+    m_grid->TDBGrid1->scrollTo(m_grid->model()->index(5, column));
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cellCentre(5, column));
     QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{6}));
     QSignalSpy selChange(m_grid, &DataGrid::selChange);
 
-    if (key > 0)
+    if (key == -2) {
+        QInputMethodEvent composed;
+        composed.setCommitString(typed);
+        QApplication::sendEvent(m_grid->TDBGrid1, &composed);
+    } else if (!typed.isEmpty()) {
+        typeText(m_grid->TDBGrid1, typed);
+    } else if (key > 0) {
         QTest::keyClick(m_grid->TDBGrid1, Qt::Key(key), mods);
-    else if (key == 0)
+    } else if (key == 0) {
         QTest::mouseClick(m_grid->Data1Button(2), Qt::LeftButton);
-    else
+    } else {
         QVERIFY(m_rs->setAbsolutePosition(2));
+    }
     const int at = m_rs->absolutePosition();
     QVERIFY(at != 5);
+    if (to >= 0)
+        QCOMPARE(at, to);
     QCOMPARE(m_grid->TDBGrid1->currentIndex().row(), at);
     QCOMPARE(selectedKeys(*m_grid), QList<qint64>{follows ? at + 1 : 6});
     QCOMPARE(m_grid->selection().SelPositions(), std::vector<int>{follows ? at : 5});
-    QCOMPARE(selChange.count(), follows ? 1 : 0);
+    QVERIFY(follows ? selChange.count() >= 1 : selChange.isEmpty());
 
     const int from = follows ? at : 5;
+    m_grid->TDBGrid1->scrollTo(m_grid->model()->index(9, 2));
     QTest::mouseClick(cells, Qt::LeftButton, Qt::ShiftModifier, cellCentre(9));
     QList<qint64> extended{from + 1};
     for (int row = std::min(from, 9); row <= std::max(from, 9); ++row)
         if (row != from)
             extended << row + 1;
     QCOMPARE(selectedKeys(*m_grid), extended);
+}
+
+// Rows picked one by one stay picked whatever key moves the cursor.
+void tst_datagrid::pickedRowsStayWhateverKeyMoves_data()
+{
+    QTest::addColumn<int>("column");  // of the cursor in row 5
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Down") << 2 << int(Qt::Key_Down) << QString();
+    QTest::newRow("Tab at the end of the row") << 6 << int(Qt::Key_Tab) << QString();
+    QTest::newRow("typing a row's title") << 2 << 0 << QString("Photo 1");
+}
+
+void tst_datagrid::pickedRowsStayWhateverKeyMoves()
+{
+    QFETCH(int, column);
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000);
+    const auto restore = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+    QWidget *cells = m_grid->TDBGrid1->viewport();
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ControlModifier, cellCentre(2));
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ControlModifier, cellCentre(5));
+    QTest::mouseClick(m_grid->TDBGrid1->verticalHeader()->viewport(), Qt::LeftButton, {}, selectorCentre(7));
+    QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{3, 6, 8}));
+    m_grid->TDBGrid1->setCurrentIndex(m_grid->model()->index(5, column));
+    QCOMPARE(m_rs->absolutePosition(), 5);
+    QSignalSpy selChange(m_grid, &DataGrid::selChange);
+    if (!typed.isEmpty())
+        typeText(m_grid->TDBGrid1, typed);
+    else
+        QTest::keyClick(m_grid->TDBGrid1, Qt::Key(key));
+    QVERIFY(m_rs->absolutePosition() != 5);
+    QCOMPARE(selectedKeys(*m_grid), (QList<qint64>{3, 6, 8}));
+    QVERIFY(selChange.isEmpty());
 }
 
 // Selected rows are painted in the grid's selected-row colour: the cut grey

@@ -19,6 +19,7 @@
 #include "support/fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -464,26 +465,45 @@ private slots:
         QCOMPARE(m_box->calls().size(), 1);
     }
 
-    // Delete Record after the user clicked in the grid and stepped on with
-    // the arrow keys: a row picked by a plain click moves with the keys, so
-    // the record on screen goes; rows picked with Ctrl, Shift or the record
-    // selectors stay picked, and they go.  Clicks name rows from 1, with
-    // "ctrl", "shift" or "selector" before the row where it applies.
-    void deleteAfterArrowKeys_data()
+    // Delete Record after the user clicked in the grid and moved on with the
+    // keyboard, stepping with Down or typing the start of a row's title: a
+    // row picked by a plain click moves with the cursor, so the record on
+    // screen goes; rows picked with Ctrl, Shift or the record selectors stay
+    // picked, and they go.  Clicks name rows from 1, with "ctrl", "shift" or
+    // "selector" before the row where it applies; keys are "Down" or text
+    // typed as a keyboard types it, in the cursor's column.
+    void deleteAfterKeys_data()
     {
         QTest::addColumn<QStringList>("clicks");
-        QTest::addColumn<int>("downs");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("shown");  // the row the cursor ends on, from 1
         QTest::addColumn<QList<qint64>>("deleted");
-        QTest::newRow("plain click, Down twice") << QStringList{"3"} << 2 << QList<qint64>{5};
-        QTest::newRow("Ctrl+click two rows, Down") << QStringList{"ctrl 2", "ctrl 4"} << 1 << QList<qint64>{2, 4};
-        QTest::newRow("Shift+click a range, Down") << QStringList{"2", "shift 4"} << 1 << QList<qint64>{2, 3, 4};
-        QTest::newRow("record selector, Down twice") << QStringList{"selector 3"} << 2 << QList<qint64>{3};
+        const QStringList downTwice{"Down", "Down"};
+        QTest::newRow("plain click, Down twice") << QStringList{"3"} << downTwice << 5 << QList<qint64>{5};
+        QTest::newRow("plain click, a title typed")
+            << QStringList{"2"} << QStringList{"Photo 6"} << 6 << QList<qint64>{6};
+        QTest::newRow("Ctrl+click two rows, Down")
+            << QStringList{"ctrl 2", "ctrl 4"} << QStringList{"Down"} << 5 << QList<qint64>{2, 4};
+        QTest::newRow("Ctrl+click two rows, a title typed")
+            << QStringList{"ctrl 2", "ctrl 4"} << QStringList{"Photo 6"} << 6 << QList<qint64>{2, 4};
+        QTest::newRow("Shift+click a range, Down")
+            << QStringList{"2", "shift 4"} << QStringList{"Down"} << 5 << QList<qint64>{2, 3, 4};
+        QTest::newRow("record selector, Down twice") << QStringList{"selector 3"} << downTwice << 5 << QList<qint64>{3};
+        // The selectors leave the cursor in the first column, the photo's ID.
+        QTest::newRow("record selector, an ID typed") << QStringList{"selector 3"} << QStringList{"6"} << 6
+                                                      << QList<qint64>{3};
     }
-    void deleteAfterArrowKeys()
+    void deleteAfterKeys()
     {
         QFETCH(QStringList, clicks);
-        QFETCH(int, downs);
+        QFETCH(QStringList, keys);
+        QFETCH(int, shown);
         QFETCH(QList<qint64>, deleted);
+        // Typed letters pick the row that starts with all of them, however
+        // slowly this machine delivers the keys.
+        const int interval = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(60000);
+        const auto restore = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -505,11 +525,16 @@ private slots:
             }
             QCOMPARE(w.Recordset->absolutePosition(), row);
         }
-        const int shown = w.Recordset->absolutePosition() + downs;
-        for (int i = 0; i < downs; ++i)
-            QTest::keyClick(grid, Qt::Key_Down);
-        QCOMPARE(w.Recordset->absolutePosition(), shown);
-        QCOMPARE(w.dataGrid->Data1Caption(), QString("   %1 of 7").arg(shown + 1));
+        grid->setFocus();
+        for (const QString &key : keys) {
+            if (key == "Down")
+                QTest::keyClick(grid, Qt::Key_Down);
+            else
+                for (const QChar c : key)
+                    QTest::keyClick(grid, c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        QCOMPARE(w.Recordset->absolutePosition(), shown - 1);
+        QCOMPARE(w.dataGrid->Data1Caption(), QString("   %1 of 7").arg(shown));
 
         m_box->answer(vb::Yes);
         w.RecordDel_Click();
