@@ -108,22 +108,36 @@ MakeResult makeCatalogue(const QString &folder, const QString &user, const QStri
 
 MakeResult makeWorkTemplate(const QString &file, QString *message)
 {
-    if (QFileInfo::exists(file)) {
+    if (isTaken(file)) {
         say(message, QStringLiteral("%1 already exists; it was left as it is.").arg(QDir::toNativeSeparators(file)));
         return MakeResult::Exists;
     }
+    // Written under a name of this run's own, then placed without
+    // replacing: a run that is killed leaves no half template at the name,
+    // and one that another run places there meanwhile stays.
+    const QFileInfo info(file);
+    QDir().mkpath(info.absolutePath());
+    RemoveLeftoverCopies(info.absolutePath(),
+                         QRegularExpression(QRegularExpression::escape(info.fileName())));
+    const QString scratch = TemporaryCopyName(file);
+    QString why;
     try {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        db::Database d(file, db::Database::ReadWriteCreate);
+        db::Database d(scratch, db::Database::ReadWriteCreate);
         // Writes the file header, so the template is a real, empty database.
         d.exec(QStringLiteral("PRAGMA user_version = 0; VACUUM;"));
         d.exec(QStringLiteral("CREATE TABLE x(a); DROP TABLE x; VACUUM;"));
     } catch (const db::Error &e) {
-        QFile::remove(file);
-        say(message, QStringLiteral("Could not make %1: %2").arg(QDir::toNativeSeparators(file), e.message()));
-        return MakeResult::Failed;
+        why = e.message();
     }
-    return MakeResult::Made;
+    if (why.isEmpty() && RenameNoReplace(scratch, file, &why))
+        return MakeResult::Made;
+    QFile::remove(scratch);
+    if (isTaken(file)) {
+        say(message, QStringLiteral("%1 already exists; it was left as it is.").arg(QDir::toNativeSeparators(file)));
+        return MakeResult::Exists;
+    }
+    say(message, QStringLiteral("Could not make %1: %2").arg(QDir::toNativeSeparators(file), why));
+    return MakeResult::Failed;
 }
 
 }  // namespace catalogue

@@ -17,7 +17,9 @@ enum class MakeResult { Made, Exists, Failed };
 MakeResult makeCatalogue(const QString &folder, const QString &user, const QString &password,
                          QString *message = nullptr);
 
-// Writes an empty database file for the work-database template.
+// Writes an empty database file for the work-database template, placed
+// without replacing: Exists when a file is at its name, also one placed
+// there while this one is made.
 MakeResult makeWorkTemplate(const QString &file, QString *message = nullptr);
 
 }  // namespace catalogue

@@ -82,6 +82,41 @@ private slots:
         QCOMPARE(result, catalogue::MakeResult::Exists);
         QVERIFY2(message.startsWith(QStringLiteral("A catalogue already exists in ")), qPrintable(message));
     }
+    // The work-database template likewise: one that another run places at
+    // the moment of the rename stays whole.
+    void templateMadeMeanwhileStays_data()
+    {
+        QTest::addColumn<bool>("otherPlaces");
+        QTest::newRow("free") << false;
+        QTest::newRow("taken at the rename") << true;
+    }
+    void templateMadeMeanwhileStays()
+    {
+        QFETCH(bool, otherPlaces);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("TmpPhotos.mdb"));
+        bool acted = false;
+        catalogue::MakeResult result;
+        {
+            const renamewindow::Window window([&](const char *, const char *target) {
+                if (acted || QFile::decodeName(target) != file)
+                    return;
+                acted = true;
+                if (otherPlaces)
+                    QVERIFY(fixture::writeFile(file, "theirs"));
+            });
+            result = catalogue::makeWorkTemplate(file);
+        }
+        QVERIFY(acted);
+        QCOMPARE(files(dir.path()), QStringList{QStringLiteral("TmpPhotos.mdb")});
+        if (otherPlaces) {
+            QCOMPARE(fixture::readFile(file), QByteArray("theirs"));
+            QCOMPARE(result, catalogue::MakeResult::Exists);
+        } else {
+            QVERIFY(fixture::readFile(file).startsWith("SQLite format 3"));
+            QCOMPARE(result, catalogue::MakeResult::Made);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_makecatalogue)
