@@ -136,8 +136,8 @@ bool RenameNoReplace(const QString &from, const QString &to, QString *error)
         return true;
     // A file system that cannot rename without replacing (some network
     // ones) answers EINVAL, an old kernel ENOSYS.  A second link is never
-    // made over a file either; one that has no links fails here, with its
-    // reason, rather than copy.
+    // made over a file either.  A file system without links fails here,
+    // with its reason, rather than copy.
     if (errno != EINVAL && errno != ENOSYS)
         return fail(error, SystemReason(errno));
     if (::link(source.constData(), target.constData()) != 0)

@@ -37,9 +37,9 @@ bool RenameReplacing(const QString &from, const QString &to, QString *error = nu
 // that appears there meanwhile, by another program too, is never replaced
 // and never written.  Where the file system cannot rename so, to is made a
 // second link to the file and from is then removed; nothing is ever copied
-// (a file system that has neither fails).  Both on one file system.  On
-// failure returns false, leaves both names as they were and puts the
-// reason in *error ("File exists" when the name was taken).
+// (on a file system that has no links either, it fails).  Both on one file
+// system.  On failure returns false, leaves both names as they were and
+// puts the reason in *error ("File exists" when the name was taken).
 bool RenameNoReplace(const QString &from, const QString &to, QString *error = nullptr);
 
 // The system's own words for an error number (errno), e.g. "No space left on
