@@ -4,10 +4,14 @@
 #include "workgroup.h"
 
 #include "platform/db.h"
+#include "platform/filecopy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace catalogue {
 
@@ -17,6 +21,29 @@ void say(QString *message, const QString &text)
     if (message)
         *message = text;
 }
+
+// Something stands at the name: a file, a folder or a link.
+bool isTaken(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Which file a name holds (no link followed).
+struct FileId {
+    bool valid = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FileId &, const FileId &) = default;
+};
+
+FileId fileId(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino};
+}
 }  // namespace
 
 MakeResult makeCatalogue(const QString &folder, const QString &user, const QString &password, QString *message)
@@ -24,21 +51,33 @@ MakeResult makeCatalogue(const QString &folder, const QString &user, const QStri
     QDir dir(folder);
     const QString mdb = dir.filePath(QStringLiteral("Photos.mdb"));
     const QString mdw = dir.filePath(QStringLiteral("Vistarell.MDW"));
-    if (QFileInfo::exists(mdb) || QFileInfo::exists(mdw)) {
+    const auto exists = [&] {
         say(message, QStringLiteral("A catalogue already exists in %1; it was left as it is.")
                          .arg(QDir::toNativeSeparators(dir.absolutePath())));
         return MakeResult::Exists;
-    }
+    };
+    if (isTaken(mdb) || isTaken(mdw))
+        return exists();
     if (!dir.mkpath(QStringLiteral("Images/Thumbnails")) || !dir.mkpath(QStringLiteral("Music"))) {
         say(message, QStringLiteral("Could not create the folders of the catalogue in %1.")
                          .arg(QDir::toNativeSeparators(dir.absolutePath())));
         return MakeResult::Failed;
     }
-    const QString mdbNew = mdb + QStringLiteral(".new");
-    const QString mdwNew = mdw + QStringLiteral(".new");
-    try {
+    // Both files are written under names of this run's own, then placed
+    // without replacing: another program making a catalogue in the folder
+    // at the same time keeps its files, whichever of the two gets further.
+    static const QRegularExpression ours(QStringLiteral("Photos\\.mdb|Vistarell\\.MDW"));
+    RemoveLeftoverCopies(dir.absolutePath(), ours);
+    const QString mdbNew = TemporaryCopyName(mdb);
+    const QString mdwNew = TemporaryCopyName(mdw);
+    const auto failed = [&](const QString &reason) {
         QFile::remove(mdbNew);
         QFile::remove(mdwNew);
+        say(message, QStringLiteral("Could not make the catalogue in %1: %2")
+                         .arg(QDir::toNativeSeparators(dir.absolutePath()), reason));
+        return MakeResult::Failed;
+    };
+    try {
         {
             db::Database d(mdbNew, db::Database::ReadWriteCreate);
             db::Transaction t(d);
@@ -46,38 +85,59 @@ MakeResult makeCatalogue(const QString &folder, const QString &user, const QStri
             t.commit();
         }
         createWorkgroup(mdwNew, user, password);
-        if (!QFile::rename(mdbNew, mdb) || !QFile::rename(mdwNew, mdw))
-            throw db::Error(-1, QStringLiteral("could not rename the new files"));
     } catch (const db::Error &e) {
+        return failed(e.message());
+    }
+    const FileId made = fileId(mdbNew);
+    QString why;
+    if (RenameNoReplace(mdbNew, mdb, &why)) {
+        if (RenameNoReplace(mdwNew, mdw, &why))
+            return MakeResult::Made;
+        // No workgroup of its own: the catalogue goes again, unless the
+        // file at its name is no longer the one placed here.
+        if (made.valid && fileId(mdb) == made)
+            QFile::remove(mdb);
+    }
+    if (isTaken(mdb) || isTaken(mdw)) {
         QFile::remove(mdbNew);
         QFile::remove(mdwNew);
-        if (!QFileInfo::exists(mdw))
-            QFile::remove(mdb);
-        say(message, QStringLiteral("Could not make the catalogue in %1: %2")
-                         .arg(QDir::toNativeSeparators(dir.absolutePath()), e.message()));
-        return MakeResult::Failed;
+        return exists();
     }
-    return MakeResult::Made;
+    return failed(why);
 }
 
 MakeResult makeWorkTemplate(const QString &file, QString *message)
 {
-    if (QFileInfo::exists(file)) {
+    if (isTaken(file)) {
         say(message, QStringLiteral("%1 already exists; it was left as it is.").arg(QDir::toNativeSeparators(file)));
         return MakeResult::Exists;
     }
+    // Written under a name of this run's own, then placed without
+    // replacing: a run that is killed leaves no half template at the name,
+    // and one that another run places there meanwhile stays.
+    const QFileInfo info(file);
+    QDir().mkpath(info.absolutePath());
+    RemoveLeftoverCopies(info.absolutePath(),
+                         QRegularExpression(QRegularExpression::escape(info.fileName())));
+    const QString scratch = TemporaryCopyName(file);
+    QString why;
     try {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        db::Database d(file, db::Database::ReadWriteCreate);
+        db::Database d(scratch, db::Database::ReadWriteCreate);
         // Writes the file header, so the template is a real, empty database.
         d.exec(QStringLiteral("PRAGMA user_version = 0; VACUUM;"));
         d.exec(QStringLiteral("CREATE TABLE x(a); DROP TABLE x; VACUUM;"));
     } catch (const db::Error &e) {
-        QFile::remove(file);
-        say(message, QStringLiteral("Could not make %1: %2").arg(QDir::toNativeSeparators(file), e.message()));
-        return MakeResult::Failed;
+        why = e.message();
     }
-    return MakeResult::Made;
+    if (why.isEmpty() && RenameNoReplace(scratch, file, &why))
+        return MakeResult::Made;
+    QFile::remove(scratch);
+    if (isTaken(file)) {
+        say(message, QStringLiteral("%1 already exists; it was left as it is.").arg(QDir::toNativeSeparators(file)));
+        return MakeResult::Exists;
+    }
+    say(message, QStringLiteral("Could not make %1: %2").arg(QDir::toNativeSeparators(file), why));
+    return MakeResult::Failed;
 }
 
 }  // namespace catalogue

@@ -185,10 +185,12 @@ bool InitTempDatabase()
         if (!QFile::copy(source, scratch))
             throw db::Error(-1, QStringLiteral("cannot copy the template %1 to %2").arg(source, scratch));
         QFile::setPermissions(scratch, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QFile::remove(target);
-        if (!QFile::rename(scratch, target)) {
+        // In one step: the name holds the old copy or the new one, never
+        // none, and never a copy made over the old one.
+        QString why;
+        if (!RenameReplacing(scratch, target, &why)) {
             QFile::remove(scratch);
-            throw db::Error(-1, QStringLiteral("cannot replace %1").arg(target));
+            throw db::Error(-1, QStringLiteral("cannot replace %1 (%2)").arg(target, why));
         }
         gTmpDb = target;
         return true;

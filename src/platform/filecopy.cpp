@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +126,26 @@ bool RenameReplacing(const QString &from, const QString &to, QString *error)
     std::error_code ec;
     std::filesystem::rename(fsPath(from), fsPath(to), ec);
     return !ec || fail(error, SystemReason(ec.value()));
+}
+
+bool RenameNoReplace(const QString &from, const QString &to, QString *error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot rename without replacing (some network
+    // ones) answers EINVAL, an old kernel ENOSYS.  A second link is never
+    // made over a file either.  A file system without links fails here,
+    // with its reason, rather than copy.
+    if (errno != EINVAL && errno != ENOSYS)
+        return fail(error, SystemReason(errno));
+    if (::link(source.constData(), target.constData()) != 0)
+        return fail(error, SystemReason(errno));
+    // In place.  Should the old name fail to go, the file keeps both: it
+    // is in place all the same.
+    ::unlink(source.constData());
+    return true;
 }
 
 bool CopyFileContents(const QString &src, const QString &dst, QString *error)

@@ -32,6 +32,16 @@ bool CopyFileContents(const QString &src, const QString &dst, QString *error = n
 // one file system).  On failure returns false and puts the reason in *error.
 bool RenameReplacing(const QString &from, const QString &to, QString *error = nullptr);
 
+// Renames from to to only when no file of that name exists (a symbolic
+// link counts as one, dangling or not), in one step of the system: a file
+// that appears there meanwhile, by another program too, is never replaced
+// and never written.  Where the file system cannot rename so, to is made a
+// second link to the file and from is then removed; nothing is ever copied
+// (on a file system that has no links either, it fails).  Both on one file
+// system.  On failure returns false, leaves both names as they were and
+// puts the reason in *error ("File exists" when the name was taken).
+bool RenameNoReplace(const QString &from, const QString &to, QString *error = nullptr);
+
 // The system's own words for an error number (errno), e.g. "No space left on
 // device".
 QString SystemReason(int err);

@@ -701,8 +701,9 @@ bool SaveBmpAtomically(const QImage &img, const QString &path, FileIdentity *wri
     const bool saved = img.save(&tmp, "BMP") && tmp.flush();
     const FileIdentity made = FileIdentity::ofHandle(tmp.handle());
     tmp.close();
-    // The rename never replaces a file that appeared meanwhile.
-    if (saved && tmp.error() == QFileDevice::NoError && tmp.rename(path)) {
+    // The rename never replaces a file that appeared meanwhile (QFile's
+    // would copy over one that appears after its look at the name).
+    if (saved && tmp.error() == QFileDevice::NoError && RenameNoReplace(tmp.fileName(), path)) {
         if (written)
             *written = made;
         return true;

@@ -11,8 +11,10 @@
 #include "platform/db.h"
 #include "support/fixture.h"
 #include "support/gatedthumbnails.h"
+#include "support/renamewindow.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -200,6 +202,34 @@ private slots:
         QVERIFY(fixture::thumbnailsSettled());
         const QColor left = thumbnailColour(1);
         QVERIFY2(!left.isValid() || near(left, kNew), "the edited picture keeps the old picture's thumbnail");
+    }
+    // A maker has decoded the blue picture and is placing its thumbnail
+    // when, at that very moment (after its every look at the name),
+    // another program deletes photo 1, stores a red picture under its
+    // number and places the red thumbnail.  That thumbnail stays: the
+    // maker's rename does not replace it, nor copy over it.
+    void thumbnailPlacedAtTheMakersRenameStays()
+    {
+        addOldPhoto();
+        const QString thumb = ThumbFilePath(1);
+        const QString picture = newPicture();
+        bool acted = false;
+        {
+            const renamewindow::Window window([&](const char *, const char *target) {
+                if (acted || QFile::decodeName(target) != thumb)
+                    return;
+                acted = true;
+                QVERIFY(runHelper(QStringLiteral("tst_deletehelper"), {QStringLiteral("1")}));
+                QVERIFY(runHelper(QStringLiteral("tst_storehelper"), {picture}));
+                QImage theirs(64, 48, QImage::Format_RGB32);
+                theirs.fill(kNew);
+                QVERIFY(theirs.save(thumb, "BMP"));
+            });
+            MakeThumbnail(1, QStringLiteral("jpg"));
+        }
+        QVERIFY(acted);
+        QVERIFY2(near(thumbnailColour(1), kNew), "the new photo has the deleted photo's thumbnail");
+        QCOMPARE(QDir(gThumbsDir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1t.bmp")});
     }
 };
 

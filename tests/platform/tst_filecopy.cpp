@@ -1,12 +1,17 @@
-// Copies and their temporary files: the system's own reason when a copy
-// fails, and which leftovers of killed writers are removed.
+// Copies, renames and their temporary files: the system's own reason when a
+// copy fails, renames that never replace, and which leftovers of killed
+// writers are removed.
 #include "platform/filecopy.h"
+#include "platform/picture.h"
 #include "support/fixture.h"
+#include "support/renamewindow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSysInfo>
@@ -221,6 +226,108 @@ private slots:
         QCOMPARE(RemoveLeftoverCopies(folder, any), 1);
         QCOMPARE(files(folder), QStringList{"1.jpg.part-" + dead + "-0"});
         QVERIFY(QFileInfo::exists(victim));
+    }
+    // A rename that must not replace: the name is taken only when free, in
+    // the system's own step.  Another program's file placed at the name
+    // at the very moment of the rename stays whole, as does a link there;
+    // a file system that cannot rename without replacing gets a second
+    // link instead, and never a copy.
+    void renameNoReplace_data()
+    {
+        QTest::addColumn<int>("answer");  // what renameat2 answers (0: renames)
+        QTest::addColumn<QString>("there");  // at the name: "", "other" (placed at the rename), "link"
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("free") << 0 << QString() << true;
+        QTest::newRow("taken at the rename") << 0 << QStringLiteral("other") << false;
+        QTest::newRow("a dangling link") << 0 << QStringLiteral("link") << false;
+        QTest::newRow("no such rename: a link") << int(EINVAL) << QString() << true;
+        QTest::newRow("no such rename, taken at it") << int(EINVAL) << QStringLiteral("other") << false;
+        QTest::newRow("no such rename, a dangling link") << int(EINVAL) << QStringLiteral("link") << false;
+        QTest::newRow("old kernel: a link") << int(ENOSYS) << QString() << true;
+    }
+    void renameNoReplace()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, there);
+        QFETCH(bool, placed);
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral(".t.bmp.part-1"));
+        const QString to = dir.filePath(QStringLiteral("t.bmp"));
+        QVERIFY(fixture::writeFile(from, "mine"));
+        if (there == QLatin1String("link"))
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), to));
+        bool acted = false;
+        QString error;
+        bool renamed = false;
+        {
+            const renamewindow::Window window(
+                [&](const char *, const char *target) {
+                    if (acted || QFile::decodeName(target) != to)
+                        return;
+                    acted = true;
+                    if (there == QLatin1String("other"))
+                        QVERIFY(fixture::writeFile(to, "theirs"));
+                },
+                answer);
+            renamed = RenameNoReplace(from, to, &error);
+        }
+        QVERIFY(acted);
+        QCOMPARE(renamed, placed);
+        if (placed) {
+            QVERIFY(error.isEmpty());
+            QCOMPARE(fixture::readFile(to), QByteArray("mine"));
+            QCOMPARE(files(dir.path()), QStringList{QStringLiteral("t.bmp")});
+            return;
+        }
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EEXIST)));
+        QCOMPARE(fixture::readFile(from), QByteArray("mine"));
+        if (there == QLatin1String("link"))
+            QCOMPARE(QFileInfo(to).symLinkTarget(), dir.filePath(QStringLiteral("gone")));
+        else
+            QCOMPARE(fixture::readFile(to), QByteArray("theirs"));
+    }
+
+    // A thumbnail is placed without replacing one that another program
+    // placed meanwhile, even at the very moment of the rename (after every
+    // look at the name): that one stays whole, this one goes, and nothing
+    // is left under a temporary name.
+    void thumbnailPlacedMeanwhileStays_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("otherPlaces");
+        QTest::newRow("free") << 0 << false;
+        QTest::newRow("taken at the rename") << 0 << true;
+        QTest::newRow("no such rename: a link") << int(EINVAL) << false;
+        QTest::newRow("no such rename, taken at it") << int(EINVAL) << true;
+    }
+    void thumbnailPlacedMeanwhileStays()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, otherPlaces);
+        QTemporaryDir dir;
+        const QString thumb = dir.filePath(QStringLiteral("7t.bmp"));
+        QImage mine(4, 3, QImage::Format_RGB32);
+        mine.fill(Qt::red);
+        QImage theirs(4, 3, QImage::Format_RGB32);
+        theirs.fill(Qt::blue);
+        bool acted = false;
+        bool saved = false;
+        {
+            const renamewindow::Window window(
+                [&](const char *, const char *target) {
+                    if (acted || QFile::decodeName(target) != thumb)
+                        return;
+                    acted = true;
+                    if (otherPlaces)
+                        QVERIFY(theirs.save(thumb, "BMP"));
+                },
+                answer);
+            saved = SaveBmpAtomically(mine, thumb);
+        }
+        QVERIFY(acted);
+        QCOMPARE(QImage(thumb).pixelColor(0, 0), otherPlaces ? QColor(Qt::blue) : QColor(Qt::red));
+        QCOMPARE(files(dir.path()), QStringList{QStringLiteral("7t.bmp")});
+        QCOMPARE(saved, !otherPlaces);
     }
 };
 
