@@ -52,11 +52,11 @@
 
 #include "catalogue/FolderTree.h"
 #include "catalogue/photofiles.h"
+#include "catalogue/thumbnails.h"
 #include "catalogue/workdb.h"
 #include "mainwindow/datagrid.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/query.h"
-#include "mainwindow/thumbnails.h"
 #include "mainwindow/thumbpage.h"
 #include "mainwindow/viewcommands.h"
 #include "platform/db.h"

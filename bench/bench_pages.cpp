@@ -21,7 +21,7 @@
 #include "catalogue/globals.h"
 #include "catalogue/photofiles.h"
 #include "catalogue/workdb.h"
-#include "mainwindow/thumbnails.h"
+#include "catalogue/thumbnails.h"
 #include "platform/db.h"
 #include "platform/recordset.h"
 #include "publish/frmProg.h"

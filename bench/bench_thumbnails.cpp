@@ -7,7 +7,7 @@
 #include "benchsupport.h"
 
 #include "catalogue/photofiles.h"
-#include "mainwindow/thumbnails.h"
+#include "catalogue/thumbnails.h"
 
 #include <QDir>
 #include <QImage>

@@ -7,6 +7,7 @@
 #include "platform/cursor.h"
 #include "platform/dialogparts.h"
 #include "platform/filelists.h"
+#include "platform/fittedloader.h"
 #include "platform/msgbox.h"
 #include "platform/picture.h"
 #include "platform/twips.h"
@@ -212,6 +213,7 @@ AddNewPanel::AddNewPanel(QWidget *tabPanel, QObject *parent) : QObject(parent), 
 {
     m_enterAsTab = new EnterAsTab(this);
     m_selectAll = new SelectAllOnFocus(this);
+    m_previewLoader = new FittedLoader(this);
     buildControls(tabPanel);
 
     connect(Drive1, &DriveListBox::change, this, &AddNewPanel::Drive1_Change);
@@ -222,6 +224,7 @@ AddNewPanel::AddNewPanel(QWidget *tabPanel, QObject *parent) : QObject(parent), 
     connect(FileToSel, &FileListBox::patternChange, this, &AddNewPanel::FileToSel_PatternChange);
     connect(newSaveBttn, &QPushButton::clicked, this, &AddNewPanel::newSaveBttn_Click);
     connect(newCancelBttn, &QPushButton::clicked, this, &AddNewPanel::newCancelBttn_Click);
+    connect(m_previewLoader, &FittedLoader::ready, this, &AddNewPanel::previewReady);
 }
 
 AddNewPanel::~AddNewPanel()
@@ -425,35 +428,41 @@ void AddNewPanel::ShowNewFilePreview(bool multi)
         const int current = FileToSel->listIndex();
         if (current < 0)
             return;
+        m_previewMulti = multi;
+        m_previewCross = !IsCurrentFileSelected();
+        // The picture is read and decoded on a picture worker, fitted into
+        // the box less the margin; previewReady places it.
         const int margin = multi ? kMultiMargin : 0;
-        PictureReader reader(FileToSel->filePath(current));
-        const QSize pixels = reader.size();
-        if (!pixels.isValid() || pixels.isEmpty())
-            return;
-        const QSizeF twips = PictureTwips(pixels);
-        const FitRect fit = FitSize(twips.width(), twips.height(), kPicNewWidth - margin, kPicNewHeight - margin);
-        if (!fit.ok || fit.width <= 0 || fit.height <= 0)
-            return;
-        // Centred in the whole box, so the margin falls half on each side.
-        const int left = (kPicNewWidth - fit.width) / 2;
-        const int top = (kPicNewHeight - fit.height) / 2;
-        // Decoded no larger than it is shown on the screen, in its device
-        // pixels (a smaller picture is stretched).
-        const QRect place = twRect(left, top, fit.width, fit.height);
-        const QImage image = ReadForScreen(reader, place.size(), ImgNew->devicePixelRatio());
-        if (image.isNull())
-            return;
-        ImgNew->setPixmap(QPixmap::fromImage(image));
-        ImgNew->setGeometry(place);
-        ImgNew->show();
-        if (multi)
-            ImageNew->show();
-        if (!IsCurrentFileSelected()) {
-            imageCross->raise();
-            imageCross->show();
-        }
+        m_previewLoader->request(FileToSel->filePath(current), kPicNewWidth - margin, kPicNewHeight - margin,
+                                 ImgNew->devicePixelRatio());
     } catch (const std::exception &) {
         // A file that cannot be shown leaves the preview empty, without a message.
+    }
+}
+
+void AddNewPanel::previewReady(const FittedPicture &picture)
+{
+    if (!m_panel || picture.image.isNull())
+        return;  // a file that cannot be shown leaves the preview empty, without a message
+    // The fit in the box less the margin, centred in the whole box, so
+    // that the margin falls half on each side.
+    const int margin = m_previewMulti ? kMultiMargin : 0;
+    const QSizeF twips = PictureTwips(picture.pixels);
+    const FitRect fit = FitSize(twips.width(), twips.height(), kPicNewWidth - margin, kPicNewHeight - margin);
+    if (!fit.ok || fit.width <= 0 || fit.height <= 0)
+        return;
+    const int left = (kPicNewWidth - fit.width) / 2;
+    const int top = (kPicNewHeight - fit.height) / 2;
+    // Decoded no larger than it is shown on the screen, in its device
+    // pixels (a smaller picture is stretched).
+    ImgNew->setPixmap(QPixmap::fromImage(picture.image));
+    ImgNew->setGeometry(twRect(left, top, fit.width, fit.height));
+    ImgNew->show();
+    if (m_previewMulti)
+        ImageNew->show();
+    if (m_previewCross) {
+        imageCross->raise();
+        imageCross->show();
     }
 }
 
@@ -467,6 +476,8 @@ bool AddNewPanel::isEntering() const { return !DataPanel->isHidden(); }
 
 void AddNewPanel::hidePreview()
 {
+    m_previewLoader->cancel();
+    m_previewAgain = false;
     ImgNew->hide();
     imageCross->hide();
     ImageNew->hide();
@@ -605,6 +616,15 @@ bool AddNewPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_panel && event->type() == QEvent::Resize) {
         picBackground->setGeometry(m_panel->rect());
+    } else if (watched == m_panel && event->type() == QEvent::Hide) {
+        // Out of sight: a picture on its way is not decoded for nothing.
+        if (m_previewLoader->waiting()) {
+            m_previewLoader->cancel();
+            m_previewAgain = true;
+        }
+    } else if (watched == m_panel && event->type() == QEvent::Show) {
+        if (m_previewAgain)
+            ShowNewFilePreview(IsMultiFileSelection());
     } else if ((watched == ImgNew || watched == ImageNew) && event->type() == QEvent::MouseButtonPress) {
         // Any button drags the preview box.
         auto *me = static_cast<QMouseEvent *>(event);

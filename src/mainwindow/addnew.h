@@ -34,7 +34,9 @@ class DirListBox;
 class DriveListBox;
 class FileListBox;
 class EnterAsTab;
+class FittedLoader;
 class SelectAllOnFocus;
+struct FittedPicture;
 
 namespace mainwin {
 
@@ -100,6 +102,10 @@ public:
     void InitAddNewSource(const QString &defaultPictureFolder);
     bool IsMultiFileSelection() const;
     bool IsCurrentFileSelected() const;
+    // Hides the preview and has the file with the focus decoded on a
+    // picture worker; the preview shows when its picture arrives, unless a
+    // later step (another preview, a new folder or pattern, Save) has made
+    // it stale.  A tab hidden meanwhile asks for it again when it shows.
     void ShowNewFilePreview(bool multi);
     void EnableSourceControls(bool enabled);
     // The entry panel is open (the tab is in its entering state).
@@ -128,7 +134,10 @@ protected:
 
 private:
     void buildControls(QWidget *panel);
+    // Hides the preview and drops its picture when it is still on the way.
     void hidePreview();
+    // The preview's picture has arrived: it goes to its place in picNew.
+    void previewReady(const FittedPicture &picture);
     // The folder a drive's list opens in: the last one shown on it.
     QString currentFolderOf(const QString &drive) const;
 
@@ -137,6 +146,14 @@ private:
     EnterAsTab *m_enterAsTab = nullptr;
     SelectAllOnFocus *m_selectAll = nullptr;
     QHash<QString, QString> m_driveFolders;  // drive root -> last folder shown on it
+    FittedLoader *m_previewLoader = nullptr;
+    // How the preview on its way is to be shown: framed by the collage,
+    // crossed out.
+    bool m_previewMulti = false;
+    bool m_previewCross = false;
+    // The tab was hidden while the preview's picture was on its way: it is
+    // asked for again when the tab shows.
+    bool m_previewAgain = false;
 };
 
 }  // namespace mainwin

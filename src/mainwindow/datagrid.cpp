@@ -1,8 +1,8 @@
 #include "mainwindow/datagrid.h"
 
 #include "catalogue/globals.h"
+#include "catalogue/thumbnails.h"
 #include "mainwindow/textfit.h"
-#include "mainwindow/thumbnails.h"
 #include "platform/fittedloader.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"

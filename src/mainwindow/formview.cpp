@@ -2,10 +2,10 @@
 #include "mainwindow/textfit.h"
 
 #include "catalogue/globals.h"
+#include "catalogue/thumbnails.h"
 #include "catalogue/workdb.h"
 #include "mainwindow/entertab.h"
 #include "mainwindow/photomodel.h"
-#include "mainwindow/thumbnails.h"
 #include "platform/db.h"
 #include "platform/dialogparts.h"
 #include "platform/iconpaint.h"

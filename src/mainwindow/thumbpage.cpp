@@ -2,9 +2,9 @@
 
 #include "catalogue/changetracking.h"
 #include "catalogue/globals.h"
+#include "catalogue/thumbnailqueue.h"
+#include "catalogue/thumbnails.h"
 #include "mainwindow/selection.h"
-#include "mainwindow/thumbnailqueue.h"
-#include "mainwindow/thumbnails.h"
 #include "mainwindow/thumbpaging.h"
 #include "platform/db.h"
 #include "platform/recordset.h"

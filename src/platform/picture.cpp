@@ -749,5 +749,5 @@ FittedPicture LoadFittedPicture(const QString &path, int boxWidth, int boxHeight
     QImage image = ReadForScreen(reader, place.size(), dpr);
     if (image.isNull())
         return {};
-    return {std::move(image), place};
+    return {std::move(image), place, pixels};
 }

@@ -141,6 +141,7 @@ QImage ReadForScreen(PictureReader &reader, QSize shown, qreal dpr);
 struct FittedPicture {
     QImage image;  // decoded at the size it is shown on the screen; null on any failure
     QRect place;   // where it lies in the box, in logical pixels (at least 1 by 1)
+    QSize pixels;  // the picture's own size, as its header gives it, for a box laid out otherwise
 };
 
 // Reads the picture's size from its header, fits it into a box of

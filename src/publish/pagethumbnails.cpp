@@ -1,6 +1,6 @@
 #include "publish/pagethumbnails.h"
 
-#include "mainwindow/thumbnailqueue.h"
+#include "catalogue/thumbnailqueue.h"
 
 #include <vector>
 

@@ -102,7 +102,7 @@ inline void reach(const QString &where, const std::function<void(const QImage &,
 
 // An add-new tab laid into panel (shown) that previews the one picture file
 // in folder, as when the user picks it in the list; null when the preview
-// does not show.
+// does not show once its picture is decoded.
 inline mainwin::AddNewPanel *addNewPreview(QWidget &panel, const QString &folder)
 {
     panel.resize(tw(13215), tw(9795));
@@ -114,7 +114,7 @@ inline mainwin::AddNewPanel *addNewPreview(QWidget &panel, const QString &folder
     tab->FileToSel->setSelected(0, true);
     tab->FileToSel->setListIndex(0);
     tab->ShowNewFilePreview(false);
-    return tab->ImgNew->isVisible() ? tab : nullptr;
+    return QTest::qWaitFor([tab] { return tab->ImgNew->isVisible(); }) ? tab : nullptr;
 }
 
 }  // namespace photoplaces

@@ -8,10 +8,12 @@
 #include "catalogue/workdb.h"
 #include "platform/db.h"
 #include "platform/filelists.h"
+#include "platform/fittedloader.h"
 #include "platform/msgbox.h"
 #include "platform/plaintextbox.h"
 #include "platform/twips.h"
 #include "support/fixture.h"
+#include "support/gateddecoder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,6 +97,12 @@ class tst_addnew : public QObject {
         QVERIFY2(i >= 0, qPrintable(name));
         const QRect r = tab->FileToSel->visualItemRect(tab->FileToSel->item(i));
         QTest::mouseClick(tab->FileToSel->viewport(), Qt::LeftButton, mods, r.center());
+    }
+    // A click, then the wait for its preview's picture (or its failure).
+    void clickAndWait(const QString &name, Qt::KeyboardModifiers mods = {})
+    {
+        click(name, mods);
+        QVERIFY(fixture::picturesSettled());
     }
     // Selects the named entries (and only them), the last one with the focus.
     void select(const QStringList &names)
@@ -220,7 +228,7 @@ private slots:
         QVERIFY(QDir().mkpath(sub));
         QVERIFY(QFile::copy(QDir(src->path()).filePath(QStringLiteral("top.jpg")), QDir(sub).filePath("x.jpg")));
         tab->InitAddNewSource(src->path());
-        click(QStringLiteral("top.jpg"));
+        clickAndWait(QStringLiteral("top.jpg"));
         QVERIFY(tab->ImgNew->isVisible());
 
         tab->Dir1->setPath(sub);
@@ -266,7 +274,7 @@ private slots:
         makePicture(QStringLiteral("c.jpg"), QSize(253, 197));
         tab->InitAddNewSource(src->path());
 
-        click(QStringLiteral("a.jpg"));
+        clickAndWait(QStringLiteral("a.jpg"));
         QVERIFY(tab->ImgNew->isVisible());
         QVERIFY(!tab->ImageNew->isVisible());
         QVERIFY(!tab->imageCross->isVisible());
@@ -274,7 +282,7 @@ private slots:
         QVERIFY2(one.width() > AddNewPanel::kPicNewWidth - 30, qPrintable(QString::number(one.width())));
 
         // Shift+click: three files, the preview framed by the collage.
-        click(QStringLiteral("c.jpg"), Qt::ShiftModifier);
+        clickAndWait(QStringLiteral("c.jpg"), Qt::ShiftModifier);
         QCOMPARE(tab->FileToSel->selCount(), 3);
         QVERIFY(tab->ImageNew->isVisible());
         QVERIFY(!tab->imageCross->isVisible());
@@ -287,7 +295,7 @@ private slots:
         QVERIFY(several.bottom() <= AddNewPanel::kPicNewHeight - 200 + 15);
 
         // Ctrl+click takes the file with the focus out: its preview gets the cross.
-        click(QStringLiteral("b.jpg"), Qt::ControlModifier);
+        clickAndWait(QStringLiteral("b.jpg"), Qt::ControlModifier);
         QCOMPARE(tab->FileToSel->fileName(), QStringLiteral("b.jpg"));
         QVERIFY(!tab->FileToSel->selected(row(QStringLiteral("b.jpg"))));
         QVERIFY(tab->ImgNew->isVisible());
@@ -300,11 +308,106 @@ private slots:
         QVERIFY(!tab->ImgNew->isVisible() && !tab->ImageNew->isVisible() && !tab->imageCross->isVisible());
     }
 
+    // The preview's place in picNew: the picture fitted into the box less
+    // the margin, then centred in the whole box.  Worked by hand from the
+    // fit-to-box rule (a 70 by 120 picture is 1028.9 by 1763.9 twips).
+    void previewLiesWhereTheFitRulePutsIt_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<bool>("several");
+        QTest::addColumn<QRect>("place");  // pixels
+        QTest::newRow("box's shape, one file") << QSize(253, 197) << false << QRect(0, 0, 253, 197);
+        QTest::newRow("box's shape, several") << QSize(253, 197) << true << QRect(17, 13, 219, 170);
+        QTest::newRow("wide, one file") << QSize(100, 50) << false << QRect(0, 35, 253, 127);
+        QTest::newRow("wide, several") << QSize(40, 30) << true << QRect(13, 14, 226, 170);
+        QTest::newRow("tall, one file") << QSize(70, 120) << false << QRect(69, 0, 115, 197);
+        QTest::newRow("tall, several") << QSize(70, 120) << true << QRect(77, 13, 99, 170);
+        QTest::newRow("small, enlarged") << QSize(10, 40) << false << QRect(102, 0, 49, 197);
+    }
+    void previewLiesWhereTheFitRulePutsIt()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(bool, several);
+        QFETCH(QRect, place);
+        makePicture(QStringLiteral("other.jpg"));
+        makePicture(QStringLiteral("shown.jpg"), picture);
+        tab->InitAddNewSource(src->path());
+        if (several)
+            select({QStringLiteral("other.jpg"), QStringLiteral("shown.jpg")});
+        else
+            select({QStringLiteral("shown.jpg")});
+        tab->FileToSel_Click();
+        QVERIFY(fixture::picturesSettled());
+        QVERIFY(tab->ImgNew->isVisible());
+        QCOMPARE(tab->ImgNew->geometry(), place);
+        QCOMPARE(tab->ImageNew->isVisible(), several);
+    }
+
+    // A step through the file list returns before its picture is decoded:
+    // the decode runs on a picture worker and the preview shows when the
+    // picture arrives.  A later step makes the one before it stale, and a
+    // stale picture is never shown.  A tab left while its picture is on the
+    // way asks for it again when it comes back.
+    void previewDecodedAwayFromTheWindow_data()
+    {
+        QTest::addColumn<QString>("later");
+        QTest::newRow("another file") << "file";
+        QTest::newRow("another folder") << "folder";
+        QTest::newRow("another pattern") << "pattern";
+        QTest::newRow("tab left and back") << "tab";
+    }
+    void previewDecodedAwayFromTheWindow()
+    {
+        QFETCH(QString, later);
+        fixture::GatedDecoder decoder;
+        const QString wide = makePicture(QStringLiteral("wide.jpg"), QSize(100, 50));
+        const QString tall = makePicture(QStringLiteral("tall.jpg"), QSize(70, 120));
+        const QString sub = QDir(src->path()).filePath(QStringLiteral("sub"));
+        QVERIFY(QDir().mkpath(sub));
+        tab->InitAddNewSource(src->path());
+
+        click(QStringLiteral("wide.jpg"));
+        QVERIFY(!tab->ImgNew->isVisible());
+        QTRY_COMPARE(decoder.started(wide), 1);
+        QVERIFY(!tab->ImgNew->isVisible());
+
+        if (later == QLatin1String("file")) {
+            click(QStringLiteral("tall.jpg"));
+        } else if (later == QLatin1String("folder")) {
+            tab->Dir1->setPath(sub);
+        } else if (later == QLatin1String("pattern")) {
+            tab->FileType->setCurrentIndex(1);
+            tab->FileType_Click();
+        } else {
+            panel->hide();
+        }
+        decoder.open(wide);
+        // The stale picture has arrived and is dropped.
+        QTRY_COMPARE(PictureDecodesInFlight(), later == QLatin1String("file") ? 1 : 0);
+        QVERIFY(tab->ImgNew->isHidden());
+
+        if (later == QLatin1String("file")) {
+            decoder.open(tall);
+            QTRY_VERIFY(tab->ImgNew->isVisible());
+            QCOMPARE(tab->ImgNew->geometry(), QRect(69, 0, 115, 197));  // the tall one's place
+            QCOMPARE(tab->ImgNew->pixmap().size(), QSize(70, 120));  // its picture, stretched
+        } else if (later == QLatin1String("tab")) {
+            panel->show();
+            QTRY_VERIFY(tab->ImgNew->isVisible());
+            QCOMPARE(tab->ImgNew->geometry(), QRect(0, 35, 253, 127));
+            QCOMPARE(decoder.started(wide), 2);
+        } else {
+            QVERIFY(fixture::picturesSettled());
+            QVERIFY(tab->ImgNew->isHidden());
+        }
+        QCOMPARE(decoder.onWindowThread(), 0);
+    }
+
     void smallPictureIsEnlargedAndCentred()
     {
         makePicture(QStringLiteral("tall.jpg"), QSize(10, 40));
         tab->InitAddNewSource(src->path());
-        click(QStringLiteral("tall.jpg"));
+        clickAndWait(QStringLiteral("tall.jpg"));
         const QRect r = previewTwips();
         QVERIFY(qAbs(r.height() - AddNewPanel::kPicNewHeight) <= 15);
         QVERIFY(qAbs(r.left() - (AddNewPanel::kPicNewWidth - r.width()) / 2) <= 15);
@@ -315,7 +418,7 @@ private slots:
         makeJunk(QStringLiteral("broken.jpg"));
         tab->InitAddNewSource(src->path());
         FakeMsgBox box;
-        click(QStringLiteral("broken.jpg"));
+        clickAndWait(QStringLiteral("broken.jpg"));
         QVERIFY(!tab->ImgNew->isVisible());
         QVERIFY(box.calls().isEmpty());
     }
@@ -326,7 +429,7 @@ private slots:
     {
         makePicture(QStringLiteral("a.jpg"));
         tab->InitAddNewSource(src->path());
-        click(QStringLiteral("a.jpg"));
+        clickAndWait(QStringLiteral("a.jpg"));
 
         tab->ImgFolder_DragDrop(tab->FileToSel);
         tab->ImgFolder_DragDrop(nullptr);

@@ -6,7 +6,7 @@
 
 #include "catalogue/globals.h"
 #include "catalogue/workdb.h"
-#include "mainwindow/thumbnails.h"
+#include "catalogue/thumbnails.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/recordset.h"

@@ -5,9 +5,9 @@
 
 #include "catalogue/changetracking.h"
 #include "catalogue/globals.h"
+#include "catalogue/thumbnails.h"
 #include "catalogue/workdb.h"
 #include "mainwindow/selection.h"
-#include "mainwindow/thumbnails.h"
 #include "platform/db.h"
 #include "platform/recordset.h"
 #include "support/fixture.h"

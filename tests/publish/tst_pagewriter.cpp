@@ -4,7 +4,7 @@
 #include "publish/pagewriter.h"
 
 #include "catalogue/globals.h"
-#include "mainwindow/thumbnails.h"
+#include "catalogue/thumbnails.h"
 #include "platform/db.h"
 #include "publish/pagethumbnails.h"
 #include "platform/recordset.h"

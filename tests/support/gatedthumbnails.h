@@ -7,8 +7,8 @@
 // fails instead of hanging.
 #pragma once
 
-#include "mainwindow/thumbnailqueue.h"
-#include "mainwindow/thumbnails.h"
+#include "catalogue/thumbnailqueue.h"
+#include "catalogue/thumbnails.h"
 #include "platform/picture.h"
 #include "support/gate.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/thumbnailqueue.h"
+#include "catalogue/thumbnailqueue.h"
 
 int ThumbnailsInFlight() { return PictureWorkers::instance().inFlight(PictureWork::Thumbnail); }
 

@@ -1,5 +1,5 @@
-#include "mainwindow/thumbnailqueue.h"
-#include "mainwindow/thumbnails.h"
+#include "catalogue/thumbnailqueue.h"
+#include "catalogue/thumbnails.h"
 
 #include "catalogue/globals.h"
 #include "platform/twips.h"

@@ -9,7 +9,7 @@
 // correct file whatever page asked for it).
 #pragma once
 
-#include "mainwindow/thumbnails.h"
+#include "catalogue/thumbnails.h"
 #include "platform/latestrequests.h"
 
 #include <QObject>

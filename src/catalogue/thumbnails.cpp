@@ -1,4 +1,4 @@
-#include "thumbnails.h"
+#include "catalogue/thumbnails.h"
 
 #include "catalogue/globals.h"
 #include "platform/picture.h"
