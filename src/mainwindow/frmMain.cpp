@@ -95,10 +95,11 @@ private:
 // when the window is mapped, after the first show.  Until then the window
 // is placed as if it had no frame, by its frame's position: a move before
 // the window is made places the frame, while a move of a window that is made
-// but not yet framed would place its inside there and push the title bar
-// above the area.  Once the frame is known, before the window is first
-// painted, it is placed again with the frame counted; a frame already in its
-// place stays.
+// but not yet framed places its inside there, which would push the title
+// bar above the area.  Once the frame is known, before the window is first
+// painted, it is placed again with the frame counted (a frame already in
+// its place stays), so a window made early is put right too.  Until that
+// first paint its place and size are this placement's.
 class FramePlacement : public QObject {
 public:
     explicit FramePlacement(QWidget *window) : QObject(window), m_window(window)
