@@ -14,6 +14,21 @@
 #include <QTest>
 
 namespace {
+// Ends a program the test started, on every way out of the test.
+struct EndAtExit {
+    QProcess &program;
+    ~EndAtExit()
+    {
+        if (program.state() == QProcess::NotRunning)
+            return;
+        program.terminate();
+        if (!program.waitForFinished(10000)) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+    }
+};
+
 QRect rectAt(const QStringList &words, int at)
 {
     return QRect(words.value(at).toInt(), words.value(at + 1).toInt(), words.value(at + 2).toInt(),
@@ -46,6 +61,7 @@ private slots:
 
         // An X server on a free display, which it tells when it is ready.
         QProcess server;
+        EndAtExit endServer{server};
         server.start(xvfb, {"-displayfd", "1", "-screen", "0", screen + "x24", "-nolisten", "tcp"});
         QVERIFY(server.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 30000);
@@ -56,12 +72,14 @@ private slots:
         // The window manager, managing once it has run its start-up command.
         const QString managing = dir.filePath(QStringLiteral("managing"));
         QProcess wm;
+        EndAtExit endWm{wm};
         wm.setProcessEnvironment(env);
         wm.start(openbox, {"--startup", "touch " + managing});
         QVERIFY(wm.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(managing), 30000);
 
         QProcess helper;
+        EndAtExit endHelper{helper};
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         helper.setProcessEnvironment(env);
         helper.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tst_framehelper")), {});
@@ -81,5 +99,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_frameplace)
+QTEST_GUILESS_MAIN(tst_frameplace)
 #include "tst_frameplace.moc"
