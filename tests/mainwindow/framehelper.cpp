@@ -7,8 +7,8 @@
 // started-up empty catalogue, waits until the window manager has framed it
 // and its frame is at the top of the screen's available area (at most
 // 10 s), then prints one line, in logical pixels:
-//   available X Y W H frame X Y W H inside X Y W H parts X Y W H
-// (parts: what the menu bar and the folder search cover) and exits 0.
+//   available X Y W H frame X Y W H inside X Y W H top X Y W H
+// (top: what the menu bar and the folder search cover) and exits 0.
 #include "mainwindow/frmMain.h"
 
 #include "support/fixture.h"
@@ -50,11 +50,11 @@ int main(int argc, char **argv)
                        && available.contains(w.frameGeometry());
             },
             10000));
-        QRect parts;
-        for (QWidget *part : std::initializer_list<QWidget *>{w.menuBar(), w.txtFldrSearch, w.bttnGo})
-            parts |= QRect(part->mapToGlobal(QPoint(0, 0)), part->size());
+        QRect top;
+        for (QWidget *bar : std::initializer_list<QWidget *>{w.menuBar(), w.txtFldrSearch, w.bttnGo})
+            top |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
         out << "available " << rectText(available) << " frame " << rectText(w.frameGeometry()) << " inside "
-            << rectText(w.geometry()) << " parts " << rectText(parts) << Qt::endl;
+            << rectText(w.geometry()) << " top " << rectText(top) << Qt::endl;
     }
     fixture::useSystemPlayer();
     return 0;

@@ -89,13 +89,13 @@ private slots:
         const QStringList words = line.split(QLatin1Char(' '));
         QCOMPARE(words.size(), 20);
         const QRect available = rectAt(words, 1), frame = rectAt(words, 6), inside = rectAt(words, 11),
-                    parts = rectAt(words, 16);
+                    top = rectAt(words, 16);
         QVERIFY2(frame != inside, qPrintable(line));  // framed by the window manager
         QVERIFY2(frame.top() == available.top(), qPrintable(line));
         QVERIFY2(qAbs(frame.left() - available.left() - (available.width() - frame.width()) / 2) <= 1,
                  qPrintable(line));
         QVERIFY2(available.contains(frame), qPrintable(line));
-        QVERIFY2(available.contains(parts), qPrintable(line));  // the menu bar and the folder search
+        QVERIFY2(available.contains(top), qPrintable(line));  // the menu bar and the folder search
     }
 };
 
