@@ -9,6 +9,6 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   libsqlite3-dev libgraphicsmagick++1-dev libbenchmark-dev
-  xvfb xauth xdg-utils fonts-liberation
+  xvfb xauth openbox xdg-utils fonts-liberation
 )
 apt_install_missing "${packages[@]}"

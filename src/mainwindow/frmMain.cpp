@@ -40,7 +40,6 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QWindow>
 
 using namespace mainwin;
 
@@ -89,6 +88,76 @@ protected:
 
 private:
     QAbstractItemView *m_view;
+};
+
+// Puts the window's frame where PlaceMainWindow says.  The frame is known
+// only once the window system has it: under X11 the window manager adds it
+// when the window is mapped, after the first show.  Until then the window
+// is placed as if it had no frame, by its frame's position: a move before
+// the window is made places the frame, while a move of a window that is made
+// but not yet framed places its inside there, which would push the title
+// bar above the area.  Once the frame is known, before the window is first
+// painted, it is placed again with the frame counted (a frame already in
+// its place stays), so a window made early is put right too.  Until that
+// first paint its place and size are this placement's.
+class FramePlacement : public QObject {
+public:
+    explicit FramePlacement(QWidget *window) : QObject(window), m_window(window)
+    {
+        place();
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window) {
+            switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (!m_done && m_window->isVisible() && frameMargins() != QMargins()) {
+                    m_done = true;
+                    place();
+                    deleteLater();
+                }
+                break;
+            case QEvent::Paint:
+                // Drawn without a frame known: there is none to count.
+                m_done = true;
+                deleteLater();
+                break;
+            default: break;
+            }
+        }
+        return false;
+    }
+
+private:
+    // The frame as the window system has told it so far (none before).
+    QMargins frameMargins() const
+    {
+        const QRect frame = m_window->frameGeometry();
+        const QRect inside = m_window->geometry();
+        return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                frame.bottom() - inside.bottom()};
+    }
+
+    void place()
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QMargins margins = frameMargins();
+        const WindowPlace to = PlaceMainWindow(m_window->size().grownBy(margins), screen->availableGeometry());
+        m_window->resize(to.frame.shrunkBy(margins));
+        // A window not yet made, or made and shown with its frame known,
+        // takes the position of its frame.
+        m_window->move(to.topLeft);
+    }
+
+    QWidget *m_window;
+    bool m_done = false;
 };
 }  // namespace
 
@@ -329,16 +398,7 @@ void frmMain::Form_Load()
     // 1. At the top of the screen, centred across it, within the area the
     // panels leave: the title bar and the menu bar are on the screen at any
     // size and scale, and a window larger than that area is cut to it.
-    // The frame counts where the window system tells it before the window
-    // is shown; where it does not, the frame's top still goes to the area's
-    // top, as a move places the frame.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        create();
-        const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-        const WindowPlace place = PlaceMainWindow(size().grownBy(margins), screen->availableGeometry());
-        resize(place.frame.shrunkBy(margins));
-        move(place.topLeft);
-    }
+    new FramePlacement(this);
     // 2.
     CutFolderIndex = 0;
     CopyFolderIndex = 0;

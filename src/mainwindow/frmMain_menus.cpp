@@ -5,6 +5,7 @@
 #include "catalogue/foldercodes.h"
 #include "catalogue/globals.h"
 #include "catalogue/helpers.h"
+#include "mainwindow/menuletters.h"
 #include "mainwindow/toolbaricons.h"
 #include "platform/launch.h"
 #include "catalogue/browser.h"
@@ -144,6 +145,10 @@ void frmMain::buildMenus()
     HelpSep = separator(HelpMenu, "HelpSep");
     MENU_ITEM(HelpMenu, HelpAbout, "&About the Program");
 #undef MENU_ITEM
+
+    // Alt and a title's letter opens its menu, whatever button of the
+    // window underlines the same letter.
+    new MenuLetters(bar);
 }
 
 // --------------------------------------------------------------------------

@@ -54,11 +54,13 @@ inline StretchImage *shown(StretchImage *a, StretchImage *b)
 inline void reach(const QString &where, const std::function<void(const QImage &, QWidget *)> &check)
 {
     frmMain w;
-    // At its designed size: on a test screen of few logical pixels the
-    // window opens cut to the screen, and the places would lie outside it.
-    w.resize(tw(15240), tw(10404) + w.menuBar()->sizeHint().height());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // At its designed size: on a test screen of few logical pixels the
+    // window opens cut to the screen, and the places would lie outside it.
+    const QSize designed(tw(15240), tw(10404) + w.menuBar()->sizeHint().height());
+    w.resize(designed);
+    QTRY_COMPARE(w.size(), designed);
     if (where == QLatin1String("form view")) {
         w.tbarToolBar_ButtonClick(4);
         // The form view's picture follows the move once it is decoded.
