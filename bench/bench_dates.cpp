@@ -1,13 +1,20 @@
 // Reading stored dates: 10,000 texts "yyyy-MM-dd HH:mm:ss" over 33 years
 // read as moments by db::fromDbDate, against the C library's own reading of
 // the same texts (split, then mktime) in the same run.  Once with TZ unset
-// (the system's zone, whose file the C library looks at on every mktime)
-// and once with TZ naming a zone with summer time.
+// (the system's zone) and once with TZ naming a zone with summer time.
+//
+// The anchor reads the same zone under the same conditions as the program.
+// With TZ unset, mktime looks at the status of /etc/localtime on every call
+// (a system call a date), where fromDbDate looks at the zone at most once a
+// second; so the anchor runs with TZ naming that very file
+// (":/etc/localtime"), which the C library then reads once, as it does for a
+// named zone.  The anchor with TZ unset is still run in the same iterations
+// and printed apart (anchor_unset_us_per_date, ratio_unset).
 //
 // Counters: us_per_date (median over the iterations), anchor_us_per_date,
-// ratio (ours / the C library's), and differ: how many of the dates the two
-// read as different moments (those in an hour the clock skips or repeats,
-// which mktime reads its own way).
+// ratio (ours / the C library's: the figure to go by), and differ: how many
+// of the dates the two read as different moments (those in an hour the clock
+// skips or repeats, which mktime reads its own way).
 #include "benchsupport.h"
 
 #include "platform/db.h"
@@ -18,6 +25,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -54,36 +62,70 @@ qint64 cLibraryReads(const QVariant &stored)
     return qint64(std::mktime(&tm));
 }
 
+// Sets TZ to zone (unsets it for nullptr) and lets the C library see it.
+void useZone(const char *zone)
+{
+    zone ? qputenv("TZ", zone) : qunsetenv("TZ");
+    tzset();
+}
+
+// The seconds per date of the C library's reading of every date.
+double anchorSeconds(const std::vector<QVariant> &dates, qint64 &sum)
+{
+    const auto from = std::chrono::steady_clock::now();
+    for (const QVariant &d : dates)
+        sum -= cLibraryReads(d);
+    return bench::secondsSince(from) / kDates;
+}
+
+// The zone file the C library reads when TZ is unset, named in TZ.
+constexpr const char *kSystemZoneNamed = ":/etc/localtime";
+
 void BM_ReadDates(benchmark::State &state, const char *zone)
 {
     const bool hadZone = qEnvironmentVariableIsSet("TZ");
     const QByteArray oldZone = qgetenv("TZ");
-    zone ? qputenv("TZ", zone) : qunsetenv("TZ");
+    // The anchor's zone: the same one, named.
+    const char *anchorZone = zone ? zone : kSystemZoneNamed;
     const std::vector<QVariant> &dates = storedDates();
     std::vector<double> ours;
     std::vector<double> anchor;
+    std::vector<double> anchorUnset;  // with TZ unset, as the program
     int differ = 0;
-    for (const QVariant &d : dates)
-        differ += db::fromDbDate(d).toSecsSinceEpoch() != cLibraryReads(d);
+    for (const QVariant &d : dates) {
+        useZone(zone);
+        const qint64 program = db::fromDbDate(d).toSecsSinceEpoch();
+        useZone(anchorZone);
+        differ += program != cLibraryReads(d);
+    }
     for (auto _ : state) {
         qint64 sum = 0;
-        auto from = std::chrono::steady_clock::now();
+        useZone(zone);
+        const auto from = std::chrono::steady_clock::now();
         for (const QVariant &d : dates)
             sum += db::fromDbDate(d).toSecsSinceEpoch();
         ours.push_back(bench::secondsSince(from) / kDates);
-        from = std::chrono::steady_clock::now();
-        for (const QVariant &d : dates)
-            sum -= cLibraryReads(d);
-        anchor.push_back(bench::secondsSince(from) / kDates);
+        useZone(anchorZone);
+        anchor.push_back(anchorSeconds(dates, sum));
+        if (!zone) {
+            useZone(nullptr);
+            anchorUnset.push_back(anchorSeconds(dates, sum));
+        }
         benchmark::DoNotOptimize(sum);
     }
     hadZone ? qputenv("TZ", oldZone) : qunsetenv("TZ");
+    tzset();
     const double median = bench::median(ours);
     const double anchorMedian = bench::median(anchor);
     state.counters["us_per_date"] = median * 1e6;
     state.counters["anchor_us_per_date"] = anchorMedian * 1e6;
     state.counters["ratio"] = median / anchorMedian;
     state.counters["differ"] = double(differ);
+    if (!anchorUnset.empty()) {
+        const double unsetMedian = bench::median(anchorUnset);
+        state.counters["anchor_unset_us_per_date"] = unsetMedian * 1e6;
+        state.counters["ratio_unset"] = median / unsetMedian;
+    }
 }
 BENCHMARK_CAPTURE(BM_ReadDates, system_zone, nullptr)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(BM_ReadDates, tz_berlin, "Europe/Berlin")->Unit(benchmark::kMillisecond)->Iterations(20);

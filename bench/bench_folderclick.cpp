@@ -12,13 +12,18 @@
 // photos (its subtree), by the path the main window takes: a deferred
 // transaction on the work database, ActFolder pointed at the folder, the
 // record set's keys loaded through qryPhotos, the commit, the moves to the
-// last and the first record and the read of the current record.  The shell
-// runs, once over all the clicks, exactly these statements: BEGIN, the
-// UPDATE of ActFolder, the keys' SELECT, the current record's SELECT,
-// COMMIT.  Printed: the median time of one click (median_ms), the shell's
-// time of one click (anchor_ms) and their ratio; and the same with the
-// shell given the program's page cache setting for the catalogue
-// (anchor_cache_ms, ratio_cache).
+// last and the first record and the read of the current record.  Its
+// anchor does the same work under the same conditions: the shell runs the
+// statements the program ran for one round of clicks over the folders,
+// caught as the engine ran them, on a connection set up as the program's
+// (the same page cache and memory map of the catalogue), with its page
+// cache warm as the program's is (warmShellSecondsPerRound).  Printed: the
+// median time of one click (median_ms), the shell's time of one click
+// (anchor_ms), their ratio (the figure to go by), and the former anchor
+// beside it (anchor_old_ms, ratio_old): the shell running BEGIN, the
+// UPDATE of ActFolder, the keys' SELECT, the current record's SELECT and
+// COMMIT with the default page cache and no memory map, its start and its
+// first reads included.
 //
 // The window's click: 16 folders clicked in turn; the shell runs the
 // caught statements of one round over them 8 times on a connection set up
@@ -156,14 +161,13 @@ Setup *setupOrSkip(benchmark::State &state)
     return &s;
 }
 
-// The same statements for the shell, `rounds` times over every folder.
-QString shellScript(const Setup &s, int rounds, bool sameCache)
+// The former anchor's statements for the shell, `rounds` times over every
+// folder, on the default page cache.
+QString oldShellScript(const Setup &s, int rounds)
 {
     QString sql = QStringLiteral("ATTACH %1 AS cat;\nPRAGMA main.synchronous = OFF;\nPRAGMA main.journal_mode = MEMORY;\n"
                                  "CREATE TEMP VIEW qryPhotos AS %2;\n")
                       .arg(bench::sqlText(s.catalogueFile), catalogue::qryPhotosSql());
-    if (sameCache)
-        sql += QStringLiteral("PRAGMA cat.cache_size = -32768;\n");
     for (int r = 0; r < rounds; ++r) {
         for (const Folder &f : s.folders) {
             sql += QStringLiteral("BEGIN;\nUPDATE ActFolder SET IDNo = %1, Length = %2;\n"
@@ -185,7 +189,15 @@ void BM_FolderClickVsShell(benchmark::State &state)
     if (!ready)
         return;
     const Setup &s = *ready;
+    bench::sqlcapture::watch();  // the record set's connection reports its statements
     db::RecordSet rs{catalogue::openWorkDb(s.workFile)};
+    // The statements of one round of clicks over every folder, caught while
+    // the program runs them (untimed; it warms the page cache as well).
+    bench::sqlcapture::start();
+    for (const Folder &f : s.folders)
+        bench::loadFolderRecords(rs, f.code);
+    const QStringList statements = bench::sqlcapture::stop();
+
     size_t next = 0;
     int photos = 0;
     std::vector<double> samples;
@@ -197,22 +209,24 @@ void BM_FolderClickVsShell(benchmark::State &state)
         photos += rs.recordCount();
     }
     const int rounds = 8;
-    const double shell = bench::shellSeconds(s.workFile, shellScript(s, rounds, false));
-    const double shellSameCache = bench::shellSeconds(s.workFile, shellScript(s, rounds, true));
-    if (shell < 0 || shellSameCache < 0) {
-        state.SkipWithError("the sqlite3 shell is missing (scripts/bench-deps.sh)");
+    const double clicks = double(s.folders.size());
+    const double shell = bench::warmShellSecondsPerRound(s.workFile, bench::workConnectionScript(s.catalogueFile),
+                                                         bench::sqlcapture::script(statements), rounds);
+    const double oldShell = bench::shellSeconds(s.workFile, oldShellScript(s, rounds));
+    if (shell < 0 || oldShell < 0) {
+        state.SkipWithError("the sqlite3 shell is missing or failed (scripts/bench-deps.sh)");
         return;
     }
     const double median = bench::median(samples);
-    const double anchor = shell / double(rounds * s.folders.size());
+    const double anchor = shell / clicks;
     state.counters["photos_per_folder"] = double(photos) / double(samples.size());
+    state.counters["statements_per_click"] = double(statements.size()) / clicks;
     state.counters["median_ms"] = median * 1e3;
     state.counters["anchor_ms"] = anchor * 1e3;
     state.counters["ratio"] = median / anchor;
-    // The shell given the program's page cache setting as well.
-    const double sameCache = shellSameCache / double(rounds * s.folders.size());
-    state.counters["anchor_cache_ms"] = sameCache * 1e3;
-    state.counters["ratio_cache"] = median / sameCache;
+    const double oldAnchor = oldShell / (rounds * clicks);
+    state.counters["anchor_old_ms"] = oldAnchor * 1e3;
+    state.counters["ratio_old"] = median / oldAnchor;
 }
 BENCHMARK(BM_FolderClickVsShell)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

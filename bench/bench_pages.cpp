@@ -11,11 +11,15 @@
 //   compared with one `cp` over the same pictures and thumbnails; counter
 //   vs_cp, aim at most 1.5.
 // - a gallery report over 100 photos of 12 megapixels, 88 of them without
-//   thumbnails, which the run has made as the program makes them, compared
-//   in the same run with one vipsthumbnail call over the same 88 pictures
-//   at the thumbnail size; counter vs_vips.  held_ms is the longest time a
-//   timer of 5 ms on the window's thread waited for its turn during the
-//   run: how long the dialog could not repaint or see Stop.
+//   thumbnails, which the run has made as the program makes them on its
+//   picture workers, compared in the same run with vipsthumbnail making
+//   the same 88 thumbnails at the thumbnail size on as many processes as
+//   the program has picture threads, each with one thread of work
+//   (vips_processes); counter vs_vips, the figure to go by.  The former
+//   anchor, one vipsthumbnail call over all of them, runs in the same
+//   iterations: vs_vips_old.  held_ms is the longest time between two turns
+//   of a timer of 5 ms on the window's thread during the run: how long the
+//   dialog could not repaint or see Stop.
 #include "benchsupport.h"
 
 #include "catalogue/globals.h"
@@ -23,6 +27,7 @@
 #include "catalogue/workdb.h"
 #include "catalogue/thumbnails.h"
 #include "platform/db.h"
+#include "platform/pictureworkers.h"
 #include "platform/recordset.h"
 #include "publish/frmProg.h"
 #include "publish/pagethumbnails.h"
@@ -37,7 +42,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -313,30 +317,6 @@ CameraGallerySetup &cameraGallery()
     return s;
 }
 
-// The longest wait of a 5 ms timer on the window's thread while it lives.
-class HeldWatch {
-public:
-    HeldWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const double now = bench::secondsSince(m_start) * 1000;
-            m_longestMs = qMax(m_longestMs, now - m_lastMs);
-            m_lastMs = now;
-        });
-        m_start = std::chrono::steady_clock::now();
-        m_timer.start();
-    }
-    double longestMs() const { return m_longestMs; }
-
-private:
-    QTimer m_timer;
-    std::chrono::steady_clock::time_point m_start;
-    double m_lastMs = 0;
-    double m_longestMs = 0;
-};
-
 void BM_GalleryMissingThumbnails(benchmark::State &state)
 {
     CameraGallerySetup &s = cameraGallery();
@@ -347,10 +327,12 @@ void BM_GalleryMissingThumbnails(benchmark::State &state)
     const QString vips = bench::vipsthumbnailOrSkip(state);
     if (vips.isEmpty())
         return;
-    const QStringList vipsArgs
-        = bench::vipsthumbnailArgs(QSize(169, 129), QDir(s.vipsOut).filePath(QStringLiteral("%st.ppm")), s.missing);
+    const QSize box(169, 129);
+    const QString vipsOut = QDir(s.vipsOut).filePath(QStringLiteral("%st.ppm"));
+    const QStringList vipsArgs = bench::vipsthumbnailArgs(box, vipsOut, s.missing);
     const publish::RecordSetRecords records(*s.rs);
-    double runTotal = 0, vipsTotal = 0, maxGap = 0, held = 0;
+    const int processes = PictureWorkers::instance().maxThreads();
+    double runTotal = 0, vipsTotal = 0, vipsOneTotal = 0, maxGap = 0, held = 0;
     for (auto _ : state) {
         s.removeMissingThumbnails();
         bench::removeFilesIn(s.out);
@@ -362,9 +344,10 @@ void BM_GalleryMissingThumbnails(benchmark::State &state)
         publish::QueuedThumbnails thumbnails;
         dlg.Thumbnails = &thumbnails;
         {
-            HeldWatch watch;
+            bench::HoldWatch watch(5);
             if (!timedRun(state, dlg, runTotal, maxGap))
                 return;
+            watch.finish();
             held = qMax(held, watch.longestMs());
         }
         for (qint64 id : s.missingIds)
@@ -374,14 +357,24 @@ void BM_GalleryMissingThumbnails(benchmark::State &state)
             }
 
         bench::removeFilesIn(s.vipsOut);
-        const auto t1 = std::chrono::steady_clock::now();
-        if (!bench::runToEnd(vips, vipsArgs)) {
+        auto t1 = std::chrono::steady_clock::now();
+        if (!bench::runVipsthumbnailOn(vips, processes, box, vipsOut, s.missing)) {
             state.SkipWithError("vipsthumbnail failed");
             return;
         }
         vipsTotal += bench::secondsSince(t1);
+
+        bench::removeFilesIn(s.vipsOut);
+        t1 = std::chrono::steady_clock::now();
+        if (!bench::runToEnd(vips, vipsArgs)) {
+            state.SkipWithError("vipsthumbnail failed");
+            return;
+        }
+        vipsOneTotal += bench::secondsSince(t1);
     }
     state.counters["vs_vips"] = vipsTotal > 0 ? runTotal / vipsTotal : 0;
+    state.counters["vips_processes"] = processes;
+    state.counters["vs_vips_old"] = vipsOneTotal > 0 ? runTotal / vipsOneTotal : 0;
     state.counters["max_gap_ms"] = maxGap;
     state.counters["held_ms"] = held;
     state.SetItemsProcessed(state.iterations() * kCameraPhotos);

@@ -18,6 +18,7 @@
 #include "mainwindow/thumbpage.h"
 #include "mainwindow/thumbpaging.h"
 #include "platform/db.h"
+#include "platform/pictureworkers.h"
 #include "platform/recordset.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -108,7 +111,7 @@ struct Page {
     }
 
     // draw(), then the thumbnails still being made awaited and painted in.
-    // Returns the seconds the draw itself held the window's thread.
+    // Returns the seconds of the draw itself: the page's first paint.
     double drawWithThumbnails(int first)
     {
         QElapsedTimer t;
@@ -219,8 +222,13 @@ struct CameraPage {
         ok = true;
     }
 
+    // Removes the page's thumbnails once the picture workers have ended
+    // the last page's work: a request for a thumbnail whose maker has
+    // delivered it but not yet ended joins that work, and is told it was
+    // made though its file was removed here meanwhile.
     void clearThumbs() const
     {
+        PictureWorkers::instance().waitForIdle(std::chrono::seconds(30));
         for (qint64 id : ids)
             QFile::remove(ThumbFilePath(id));
     }
@@ -234,7 +242,15 @@ CameraPage &cameraPage(db::RecordSet &rs)
 }
 
 // The first draw of a page whose thumbnails do not exist yet, until every
-// thumbnail is painted.
+// thumbnail is painted.  Timed is the page with all its thumbnails.
+// Counters: first_paint_ms, the mean time of the draw itself, to the page
+// painted with its slots still empty (what window_held_ms gave before);
+// window_held_ms, the median over the iterations of the longest time the
+// window's thread was held from the draw until the last thumbnail was
+// painted, by the draw, by each thumbnail that arrived or by the workers
+// keeping it from a processor (a HoldWatch of 1 ms: at most 1 ms more
+// than the hold), and window_held_max_ms, the longest of them.  On one
+// processor: taskset -c 0 (scripts/bench.sh does it).
 void BM_FirstDrawFromCamera(benchmark::State &state)
 {
     if (!setup().ok) {
@@ -248,31 +264,42 @@ void BM_FirstDrawFromCamera(benchmark::State &state)
         return;
     }
     bench::useImageFolders(camera.images, camera.thumbs);
-    double held = 0;
+    double firstPaint = 0;
+    std::vector<double> held;
     for (auto _ : state) {
         state.PauseTiming();
         camera.clearThumbs();
         state.ResumeTiming();
-        held += p.drawWithThumbnails(0);
+        bench::HoldWatch watch(1);
+        firstPaint += p.drawWithThumbnails(0);
+        watch.finish();
+        held.push_back(watch.longestMs());
     }
     if (!p.allDrawn())
         state.SkipWithError("the page was not painted with every thumbnail made");
     bench::useImageFolders(setup().images, setup().thumbs);
     state.SetItemsProcessed(state.iterations() * ThumbPage::kSlots);
-    // Timed is the page with all its thumbnails; the window's thread was
-    // held only for this part of it.
-    state.counters["window_held_ms"] = held / double(state.iterations()) * 1e3;
+    state.counters["first_paint_ms"] = firstPaint / double(state.iterations()) * 1e3;
+    state.counters["window_held_max_ms"] = *std::max_element(held.begin(), held.end());
+    state.counters["window_held_ms"] = bench::median(held);
+    state.counters["threads"] = PictureWorkers::instance().maxThreads();
 }
 BENCHMARK(BM_FirstDrawFromCamera)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-// The same first draw side by side with its anchor: vipsthumbnail making
-// thumbnails of the same twelve files at the same size in one call, run in
-// the same iteration, first with every processor free to both (the page
-// makes its thumbnails on its picture workers, vipsthumbnail decodes on all
-// of its threads), then with the program and vipsthumbnail held to one processor.
-// Timed is the page on all cores; the counters give the means and the
-// ratios (page / vipsthumbnail; the goal is at most 0.5): ratio on all
-// cores, ratio_1core on one.
+// The same first draw side by side with its anchor, vipsthumbnail making
+// thumbnails of the same twelve files at the same size, in the same
+// iteration: first with every processor free to both, then with the
+// program and vipsthumbnail held to one processor.  Timed is the page on
+// all processors.  With every processor, the anchor runs on as many
+// processes as the program has picture threads, each with one thread of
+// work (runVipsthumbnailOn), so that both make the thumbnails side by side
+// alike; on one processor, where nothing runs side by side, it is one
+// vipsthumbnail call over the twelve files (more processes would only add
+// their starts).  Counters (means, and ratios page / vipsthumbnail, the
+// goal at most 0.5): ratio on all processors, the figure to go by, with
+// vips_processes; ratio_1core on one.  The former anchor on all
+// processors, one vipsthumbnail call over the twelve files, runs in the
+// same iterations: vips_old_ms and ratio_old.
 void BM_FirstDrawVsVipsthumbnail(benchmark::State &state)
 {
     if (!setup().ok) {
@@ -294,32 +321,44 @@ void BM_FirstDrawVsVipsthumbnail(benchmark::State &state)
     QStringList pictures;
     for (qint64 id : camera.ids)
         pictures << ImageFilePath(id, QStringLiteral("jpg"));
-    const QStringList args
-        = bench::vipsthumbnailArgs(kThumbSize, QDir(vipsOut).filePath(QStringLiteral("%st.ppm")), pictures);
-    double pageSeconds = 0, vipsSeconds = 0, page1Seconds = 0, vips1Seconds = 0;
-    // Page and vipsthumbnail once each; false when vipsthumbnail failed.
-    auto pair = [&](double &pageSum, double &vipsSum, bool timed) {
+    const QString outPattern = QDir(vipsOut).filePath(QStringLiteral("%st.ppm"));
+    const QStringList args = bench::vipsthumbnailArgs(kThumbSize, outPattern, pictures);
+    const int processes = PictureWorkers::instance().maxThreads();
+    struct Sums {
+        double page = 0, vips = 0, vipsOne = 0;
+    } all, one;
+    // The page, then vipsthumbnail on the program's threads (with every
+    // processor) and in one call; false when vipsthumbnail failed.
+    auto round = [&](Sums &sums, bool allProcessors) {
         camera.clearThumbs();
         QElapsedTimer t;
         t.start();
         p.drawWithThumbnails(0);
         const double page = t.nsecsElapsed() / 1e9;
-        if (timed)
+        if (allProcessors)
             state.SetIterationTime(page);
-        pageSum += page;
+        sums.page += page;
+
+        if (allProcessors) {
+            bench::removeFilesIn(vipsOut);
+            t.restart();
+            if (!bench::runVipsthumbnailOn(vips, processes, kThumbSize, outPattern, pictures))
+                return false;
+            sums.vips += t.nsecsElapsed() / 1e9;
+        }
 
         bench::removeFilesIn(vipsOut);
         t.restart();
         if (!bench::runToEnd(vips, args))
             return false;
-        vipsSum += t.nsecsElapsed() / 1e9;
+        sums.vipsOne += t.nsecsElapsed() / 1e9;
         return true;
     };
     for (auto _ : state) {
-        bool ran = pair(pageSeconds, vipsSeconds, true);
+        bool ran = round(all, true);
         if (ran) {
             const bench::PinnedToOneCpu pinned;  // vipsthumbnail inherits the one processor
-            ran = pair(page1Seconds, vips1Seconds, false);
+            ran = round(one, false);
         }
         if (!ran) {
             state.SkipWithError("vipsthumbnail failed");
@@ -328,17 +367,21 @@ void BM_FirstDrawVsVipsthumbnail(benchmark::State &state)
     }
     if (!p.allDrawn())
         state.SkipWithError("the page was not painted with every thumbnail made");
-    if (QDir(vipsOut).entryList(QDir::Files).size() < 1)
-        state.SkipWithError("vipsthumbnail made nothing");
+    if (QDir(vipsOut).entryList(QDir::Files).size() != pictures.size())
+        state.SkipWithError("vipsthumbnail did not make every thumbnail");
     bench::useImageFolders(setup().images, setup().thumbs);
     const double n = double(state.iterations());
-    state.counters["page_ms"] = pageSeconds / n * 1e3;
-    state.counters["vips_ms"] = vipsSeconds / n * 1e3;
-    state.counters["ratio"] = vipsSeconds > 0 ? pageSeconds / vipsSeconds : 0;
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
     state.counters["cores"] = double(std::thread::hardware_concurrency());
-    state.counters["page_1core_ms"] = page1Seconds / n * 1e3;
-    state.counters["vips_1core_ms"] = vips1Seconds / n * 1e3;
-    state.counters["ratio_1core"] = vips1Seconds > 0 ? page1Seconds / vips1Seconds : 0;
+    state.counters["vips_processes"] = processes;
+    state.counters["page_ms"] = all.page / n * 1e3;
+    state.counters["vips_ms"] = all.vips / n * 1e3;
+    state.counters["ratio"] = ratio(all.page, all.vips);
+    state.counters["page_1core_ms"] = one.page / n * 1e3;
+    state.counters["vips_1core_ms"] = one.vipsOne / n * 1e3;
+    state.counters["ratio_1core"] = ratio(one.page, one.vipsOne);
+    state.counters["vips_old_ms"] = all.vipsOne / n * 1e3;
+    state.counters["ratio_old"] = ratio(all.page, all.vipsOne);
 }
 BENCHMARK(BM_FirstDrawVsVipsthumbnail)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 

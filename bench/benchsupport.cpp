@@ -13,10 +13,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -193,10 +196,23 @@ double shellSeconds(const QString &file, const QString &sql, int runs)
     return best;
 }
 
+double warmShellSecondsPerRound(const QString &file, const QString &connection, const QString &round, int rounds)
+{
+    QString all = connection + round;
+    for (int r = 0; r < rounds; ++r)
+        all += round;
+    const double cold = shellSeconds(file, connection + round);
+    const double warm = shellSeconds(file, all);
+    if (cold < 0 || warm < 0)
+        return -1;
+    return std::max(0.0, warm - cold) / rounds;
+}
+
 QString workConnectionScript(const QString &catalogueFile)
 {
     return QStringLiteral("ATTACH %1 AS %2;\nPRAGMA main.synchronous = OFF;\nPRAGMA main.journal_mode = MEMORY;\n"
-                          "PRAGMA %2.cache_size = -32768;\nCREATE TEMP VIEW qryPhotos AS %3;\n")
+                          "PRAGMA %2.cache_size = -32768;\nPRAGMA %2.mmap_size = 1073741824;\n"
+                          "CREATE TEMP VIEW qryPhotos AS %3;\n")
         .arg(sqlText(catalogueFile), QString::fromLatin1(catalogue::kCatalogueSchema), catalogue::qryPhotosSql());
 }
 
@@ -283,5 +299,62 @@ QStringList vipsthumbnailArgs(QSize box, const QString &outPattern, const QStrin
                        QStringLiteral("-o"), outPattern}
            + files;
 }
+
+bool runVipsthumbnailOn(const QString &vips, int processes, QSize box, const QString &outPattern,
+                        const QStringList &files)
+{
+    std::vector<QStringList> shares(size_t(std::max(processes, 1)));
+    for (int i = 0; i < files.size(); ++i)
+        shares[size_t(i) % shares.size()] << files[i];
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+    std::vector<std::unique_ptr<QProcess>> running;
+    bool ok = true;
+    for (const QStringList &share : shares) {
+        if (share.isEmpty())
+            continue;
+        auto proc = std::make_unique<QProcess>();
+        proc->setProcessEnvironment(env);
+        proc->start(vips, vipsthumbnailArgs(box, outPattern, share));
+        ok = proc->waitForStarted(10000) && ok;
+        running.push_back(std::move(proc));
+    }
+    for (const auto &proc : running)
+        ok = proc->waitForFinished(600000) && proc->exitStatus() == QProcess::NormalExit && proc->exitCode() == 0 && ok;
+    return ok;
+}
+
+struct HoldWatch::Timer {
+    QTimer timer;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    double longestMs = 0;
+
+    void turn()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+};
+
+HoldWatch::HoldWatch(int intervalMs) : m_timer(new Timer)
+{
+    m_timer->timer.setTimerType(Qt::PreciseTimer);
+    m_timer->timer.setInterval(intervalMs);
+    QObject::connect(&m_timer->timer, &QTimer::timeout, [t = m_timer] { t->turn(); });
+    m_timer->timer.start();
+}
+
+HoldWatch::~HoldWatch() { delete m_timer; }
+
+void HoldWatch::finish()
+{
+    if (!m_timer->timer.isActive())
+        return;
+    m_timer->timer.stop();
+    m_timer->turn();
+}
+
+double HoldWatch::longestMs() const { return m_timer->longestMs; }
 
 }  // namespace bench

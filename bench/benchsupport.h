@@ -107,13 +107,22 @@ private:
 // negative number when the shell is missing or fails.
 double shellSeconds(const QString &file, const QString &sql, int runs = 3);
 
+// The shell's time of `rounds` rounds of the statements in round, on a
+// connection set up by connection, once its page cache is warm: the
+// fastest run of connection, round and `rounds` more, less the fastest run
+// of connection and round, over `rounds`.  So the shell's start, its
+// connection's set-up and its first reads, which the program's timed
+// actions do not include, are left out.  Negative when the shell fails.
+double warmShellSecondsPerRound(const QString &file, const QString &connection, const QString &round, int rounds);
+
 // An SQL text literal: the text in apostrophes, apostrophes doubled.
 QString sqlText(const QString &text);
 
 // The start of a shell script that makes the shell's connection to the
 // work database what the program's is (catalogueFile attached as its
-// schema with the same page cache, the work database without syncs, the
-// view qryPhotos), so that statements caught from the program run there.
+// schema with the same page cache and read through a memory map of the
+// same size, the work database without syncs, the view qryPhotos), so that
+// statements caught from the program run there.
 QString workConnectionScript(const QString &catalogueFile);
 
 // Catches the statements the program runs, as the engine runs them with
@@ -134,6 +143,27 @@ QString script(const QStringList &statements);
 // cannot start, runs longer than ten minutes or exits with an error.
 bool runToEnd(const QString &program, const QStringList &args);
 
+// The longest time the event loop of the thread that makes it could not
+// turn, while it lives: a precise timer of `intervalMs` on that thread
+// notes the longest time between two of its turns, from the watch's start
+// to the first and from the last to finish().  That is the longest time
+// the thread was held (by what it handled, or by waiting for a processor)
+// plus at most the interval.
+class HoldWatch {
+public:
+    explicit HoldWatch(int intervalMs);
+    ~HoldWatch();
+    HoldWatch(const HoldWatch &) = delete;
+    HoldWatch &operator=(const HoldWatch &) = delete;
+    // Stops the watch; the time since the last turn counts as well.
+    void finish();
+    double longestMs() const;
+
+private:
+    struct Timer;
+    Timer *m_timer;
+};
+
 // The vipsthumbnail program, the anchor of the picture benchmarks.  When it
 // is missing, the benchmark is marked as skipped and "" comes back.
 QString vipsthumbnailOrSkip(benchmark::State &state);
@@ -141,5 +171,12 @@ QString vipsthumbnailOrSkip(benchmark::State &state);
 // The arguments of one vipsthumbnail call over all of files: each scaled to
 // fit in box and written where outPattern says ("%s" is its base name).
 QStringList vipsthumbnailArgs(QSize box, const QString &outPattern, const QStringList &files);
+
+// Runs vipsthumbnail over files as the program's picture workers make
+// thumbnails: on `processes` processes at once, each with one thread of
+// work (VIPS_CONCURRENCY=1) and every processes-th file, and waits for all
+// of them.  Returns false when one cannot start or fails.
+bool runVipsthumbnailOn(const QString &vips, int processes, QSize box, const QString &outPattern,
+                        const QStringList &files);
 
 }  // namespace bench
