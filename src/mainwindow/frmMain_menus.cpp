@@ -386,7 +386,7 @@ void frmMain::RecordQuery_Click()
 void frmMain::HelpHelp_Click()
 {
     const QString page = QDir(catalogue::programFolder()).filePath(QStringLiteral("help/welcome.htm"));
-    OpenPageInBrowser(page);
+    OpenPageInBrowser(page, this);
 }
 
 void frmMain::HelpAbout_Click() { ShowAboutBox(); }

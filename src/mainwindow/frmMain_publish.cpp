@@ -103,5 +103,5 @@ void frmMain::OpenWebReport(const QString &folder, int gallery)
     const QString page = folder + QString::fromLatin1(gallery != 0 ? publish::kGalleryPrefix : publish::kListPrefix)
                          + QStringLiteral("1.htm");
     if (QFileInfo(page).isFile())
-        OpenPageInBrowser(page);
+        OpenPageInBrowser(page, this);
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <utility>
 
+#include <csignal>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +30,19 @@ struct Watch {
             f(outcome);
     }
 };
+
+// Kills the program and every program of its process group: the helpers
+// it started and may be waiting on.  It leads a group of its own (its own
+// session); until its end has been read here its number cannot name
+// another program's group.
+void stopWithItsGroup(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    const qint64 pid = process.processId();
+    if (pid <= 0 || ::kill(-pid_t(pid), SIGKILL) != 0)
+        process.kill();
+}
 
 }  // namespace
 
@@ -94,7 +109,7 @@ bool StartProgram(const ProgramCall &call, QObject *context, std::function<void(
         QTimer::singleShot(call.waitMs, process, [process, watch, atWaitEnd = call.atWaitEnd] {
             // Stopped here, not in an answer: the caller may be gone.
             if (atWaitEnd == AtWaitEnd::StopIt)
-                process->kill();  // it ends, and goes, by itself
+                stopWithItsGroup(*process);  // it ends, and goes, by itself
             ProgramOutcome outcome;
             outcome.how = ProgramEnd::StillRunning;
             watch->answer(outcome, atWaitEnd != AtWaitEnd::KeepWatching);

@@ -36,7 +36,8 @@ enum class ProgramOutput {
 enum class AtWaitEnd {
     LeaveIt,       // it is left running; its end is not answered
     KeepWatching,  // it is left running; its end is answered too
-    StopIt,        // it is killed, whatever became of the caller
+    StopIt,        // it is killed with the programs it started (its process
+                   // group), whatever became of the caller
 };
 
 struct ProgramCall {

@@ -13,13 +13,22 @@ std::function<bool(const LaunchCall &)> &handler()
 }
 }  // namespace
 
-bool LaunchProgram(const QString &program, const QStringList &arguments)
+bool LaunchProgram(const QString &program, const QStringList &arguments, QObject *context,
+                   std::function<void(const ProgramOutcome &)> ended)
 {
     if (handler())
         return handler()({program, arguments});
     ProgramCall call{program, arguments};
     call.startNow = true;
-    return StartProgram(call, nullptr, {});
+    std::function<void(const ProgramOutcome &)> then;
+    if (ended) {
+        // A failure to start is the result, not an end.
+        then = [ended = std::move(ended)](const ProgramOutcome &outcome) {
+            if (outcome.how == ProgramEnd::Ended)
+                ended(outcome);
+        };
+    }
+    return StartProgram(call, context, std::move(then));
 }
 
 void RunOpener(const QString &program, const QStringList &arguments, QObject *context,
@@ -54,7 +63,8 @@ FakeLauncher::FakeLauncher()
 
 FakeLauncher::~FakeLauncher() { setLaunchHandler(nullptr); }
 
-bool StartBrowser(const QString &browser, const QString &page)
+bool StartBrowser(const QString &browser, const QString &page, QObject *context,
+                  std::function<void(const ProgramOutcome &)> ended)
 {
     QString program;
     QStringList arguments;
@@ -67,5 +77,5 @@ bool StartBrowser(const QString &browser, const QString &page)
             program = arguments.takeFirst();
     }
     arguments << page;
-    return !program.isEmpty() && LaunchProgram(program, arguments);
+    return !program.isEmpty() && LaunchProgram(program, arguments, context, std::move(ended));
 }

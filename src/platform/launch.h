@@ -4,6 +4,8 @@
 // this program, which the started program outlives unharmed.
 #pragma once
 
+#include "platform/exitwatch.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,9 +21,12 @@ struct LaunchCall {
 };
 
 // Starts the program and returns once it has started, not waiting for its
-// end (which is heard of through this thread's events); false when it could
-// not be started.
-bool LaunchProgram(const QString &program, const QStringList &arguments);
+// end; false when it could not be started.  ended (may be empty) gets its
+// end later, on this thread, through its events, never once context is
+// gone (nullptr: no context); a program that runs on is left to itself and
+// outlives this program unharmed.
+bool LaunchProgram(const QString &program, const QStringList &arguments, QObject *context = nullptr,
+                   std::function<void(const ProgramOutcome &)> ended = {});
 
 // How long RunOpener waits for the opener's exit status, in milliseconds.
 constexpr int kOpenerWaitMs = 3000;
@@ -42,7 +47,8 @@ void RunOpener(const QString &program, const QStringList &arguments, QObject *co
 void setLaunchHandler(std::function<bool(const LaunchCall &)> handler);
 
 // Test fake: records the calls (of LaunchProgram and RunOpener) and answers
-// with result(), RunOpener's before it returns.
+// with result(), RunOpener's before it returns; a launched program never
+// ends.
 class FakeLauncher {
 public:
     FakeLauncher();
@@ -58,5 +64,7 @@ private:
 // Starts a web browser on a page.  The browser setting names the program
 // file (blanks and all) or is a command line of its own, split as such
 // ("firefox --new-window", a quoted path); the page follows as one more
-// argument.  Returns whether it started.
-bool StartBrowser(const QString &browser, const QString &page);
+// argument.  Returns whether it started; its end is heard of as
+// LaunchProgram's.
+bool StartBrowser(const QString &browser, const QString &page, QObject *context = nullptr,
+                  std::function<void(const ProgramOutcome &)> ended = {});

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -779,6 +780,27 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull());
         QVERIFY(!QFile::exists(gTmpDb));
+    }
+
+    // Closed while thumbnails are being made, one stuck for good in its
+    // read: the window is off the screen before the end waits for anything,
+    // and the program ends, cleanly, all the same.
+    void closeWithThumbnailsUnderWayEnds()
+    {
+        QProcess p;
+        p.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath("tst_closehelper"));
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start();
+        QVERIFY(p.waitForStarted());
+        const bool ended = p.waitForFinished(30000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+        }
+        QVERIFY2(ended, "the program does not end");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("shown at the end: 0"));
     }
 
     void unreadableCatalogueStillOpens()

@@ -34,7 +34,8 @@ int main(int argc, char **argv)
     } else if (how == QLatin1String("open")) {
         RunOpener(program, {QStringLiteral("/a.jpg")}, &app, [](bool) {});
     } else if (how == QLatin1String("browser")) {
-        if (!LaunchProgram(program, {QStringLiteral("/p.htm")}))
+        // Watched to its end, as the window watches a browser.
+        if (!StartBrowser(program, QStringLiteral("/p.htm"), &app, [](const ProgramOutcome &) {}))
             return 3;
     } else {
         return 2;

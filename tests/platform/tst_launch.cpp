@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +47,17 @@ class tst_launch : public QObject {
         RunOpener(opener, arguments, &context, [&answer](bool opened) { answer = opened; });
         (void)QTest::qWaitFor([&answer] { return answer.has_value(); }, 10000);
         return answer;
+    }
+
+    // The process has ended: there is none of that number, or only what is
+    // left of it until its parent reads its end.
+    static bool gone(pid_t pid)
+    {
+        if (::kill(pid, 0) != 0)
+            return true;
+        const QByteArray stat = fixture::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype close = stat.lastIndexOf(')');
+        return close < 0 || stat.mid(close + 2, 1) == "Z";
     }
 
 private slots:
@@ -204,6 +216,35 @@ private slots:
         caller.reset();
         QTRY_VERIFY(!query.running());
         QCOMPARE(answers, 0);
+    }
+
+    // A query stuck on a helper it started (xdg-mime waits on the
+    // desktop's own tool): at the time limit the helper goes too.
+    void hangingQueryStoppedWithItsHelper()
+    {
+        const QString helperPid = m_dir.filePath(QStringLiteral("helper.pid"));
+        const QString started = m_dir.filePath(QStringLiteral("query-started"));
+        const QString query = script(QStringLiteral("query-with-helper"),
+                                     QStringLiteral("sleep 60 &\n"
+                                                    "echo $! > '%1.part' && mv '%1.part' '%1'\n"
+                                                    "echo $$ > '%2'\n"
+                                                    "wait\n")
+                                         .arg(helperPid, started)
+                                         .toUtf8());
+        QVERIFY(!query.isEmpty());
+        setFileTypeQueryProgram(query);
+        std::optional<QString> answer;
+        DefaultApplicationFor(QStringLiteral("image/jpeg"), this, [&answer](const QString &app) { answer = app; },
+                              300);
+        setFileTypeQueryProgram({});
+        QTRY_VERIFY(QFile::exists(helperPid) && QFile::exists(started));
+        const auto helper = pid_t(fixture::readFile(helperPid).trimmed().toLongLong());
+        const auto queryPid = pid_t(fixture::readFile(started).trimmed().toLongLong());
+        QVERIFY(helper > 0 && queryPid > 0);
+        const auto killHelper = qScopeGuard([helper] { ::kill(helper, SIGKILL); });
+        QTRY_COMPARE(answer, std::optional<QString>(QString()));
+        QTRY_VERIFY(gone(queryPid));
+        QTRY_VERIFY2(gone(helper), "the query's helper runs on");
     }
 
     // A program started here (a mail client that xdg-email runs in the

@@ -1,8 +1,8 @@
 // The main window's web-page and report commands: the selection check, a
 // whole web run through both dialogs, reports from the menu and the
 // toolbar, the browser started on page 1 (a program path with blanks, a
-// command line of its own, one that cannot start), and a run that ends on
-// a missing picture.
+// command line of its own, one that cannot start, one that fails once
+// started), and a run that ends on a missing picture.
 #include "mainwindow/frmMain.h"
 
 #include "catalogue/globals.h"
@@ -15,6 +15,7 @@
 #include "publish/frmWeb.h"
 #include "support/fixture.h"
 #include "support/gatedthumbnails.h"
+#include "support/standin.h"
 
 #include <QAction>
 #include <QDir>
@@ -201,6 +202,68 @@ private slots:
         } else {
             QVERIFY(m_box->calls().isEmpty());
         }
+    }
+
+    // The browser is not waited for, but its end is watched: one that
+    // started and then fails (xdg-open when no browser can show the page),
+    // early or late, or stops on a signal, is told with its exit status; one
+    // that ends well is not.  The window goes on meanwhile.
+    void browserFailingAfterStartIsTold_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("message");  // of the report's browser, "" none
+        const QString failed = "The web browser %1 could not open the page %2.";
+        QTest::newRow("fails late") << "status 4" << "Error Code: 4 " + failed;
+        QTest::newRow("no method available") << "status 3" << "Error Code: 3 " + failed;
+        QTest::newRow("stops on a signal")
+            << "signal" << "Error Code: 127 The web browser %1 stopped unexpectedly while opening the page %2.";
+        QTest::newRow("shows the page") << "status 0" << "";
+    }
+    void browserFailingAfterStartIsTold()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        addPhotos(2);
+        QVERIFY(m_pf->startUp());
+        m_launcher.reset();
+        fixture::StandInProgram browser("xdg-open", how.startsWith("status ") ? how.mid(7).toInt() : 0);
+        QVERIFY(browser.isValid());
+        if (how == "signal")
+            QVERIFY(fixture::writeFile(browser.path(), "#!/bin/sh\ntouch '" + browser.folder().toUtf8() +
+                                                           "/started'\nkill -SEGV $$\n"));
+        gBrowser = browser.path();
+        const fixture::Ticker ticker;
+        frmMain w;
+        w.ReportList->trigger();
+        const QString page = QDir::toNativeSeparators(gTempDir + "PhotoData_pg1.htm");
+        QTRY_VERIFY(browser.started());
+        if (how != "signal") {
+            QVERIFY(browser.running());
+            const int ticks = ticker.ticks();
+            QTRY_VERIFY(ticker.ticks() >= ticks + 3);
+            QVERIFY(m_box->calls().isEmpty());
+            browser.release();
+        }
+        if (!message.isEmpty()) {
+            QTRY_COMPARE(m_box->calls().size(), 1);
+            QVERIFY2(m_box->texts()[0].startsWith(message.arg(gBrowser, page)), qPrintable(m_box->texts()[0]));
+            QCOMPARE(m_box->calls()[0].title, QStringLiteral("Error"));
+            QCOMPARE(m_box->calls()[0].buttons, vb::OKOnly | vb::Critical);
+        }
+
+        // A later page's browser fails at once: its message comes after
+        // the first browser's end has been heard of.
+        QTRY_VERIFY(!browser.running());
+        fixture::StandInProgram failing("xdg-open", 4);
+        QVERIFY(failing.isValid());
+        failing.release();
+        gBrowser = failing.path();
+        w.HelpHelp->trigger();
+        const QString help = QDir::toNativeSeparators(m_pf->path() + "/help/welcome.htm");
+        QTRY_COMPARE(m_box->calls().size(), message.isEmpty() ? 1 : 2);
+        QVERIFY2(m_box->texts().last().startsWith(
+                     QString("Error Code: 4 The web browser %1 could not open the page %2.").arg(gBrowser, help)),
+                 qPrintable(m_box->texts().last()));
     }
 
     // A selected photo without its picture ends the web run there: one
