@@ -11,8 +11,8 @@
 // prints "shown at the end: N", N the top-level windows still visible then.
 // Ends with the event loop's status; 2 when it could not start up.
 #include "catalogue/globals.h"
+#include "catalogue/thumbnails.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/thumbnails.h"
 #include "platform/db.h"
 #include "support/fixture.h"
 
