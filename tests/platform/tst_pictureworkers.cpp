@@ -1,6 +1,7 @@
 // The owner of the picture workers: its threads and its memory budget bound
 // picture work whatever the machine, a decode elsewhere never waits for
-// them, and its end drops queued work and abandons a stuck worker.
+// them, pictures go first for threads and memory, work nobody wants stops,
+// and its end drops queued work and abandons a stuck worker.
 #include "platform/pictureworkers.h"
 
 #include <QScopeGuard>
