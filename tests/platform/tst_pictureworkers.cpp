@@ -520,13 +520,17 @@ private slots:
             decodes->openAll();
             QVERIFY(owner.waitForIdle(std::chrono::seconds(30)));
         });
-        std::vector<QFuture<bool>> thumbs;
-        for (const QString name : {"t1", "t2", "t3", "t4"})
-            thumbs.push_back(owner.submit<bool>(PictureWork::Thumbnail, QString(), [decodes, name] {
+        const auto thumbnail = [&](const QString &name) {
+            owner.submit<bool>(PictureWork::Thumbnail, QString(), [decodes, name] {
                 decodes->run(name, 100 * MiB, true);
                 return true;
-            }).future);
-        QTRY_VERIFY(decodes->seen("t1") && decodes->seen("begin t2"));
+            });
+        };
+        thumbnail(QStringLiteral("t1"));
+        QTRY_VERIFY(decodes->seen("t1"));
+        for (const QString name : {"t2", "t3", "t4"})
+            thumbnail(name);
+        QTRY_VERIFY(decodes->seen("begin t2"));
         const QFuture<bool> picture = owner.submit<bool>(PictureWork::Picture, QString(), [decodes] {
             decodes->run(QStringLiteral("picture"), 1 * MiB, false);
             return true;
