@@ -70,8 +70,9 @@ public:
     // and is never destroyed.
     static PictureWorkers &instance();
     // True when the program's owner has ended and some of its threads did
-    // not (stuck in a read): they may be inside a decoder, so the program
-    // must end without tearing the libraries down under them.
+    // not (stuck in a read, or a decoder still short of its next read):
+    // they may be inside a decoder, so the program must end without
+    // tearing the application and the libraries down under them.
     static bool threadsLeft();
 
     // Up to maxThreads threads for each kind of work; thumbnails at a
