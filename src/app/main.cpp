@@ -1,8 +1,12 @@
 #include "catalogue/startup.h"
 #include "mainwindow/frmMain.h"
+#include "platform/pictureworkers.h"
 #include "platform/plaintextbox.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
@@ -20,5 +24,16 @@ int main(int argc, char **argv)
     });
     if (!Main())
         return 0;
-    return app.exec();
+    const int code = app.exec();
+    // The end left a picture worker behind (stuck in a read from a share
+    // that went away): when its read returns it goes on inside Qt's and the
+    // decoders' code, which the application's teardown and the libraries'
+    // own would pull from under it.  Everything the program writes is
+    // written by now (the window went with the event loop), so the process
+    // ends here, without that teardown.
+    if (PictureWorkers::threadsLeft()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

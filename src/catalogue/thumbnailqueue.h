@@ -5,8 +5,8 @@
 // record move for the whole decode.  The page is drawn at once instead and
 // each thumbnail follows when it is written.  A new request makes the one
 // before it stale: its results are dropped, its photos not yet begun are
-// not made, and a thumbnail already being written is finished (it is a
-// correct file whatever page asked for it).
+// not made, and a thumbnail being made stops at its decoder's next read,
+// leaving no file (unless the new request wants it too: it then goes on).
 #pragma once
 
 #include "catalogue/thumbnails.h"

@@ -4,8 +4,8 @@
 // A picture to show, a thumbnail to make: each takes long enough that the
 // window must not wait for it, and each may be overtaken by the user's next
 // click.  A new request or a cancel makes the earlier ones stale: stale
-// work not yet begun is dropped (unless a later request wants the same
-// work), and a stale result is never handed on.
+// work is dropped, or stopped when it has begun (unless a later request
+// wants the same work), and a stale result is never handed on.
 #pragma once
 
 #include "platform/pictureworkers.h"
@@ -50,7 +50,7 @@ public:
         releaseStale();
     }
     // The stale requests no longer want their work: what nobody else
-    // wants is dropped when it has not begun.
+    // wants is dropped, or stopped when it has begun.
     void releaseStale()
     {
         for (Pending &p : m_pending)

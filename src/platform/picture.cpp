@@ -141,10 +141,21 @@ bool magickFormatAllowed(const std::string &magick)
     return false;
 }
 
+// GraphicsMagick's progress monitor: a decode for work no longer wanted
+// ends at its next step.
+MagickPassFail stopWhenUnwanted(const char *, const MagickLib::magick_int64_t, const MagickLib::magick_uint64_t,
+                                MagickLib::ExceptionInfo *)
+{
+    return PictureWorkers::stopping() ? MagickFail : MagickPass;
+}
+
 void initMagick()
 {
     static std::once_flag once;
-    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        MagickLib::SetMonitorHandler(stopWhenUnwanted);
+    });
 }
 
 // Bytes Qt would allow for one decoded picture; 0 means no limit.
@@ -258,6 +269,34 @@ private:
     qint64 m_pos = 0;
 };
 
+// The picture's bytes as the decoders read them.  A read fails once the
+// work decoding the picture is no longer wanted (PictureWorkers::stopping()),
+// so that the decoder stops at its next read instead of decoding on for
+// nobody.
+class StoppableDevice : public QIODevice {
+public:
+    explicit StoppableDevice(QIODevice *inner) : m_inner(inner) {}
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_inner->size(); }
+    bool open(OpenMode mode) override
+    {
+        return m_inner->seek(0) && QIODevice::open(mode | QIODevice::Unbuffered);
+    }
+    bool seek(qint64 pos) override { return m_inner->seek(pos) && QIODevice::seek(pos); }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        if (PictureWorkers::stopping())
+            return -1;
+        return m_inner->read(data, max);
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice *m_inner;
+};
+
 // The bytes of a file at an offset, read without moving the file's
 // position (the image reader goes on reading where it stands).
 QByteArray readAt(int fd, qint64 offset, int count)
@@ -322,6 +361,7 @@ qint64 jpegCoefficientBytes(int fd)
 struct PictureReader::Private {
     QFile file;
     std::unique_ptr<PrefixedFile> dib;  // a bare DIB with its file header put in front
+    std::unique_ptr<StoppableDevice> device;  // what the decoders read: the file or the DIB
     QImageReader reader;
     bool qtCanRead = false;
     bool sizeKnown = false;
@@ -337,6 +377,7 @@ struct PictureReader::Private {
     QByteArray magickData;
 
     void pingMagick();
+    QImage decode(QSize full, QSize target);
     QImage readMagick(QSize target);
     qint64 decodeBytes(QSize full, QSize target) const;
 };
@@ -355,15 +396,19 @@ PictureReader::PictureReader(const QString &path) : d(std::make_unique<Private>(
         pcdMark = d->file.read(7);
         d->file.seek(0);
     }
-    QIODevice *device = &d->file;
+    QIODevice *source = &d->file;
     if (!head.startsWith("BM")) {
         const QByteArray fileHeader = fileHeaderForBareDib(head, d->file.size());
         if (!fileHeader.isEmpty()) {
             d->dib = std::make_unique<PrefixedFile>(fileHeader, &d->file);
             d->dib->open(QIODevice::ReadOnly);
-            device = d->dib.get();
+            source = d->dib.get();
         }
     }
+    d->device = std::make_unique<StoppableDevice>(source);
+    if (!d->device->open(QIODevice::ReadOnly))
+        return;
+    QIODevice *device = d->device.get();
     d->magickFormat = magickFormatOf(d->dib ? d->dib->peek(64) : head, pcdMark);
 
     // The name's suffix is tried first, but only when the content suits it:
@@ -495,21 +540,29 @@ QImage PictureReader::readAt(QSize exact)
     // What the decode will hold, as the header tells it: the whole
     // picture's pixels unless the decoder is known to scale while it reads.
     const PictureMemory memory(d->decodeBytes(full, target));
-    if (!d->decoded.isNull()) {
-        QImage img = std::move(d->decoded);
+    QImage img = d->decode(full, target);
+    // A decode stopped half way (the work is no longer wanted) is not the
+    // picture.
+    return PictureWorkers::stopping() ? QImage() : img;
+}
+
+QImage PictureReader::Private::decode(QSize full, QSize target)
+{
+    if (!decoded.isNull()) {
+        QImage img = std::move(decoded);
         return target == img.size() ? img : img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    if (d->qtCanRead && d->qtSize.isValid()) {
+    if (qtCanRead && qtSize.isValid()) {
         // The reader scales the picture as stored, before it turns it.
         if (target != full)
-            d->reader.setScaledSize(d->turned ? target.transposed() : target);
-        QImage img = d->reader.read();
-        if (!img.isNull())
+            reader.setScaledSize(turned ? target.transposed() : target);
+        QImage img = reader.read();
+        if (!img.isNull() || PictureWorkers::stopping())
             return img;
         // Qt knew the header but not the rest (compressed Targa, say):
         // GraphicsMagick reads it below.
     }
-    return d->readMagick(target);
+    return readMagick(target);
 }
 
 void PictureReader::Private::pingMagick()
@@ -521,8 +574,7 @@ void PictureReader::Private::pingMagick()
         return;
     try {
         // Only as many bytes as the picture its header names can need.
-        QIODevice *device = dib ? static_cast<QIODevice *>(dib.get()) : &file;
-        if (!device->isOpen() || !device->seek(0))
+        if (!device || !device->isOpen() || !device->seek(0))
             return;
         const qint64 bound = magickByteBound(magickFormat, device->peek(128));
         if (bound <= 0)

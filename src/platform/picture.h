@@ -58,6 +58,12 @@ struct FileIdentity {
 
 // Reads one picture file: its size first, then its pixels at the size the
 // caller picks from it, with a single open of the file.
+//
+// On a picture worker whose work is no longer wanted
+// (PictureWorkers::stopping()) every read of the file fails, so a decode
+// under way stops at its decoder's next read: the size is then invalid, and
+// read() gives a null image or, while it waits for memory, throws
+// (PictureMemory).
 class PictureReader {
 public:
     explicit PictureReader(const QString &path);

@@ -2,27 +2,39 @@
 //
 // Every place that decodes a picture or makes a thumbnail away from the
 // window's thread hands its work to one owner, so that the memory of
-// picture work is bounded whatever the machine: at most kMaxThreads
-// threads, and a budget of kMemoryBudget bytes from which each decode
+// picture work is bounded whatever the machine: a few threads, and a
+// budget, a share of the machine's memory, from which each decode
 // reserves, before it decodes, the memory its decoder will hold as the
 // picture's header tells it (PictureMemory), waiting on its worker thread
-// while the budget is spent.  A decode on any
-// other thread (the window's) is counted but never waits.
+// while the budget is spent.  A decode on any other thread (the window's)
+// is counted but never waits.
 //
-// Pictures to be shown go before thumbnails, in the queue and for memory.
+// Pictures to be shown go before thumbnails: they have threads of their
+// own, so they never wait for a thread while thumbnails are made, and a
+// picture waiting for memory gets it before any thumbnail.  Where the
+// workers could take every processor, thumbnails are made at a lower
+// priority, so that the window's thread stays ahead of them; a lowered
+// thread is never raised again (a user may not raise a priority), and
+// pictures never run on one.
+//
 // Work asked for again while it is queued or running (the same key) is
 // joined to the work there is: one writer per thumbnail.  Work nobody
-// wants any more is dropped before it begins; work begun is finished.
+// wants any more is dropped before it begins, and stops where it stands
+// when it has begun: while it waits for memory, or at the decoder's next
+// read (stopping()); it then gives no result.  Asked for again before it
+// ends, it goes on, or runs anew when it had already stopped.
 //
-// At the program's end queued work is dropped and running work is waited
-// for only briefly: a worker stuck in a read (a network share that went
-// away) is abandoned, and the program ends all the same.
+// At the program's end queued work and work waiting for memory are
+// dropped, running work is told to stop, and the threads are waited for
+// only briefly: one stuck in a read (a network share that went away) is
+// abandoned, and the program ends all the same (threadsLeft()).
 #pragma once
 
 #include <QFuture>
 #include <QPromise>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -34,19 +46,38 @@ enum class PictureWork { Picture = 0, Thumbnail = 1 };
 class PictureWorkers {
 public:
     static constexpr int kMaxThreads = 6;
-    // The program's threads on a machine of that many processors: one a
-    // processor up to kMaxThreads, and two at least, so that a picture to
-    // be shown never queues behind a single thumbnail being made.
+    // The threads of each kind of work on a machine of that many
+    // processors: one a processor up to kMaxThreads, and two at least.
     static int threadsFor(int processors);
-    static constexpr qint64 kMemoryBudget = qint64(256) << 20;
-    // How long the program's end waits for work that is running.
-    static constexpr std::chrono::milliseconds kEndWait{1500};
+    // The memory budget on a machine of that much memory (physical, in
+    // bytes; 0 when not known): an eighth of it, and kLeastBudget at least.
+    static qint64 budgetFor(qint64 memoryBytes);
+    static constexpr qint64 kLeastBudget = qint64(256) << 20;
+    // This machine's memory: the physical memory, or the limit of the
+    // program's control group when that is lower; 0 when not known.
+    static qint64 machineMemory();
+    // Whether thumbnails are made at a lower priority on a machine of that
+    // many processors: where the workers could take every processor.
+    static bool lowerThumbnailsFor(int processors);
+    // The niceness a lowered thread takes.
+    static constexpr int kLoweredNice = 10;
+    // How long the program's end waits for the threads.  Running work
+    // stops at its decoder's next read, well within it.
+    static constexpr std::chrono::milliseconds kEndWait{400};
 
-    // The program's owner, made on first use; it ends its work when the
-    // application quits, and is never destroyed.
+    // The program's owner, made on first use with this machine's threads,
+    // budget and priorities; it ends its work when the application quits,
+    // and is never destroyed.
     static PictureWorkers &instance();
+    // True when the program's owner has ended and some of its threads did
+    // not (stuck in a read, or a decoder still short of its next read):
+    // they may be inside a decoder, so the program must end without
+    // tearing the application and the libraries down under them.
+    static bool threadsLeft();
 
-    PictureWorkers(int maxThreads, qint64 budget);
+    // Up to maxThreads threads for each kind of work; thumbnails at a
+    // lower priority when lowerThumbnails.
+    PictureWorkers(int maxThreads, qint64 budget, bool lowerThumbnails = false);
     // Ends as at the program's end; threads still stuck are abandoned.
     ~PictureWorkers();
     PictureWorkers(const PictureWorkers &) = delete;
@@ -56,13 +87,17 @@ public:
     class Task {
     public:
         virtual ~Task() = default;
-        virtual void run() = 0;   // on a worker thread
-        virtual void drop() = 0;  // never run: its future ends without a result
+        // On a worker thread: true when it ended with its result, false
+        // when it stopped (stopping() said so) without one.
+        virtual bool run() = 0;
+        virtual void drop() = 0;  // not run to its end: its future ends without a result
         PictureWork kind = PictureWork::Picture;
         QString key;
         int wanted = 0;  // requests that still want it
         bool begun = false;
         bool ended = false;
+        std::atomic<bool> stop{false};  // nobody wants it any more, or the end
+        bool stopped = false;  // the running work saw stop: its result is void
     };
 
     template <typename T>
@@ -78,24 +113,32 @@ public:
     template <typename T>
     Handle<T> submit(PictureWork kind, const QString &key, std::function<T()> work);
 
-    // One request no longer wants the task: when none does and it has not
-    // begun, it is dropped.
+    // One request no longer wants the task: when none does, it is dropped
+    // when it has not begun, and told to stop when it has.
     void release(const std::shared_ptr<Task> &task);
+
+    // On a worker thread: true when the work running there is no longer
+    // wanted (every request released it, or the end).  A decoder asks
+    // between its steps and gives up; once it said true, it says so to the
+    // end of the run, and the work's result is dropped.  False elsewhere.
+    static bool stopping();
 
     // Results requested and not yet delivered or dropped, kept by the
     // requesters (LatestRequests).
     void addInFlight(PictureWork kind, int n);
     int inFlight(PictureWork kind) const;
 
-    // Drops the queued work and refuses new work; waits for the running
-    // work at most `wait`.  True when none runs any more.
+    // Drops the queued work and the work waiting for memory, tells the
+    // running work to stop and refuses new work; waits at most `wait` for
+    // the threads to end.  True when all ended; the others are abandoned.
     bool shutdown(std::chrono::milliseconds wait);
     // Waits at most `wait` until no work is queued or running.
     bool waitForIdle(std::chrono::milliseconds wait);
 
     int maxThreads() const;
-    // Threads started so far (never more than maxThreads()).
-    int threadCount() const;
+    // Threads of that kind of work that are alive: started so far (never
+    // more than maxThreads()) and, after the end, those abandoned.
+    int threadCount(PictureWork kind) const;
     qint64 budget() const;
     // Bytes reserved by decodes now.
     qint64 reserved() const;
@@ -116,7 +159,9 @@ private:
 // The memory of one decode, reserved while it lives: from the owner whose
 // worker runs it, waiting while its budget is spent; on any other thread
 // from the program's owner, counted but never waited for.  One reservation
-// is at most the whole budget.
+// is at most the whole budget.  On a worker whose work is no longer wanted
+// (PictureWorkers::stopping()), before or while it waits, it reserves
+// nothing and throws: the decode gives up, and the work has no result.
 class PictureMemory {
 public:
     explicit PictureMemory(qint64 bytes);
@@ -140,7 +185,7 @@ public:
     explicit TypedTask(std::function<T()> work) : m_work(std::move(work)) { m_future = m_promise.future(); }
     QFuture<T> future() const { return m_future; }
 
-    void run() override
+    bool run() override
     {
         m_promise.start();
         T result{};
@@ -149,9 +194,12 @@ public:
         } catch (...) {
             result = T{};
         }
+        if (stopped)
+            return false;  // the work may be run again; the owner decides
         m_work = nullptr;
         m_promise.addResult(std::move(result));
         m_promise.finish();
+        return true;
     }
     void drop() override
     {

@@ -29,8 +29,8 @@ void QueuedThumbnails::make(const QList<PhotoRecord> &photos)
 
 void QueuedThumbnails::cancel()
 {
-    // A thumbnail already begun is finished by its maker; the rest are not
-    // made.
+    // A thumbnail being made stops, unless another request wants it; the
+    // rest are not made.
     for (ThumbnailQueue *queue : m_requests.findChildren<ThumbnailQueue *>(Qt::FindDirectChildrenOnly))
         queue->cancel();
     m_making.clear();

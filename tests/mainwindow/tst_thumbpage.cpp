@@ -14,6 +14,7 @@
 #include "support/gatedthumbnails.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -366,8 +367,9 @@ private slots:
         QCOMPARE(gate.started(4), 0);
     }
 
-    // A thumbnail asked for by a page no longer shown is written but not
-    // drawn: not after a page turn, not after the records were read anew.
+    // A thumbnail asked for by a page no longer shown is not drawn: not
+    // after a page turn, not after the records were read anew.  One still
+    // being made when its page was turned away stops, and leaves no file.
     void staleThumbnailsNotDrawn()
     {
         fixture::GatedThumbnails gate;
@@ -385,7 +387,9 @@ private slots:
         QTRY_VERIFY(!page->makingThumbnails());
         gate.openAll();  // photo 1's thumbnail ends last
         QVERIFY(fixture::thumbnailsSettled());
-        QVERIFY(near(QImage(thumb(1)).pixelColor(5, 5), kRed));  // kept on disk
+        QVERIFY(!QFileInfo::exists(thumb(1)));
+        const QDir thumbs = QFileInfo(thumb(1)).dir();
+        QCOMPARE(thumbs.entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
         for (int i = 0; i < ThumbPage::kSlots; ++i)
             QVERIFY2(near(centreColour(page->thumbImage(i)), kBlue), qPrintable(QString::number(i)));
 
@@ -397,7 +401,7 @@ private slots:
         rs->requery();
         gate2.openAll();
         QVERIFY(fixture::thumbnailsSettled());
-        QVERIFY(QFileInfo::exists(thumb(13)));
+        QVERIFY(!QFileInfo::exists(thumb(13)));  // stopped: nobody wants it
         QVERIFY(page->thumbImage(0).isNull());
         QCOMPARE(gate.onWindowThread() + gate2.onWindowThread(), 0);
     }

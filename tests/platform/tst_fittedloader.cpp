@@ -9,15 +9,36 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include <sys/stat.h>
+
+namespace {
+
+// Bytes read so far by the calling thread.
+qint64 bytesReadByThisThread()
+{
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+}  // namespace
 
 class tst_fittedloader : public QObject {
     Q_OBJECT
@@ -122,6 +143,64 @@ private slots:
         QTRY_COMPARE(got.pictures.size(), 1);
         setPictureDecoder(nullptr);
         QVERIFY(got.pictures[0].image.isNull());
+    }
+
+    // A decode no longer wanted while it reads stops at its decoder's next
+    // read: the rest of the picture is not read, and nothing is delivered.
+    // A large progressive JPEG, whose scans are all read before any row
+    // comes out.
+    void unwantedDecodeStops()
+    {
+        const QString big = QDir(m_dir.path()).filePath("big.jpg");
+        {
+            QImage noise(2400, 1600, QImage::Format_RGB32);
+            QRandomGenerator random(7);
+            for (int y = 0; y < noise.height(); ++y) {
+                auto *line = reinterpret_cast<quint32 *>(noise.scanLine(y));
+                for (int x = 0; x < noise.width(); ++x)
+                    line[x] = random.generate() | 0xFF000000u;
+            }
+            QImageWriter writer(big, "jpeg");
+            writer.setProgressiveScanWrite(true);
+            writer.setQuality(90);
+            QVERIFY(writer.write(noise));
+        }
+        struct Probe {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool begun = false;
+            qint64 read = -1;  // bytes the decode read
+            bool delivered = false;
+        };
+        auto probe = std::make_shared<Probe>();
+        setPictureDecoder([probe](const QString &path, int w, int h, qreal dpr) {
+            const qint64 before = bytesReadByThisThread();
+            {
+                std::lock_guard lock(probe->mutex);
+                probe->begun = true;
+                probe->changed.notify_all();
+            }
+            FittedPicture picture = LoadFittedPicture(path, w, h, dpr);
+            std::lock_guard lock(probe->mutex);
+            probe->read = bytesReadByThisThread() - before;
+            probe->changed.notify_all();
+            return picture;
+        });
+        FittedLoader loader;
+        Delivered got(loader);
+        loader.request(big, 3855, 2895, 1);
+        {
+            std::unique_lock lock(probe->mutex);
+            QVERIFY(probe->changed.wait_for(lock, std::chrono::seconds(30), [&] { return probe->begun; }));
+        }
+        loader.cancel();
+        QVERIFY(fixture::picturesSettled());
+        setPictureDecoder(nullptr);
+        QCOMPARE(got.pictures.size(), 0);
+        std::lock_guard lock(probe->mutex);
+        const qint64 size = QFileInfo(big).size();
+        QVERIFY2(probe->read >= 0 && probe->read < size / 2,
+                 qPrintable(QStringLiteral("%1 of %2 bytes read").arg(probe->read).arg(size)));
     }
 
     // A program whose decode is stuck for good (a read from a share that

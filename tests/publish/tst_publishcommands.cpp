@@ -324,14 +324,14 @@ private slots:
             QVERIFY(QFileInfo::exists(gThumbsDir + QString("%1t.bmp").arg(id)));
         QCOMPARE(m_launcher->calls().size(), 1);
 
-        // What was still queued is dropped; a thumbnail begun is finished.
+        // What was still queued is dropped; a thumbnail begun stops, and
+        // leaves no file.
         gate.openAll();
         QVERIFY(fixture::thumbnailsSettled());
         for (int id = 5; id <= 40; ++id)
-            if (gate.started(id) > 0)
-                QTRY_VERIFY(QFileInfo::exists(gThumbsDir + QString("%1t.bmp").arg(id)));
+            QVERIFY(!QFileInfo::exists(gThumbsDir + QString("%1t.bmp").arg(id)));
+        QCOMPARE(QDir(gThumbsDir).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(gate.started(40), 0);
-        QVERIFY(!QFileInfo::exists(gThumbsDir + "40t.bmp"));
     }
 };
 
