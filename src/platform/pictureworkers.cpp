@@ -236,7 +236,8 @@ std::shared_ptr<Task> PictureWorkers::joinable(PictureWork kind, const QString &
 {
     if (key.isEmpty())
         return nullptr;
-    return d->keyed.value(qMakePair(int(kind), key));
+    std::shared_ptr<Task> there = d->keyed.value(qMakePair(int(kind), key));
+    return there && !there->resultOut ? there : nullptr;
 }
 
 void PictureWorkers::enqueue(const std::function<std::pair<std::shared_ptr<Task>, bool>()> &joinOrMake)

@@ -98,6 +98,9 @@ public:
         bool ended = false;
         std::atomic<bool> stop{false};  // nobody wants it any more, or the end
         bool stopped = false;  // the running work saw stop: its result is void
+        // Its result is being handed out: a request from now on is not
+        // joined to it, as what it made may be gone by the time it asks.
+        std::atomic<bool> resultOut{false};
     };
 
     template <typename T>
@@ -197,6 +200,7 @@ public:
         if (stopped)
             return false;  // the work may be run again; the owner decides
         m_work = nullptr;
+        resultOut = true;
         m_promise.addResult(std::move(result));
         m_promise.finish();
         return true;

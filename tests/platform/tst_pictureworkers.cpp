@@ -378,6 +378,29 @@ private slots:
         QCOMPARE(owner.reserved(), qint64(0));
     }
 
+    // A request made once the work's result is out is not joined to that
+    // work: what it made may be gone by now (a thumbnail removed when its
+    // photo changed), so the request makes it anew.
+    void requestAfterTheResultMakesItAnew()
+    {
+        PictureWorkers owner(2, 100 * MiB);
+        std::atomic<int> runs{0};
+        for (int i = 0; i < 3000; ++i) {
+            const auto work = [&runs] { return ++runs; };
+            const auto first = owner.submit<int>(PictureWork::Thumbnail, QStringLiteral("k"), work);
+            while (!first.future.isFinished())
+                QThread::yieldCurrentThread();
+            const int made = first.future.result();
+            const auto again = owner.submit<int>(PictureWork::Thumbnail, QStringLiteral("k"), work);
+            while (!again.future.isFinished())
+                QThread::yieldCurrentThread();
+            QVERIFY2(again.future.result() != made,
+                     qPrintable(QStringLiteral("request %1 got the result of the work before it").arg(i)));
+            owner.release(first.task);
+            owner.release(again.task);
+        }
+    }
+
     // The end: queued work is dropped, running work is waited for only as
     // long as asked, a stuck worker is left behind, and work asked for
     // afterwards is dropped at once.
