@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -124,8 +125,13 @@ thread_local Task *t_task = nullptr;
 
 void lowerThisThread()
 {
-    // Linux gives each thread its own niceness.
-    ::setpriority(PRIO_PROCESS, id_t(::gettid()), PictureWorkers::kLoweredNice);
+    // Linux gives each thread its own niceness, from the thread that made
+    // it: lowered from there, whatever niceness the program was started at.
+    const id_t self = id_t(::gettid());
+    errno = 0;
+    const int own = ::getpriority(PRIO_PROCESS, self);
+    if (errno == 0 && own < 19)
+        ::setpriority(PRIO_PROCESS, self, std::min(19, own + PictureWorkers::kLowerBy));
 }
 
 void workerLoop(const std::shared_ptr<PictureWorkers::State> s, PictureWork kind,

@@ -59,8 +59,9 @@ public:
     // Whether thumbnails are made at a lower priority on a machine of that
     // many processors: where the workers could take every processor.
     static bool lowerThumbnailsFor(int processors);
-    // The niceness a lowered thread takes.
-    static constexpr int kLoweredNice = 10;
+    // How much a lowered thread's niceness is above the program's own (at
+    // most the lowest priority there is, 19).
+    static constexpr int kLowerBy = 10;
     // How long the program's end waits for the threads.  Running work
     // stops at its decoder's next read, well within it.
     static constexpr std::chrono::milliseconds kEndWait{400};

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -301,8 +302,10 @@ private slots:
         for (int i = 0; i < 3; ++i)
             thumbs << resultOf(owner.submit<int>(PictureWork::Thumbnail, QString(), niceness).future);
         const int picture = resultOf(owner.submit<int>(PictureWork::Picture, QString(), niceness).future);
+        // Lowered from where the program runs, even when it was started
+        // at a lowered priority itself.
         for (int t : thumbs)
-            QVERIFY2(t > own, qPrintable(QString::number(t)));
+            QCOMPARE(t, std::min(19, own + PictureWorkers::kLowerBy));
         QCOMPARE(picture, own);
         QVERIFY(owner.shutdown(std::chrono::seconds(30)));
     }
