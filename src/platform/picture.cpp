@@ -269,13 +269,28 @@ private:
     qint64 m_pos = 0;
 };
 
+QtMessageHandler g_messagesBeforeUs = nullptr;
+
+// A decoder cut short by a failing read says the picture is damaged
+// ("premature end of data"); it is not, and nobody wants it any more.
+void quietWhenStopped(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (PictureWorkers::stopping() && context.category && std::strncmp(context.category, "qt.gui.imageio", 14) == 0)
+        return;
+    g_messagesBeforeUs(type, context, message);
+}
+
 // The picture's bytes as the decoders read them.  A read fails once the
 // work decoding the picture is no longer wanted (PictureWorkers::stopping()),
 // so that the decoder stops at its next read instead of decoding on for
 // nobody.
 class StoppableDevice : public QIODevice {
 public:
-    explicit StoppableDevice(QIODevice *inner) : m_inner(inner) {}
+    explicit StoppableDevice(QIODevice *inner) : m_inner(inner)
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { g_messagesBeforeUs = qInstallMessageHandler(quietWhenStopped); });
+    }
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_inner->size(); }
     bool open(OpenMode mode) override
