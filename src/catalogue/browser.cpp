@@ -8,14 +8,6 @@
 
 #include <QDir>
 
-namespace {
-
-// The error number of a browser that stopped on a signal (as for the mail
-// tool).
-constexpr int kStoppedUnexpectedly = 127;
-
-}  // namespace
-
 namespace catalogue {
 
 QString browserFailedText(const QString &browser, const QString &page)
@@ -28,7 +20,7 @@ QString browserFailedText(const QString &browser, const QString &page)
 QString browserEndedText(const QString &browser, const QString &page, const ProgramOutcome &end)
 {
     if (end.crashed)
-        return errorCodeText(kStoppedUnexpectedly,
+        return errorCodeText(kProgramCannotRun,
                              QStringLiteral("The web browser %1 stopped unexpectedly while opening the page %2.")
                                  .arg(browser, page));
     return errorCodeText(end.exitCode, QStringLiteral("The web browser %1 could not open the page %2. "

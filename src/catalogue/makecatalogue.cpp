@@ -5,6 +5,7 @@
 
 #include "platform/db.h"
 #include "platform/filecopy.h"
+#include "platform/picture.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,22 +28,6 @@ bool isTaken(const QString &path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// Which file a name holds (no link followed).
-struct FileId {
-    bool valid = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    friend bool operator==(const FileId &, const FileId &) = default;
-};
-
-FileId fileId(const QString &path)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {true, st.st_dev, st.st_ino};
 }
 }  // namespace
 
@@ -88,14 +73,14 @@ MakeResult makeCatalogue(const QString &folder, const QString &user, const QStri
     } catch (const db::Error &e) {
         return failed(e.message());
     }
-    const FileId made = fileId(mdbNew);
+    const FileIdentity made = FileIdentity::ofPath(mdbNew);
     QString why;
     if (RenameNoReplace(mdbNew, mdb, &why)) {
         if (RenameNoReplace(mdwNew, mdw, &why))
             return MakeResult::Made;
         // No workgroup of its own: the catalogue goes again, unless the
         // file at its name is no longer the one placed here.
-        if (made.valid && fileId(mdb) == made)
+        if (FileIdentity::ofPath(mdb).sameFile(made))
             QFile::remove(mdb);
     }
     if (isTaken(mdb) || isTaken(mdw)) {

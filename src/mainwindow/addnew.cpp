@@ -424,20 +424,16 @@ bool AddNewPanel::IsCurrentFileSelected() const
 void AddNewPanel::ShowNewFilePreview(bool multi)
 {
     hidePreview();
-    try {
-        const int current = FileToSel->listIndex();
-        if (current < 0)
-            return;
-        m_previewMulti = multi;
-        m_previewCross = !IsCurrentFileSelected();
-        // The picture is read and decoded on a picture worker, fitted into
-        // the box less the margin; previewReady places it.
-        const int margin = multi ? kMultiMargin : 0;
-        m_previewLoader->request(FileToSel->filePath(current), kPicNewWidth - margin, kPicNewHeight - margin,
-                                 ImgNew->devicePixelRatio());
-    } catch (const std::exception &) {
-        // A file that cannot be shown leaves the preview empty, without a message.
-    }
+    const int current = FileToSel->listIndex();
+    if (current < 0)
+        return;
+    m_previewMulti = multi;
+    m_previewCross = !IsCurrentFileSelected();
+    // The picture is read and decoded on a picture worker, fitted into the
+    // box less the margin; previewReady places it.
+    const int margin = multi ? kMultiMargin : 0;
+    m_previewLoader->request(FileToSel->filePath(current), kPicNewWidth - margin, kPicNewHeight - margin,
+                             ImgNew->devicePixelRatio());
 }
 
 void AddNewPanel::previewReady(const FittedPicture &picture)

@@ -580,16 +580,10 @@ void frmMain::closeEvent(QCloseEvent *event)
 {
     bool cancel = false;
     Form_Unload(cancel);
-    if (cancel) {
+    if (cancel)
         event->ignore();
-        return;
-    }
-    event->accept();
-    // The window leaves the screen now, and the window system hears of it
-    // now: the program's end may still wait briefly for picture work under
-    // way, and the user does not watch a closed window meanwhile.
-    hide();
-    QGuiApplication::sync();
+    else
+        event->accept();
 }
 
 void frmMain::Form_Unload(bool &Cancel)

@@ -51,6 +51,10 @@ struct ProgramCall {
     bool startNow = false;
 };
 
+// The error number told for a program that could not be started or that
+// stopped on a signal, as a shell counts a program that cannot run.
+inline constexpr int kProgramCannotRun = 127;
+
 struct ProgramOutcome {
     ProgramEnd how = ProgramEnd::FailedToStart;
     bool crashed = false;  // Ended: by a signal

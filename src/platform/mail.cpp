@@ -24,9 +24,6 @@ int &handOverWait()
     return ms;
 }
 
-// Error number of a program that cannot be started (as the shell counts it).
-constexpr int kCannotStart = 127;
-
 }  // namespace
 
 QString MailFailureText(int code)
@@ -72,7 +69,7 @@ void SendMail(const MailRequest &request, QObject *context, std::function<void(c
     StartProgram(call, context, [tool, handedOver, done = std::move(done)](const ProgramOutcome &outcome) {
         switch (outcome.how) {
         case ProgramEnd::FailedToStart:
-            done({false, kCannotStart,
+            done({false, kProgramCannotRun,
                   QStringLiteral("The mail program %1 could not be started: %2").arg(tool, outcome.error)});
             break;
         case ProgramEnd::StillRunning:  // the client runs in the foreground
@@ -81,7 +78,7 @@ void SendMail(const MailRequest &request, QObject *context, std::function<void(c
             break;
         case ProgramEnd::Ended:
             if (outcome.crashed)
-                done({false, kCannotStart, QStringLiteral("The mail program %1 stopped unexpectedly.").arg(tool)});
+                done({false, kProgramCannotRun, QStringLiteral("The mail program %1 stopped unexpectedly.").arg(tool)});
             else if (outcome.exitCode != 0)
                 done({false, outcome.exitCode, MailFailureText(outcome.exitCode)});
             else if (!*handedOver)
