@@ -314,9 +314,14 @@ private slots:
         writePicture(1, kRed, edited);
         writePicture(2, kRed, edited);  // changed, but not through the program
 
+        // Made anew away from the window's thread: the page is drawn without
+        // it, however fast a worker would have been.
+        fixture::GatedThumbnails gate;
         page->ShowThumbPage(0);
-        QVERIFY(page->thumbImage(0).isNull());  // made anew, away from the window's thread
+        QVERIFY(page->thumbImage(0).isNull());
+        gate.openAll();
         QVERIFY(fixture::thumbnailsSettled());
+        QCOMPARE(gate.onWindowThread(), 0);
         QVERIFY(near(QImage(thumb(1)).pixelColor(5, 5), kRed));
         QVERIFY(near(centreColour(page->thumbImage(0)), kRed));
         QCOMPARE(lastModifyDate(1), QStringLiteral("2010-06-07 08:09:10"));
