@@ -416,8 +416,9 @@ private slots:
             return true;
         }).future;
         QTRY_COMPARE(stuck->waiting(), 1);
+        // Queued behind the stuck one: pictures have one thread here.
         const QFuture<bool> queued =
-            owner->submit<bool>(PictureWork::Thumbnail, QString(), [] { return true; }).future;
+            owner->submit<bool>(PictureWork::Picture, QString(), [] { return true; }).future;
 
         QVERIFY(!owner->shutdown(std::chrono::milliseconds(50)));
         QVERIFY(queued.isFinished());
