@@ -12,8 +12,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <sys/stat.h>
-
 namespace catalogue {
 
 namespace {
@@ -21,13 +19,6 @@ void say(QString *message, const QString &text)
 {
     if (message)
         *message = text;
-}
-
-// Something stands at the name: a file, a folder or a link.
-bool isTaken(const QString &path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 }  // namespace
 
@@ -41,7 +32,7 @@ MakeResult makeCatalogue(const QString &folder, const QString &user, const QStri
                          .arg(QDir::toNativeSeparators(dir.absolutePath())));
         return MakeResult::Exists;
     };
-    if (isTaken(mdb) || isTaken(mdw))
+    if (NameTaken(mdb) || NameTaken(mdw))
         return exists();
     if (!dir.mkpath(QStringLiteral("Images/Thumbnails")) || !dir.mkpath(QStringLiteral("Music"))) {
         say(message, QStringLiteral("Could not create the folders of the catalogue in %1.")
@@ -83,7 +74,7 @@ MakeResult makeCatalogue(const QString &folder, const QString &user, const QStri
         if (FileIdentity::ofPath(mdb).sameFile(made))
             QFile::remove(mdb);
     }
-    if (isTaken(mdb) || isTaken(mdw)) {
+    if (NameTaken(mdb) || NameTaken(mdw)) {
         QFile::remove(mdbNew);
         QFile::remove(mdwNew);
         return exists();
@@ -93,10 +84,12 @@ MakeResult makeCatalogue(const QString &folder, const QString &user, const QStri
 
 MakeResult makeWorkTemplate(const QString &file, QString *message)
 {
-    if (isTaken(file)) {
+    const auto exists = [&] {
         say(message, QStringLiteral("%1 already exists; it was left as it is.").arg(QDir::toNativeSeparators(file)));
         return MakeResult::Exists;
-    }
+    };
+    if (NameTaken(file))
+        return exists();
     // Written under a name of this run's own, then placed without
     // replacing: a run that is killed leaves no half template at the name,
     // and one that another run places there meanwhile stays.
@@ -117,10 +110,8 @@ MakeResult makeWorkTemplate(const QString &file, QString *message)
     if (why.isEmpty() && RenameNoReplace(scratch, file, &why))
         return MakeResult::Made;
     QFile::remove(scratch);
-    if (isTaken(file)) {
-        say(message, QStringLiteral("%1 already exists; it was left as it is.").arg(QDir::toNativeSeparators(file)));
-        return MakeResult::Exists;
-    }
+    if (NameTaken(file))
+        return exists();
     say(message, QStringLiteral("Could not make %1: %2").arg(QDir::toNativeSeparators(file), why));
     return MakeResult::Failed;
 }

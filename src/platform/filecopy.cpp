@@ -128,6 +128,12 @@ bool RenameReplacing(const QString &from, const QString &to, QString *error)
     return !ec || fail(error, SystemReason(ec.value()));
 }
 
+bool NameTaken(const QString &path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 bool RenameNoReplace(const QString &from, const QString &to, QString *error)
 {
     const QByteArray source = QFile::encodeName(from);

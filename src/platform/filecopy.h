@@ -32,6 +32,10 @@ bool CopyFileContents(const QString &src, const QString &dst, QString *error = n
 // one file system).  On failure returns false and puts the reason in *error.
 bool RenameReplacing(const QString &from, const QString &to, QString *error = nullptr);
 
+// Whether something stands at the name: a file, a folder or a symbolic
+// link, dangling or not.
+bool NameTaken(const QString &path);
+
 // Renames from to to only when no file of that name exists (a symbolic
 // link counts as one, dangling or not), in one step of the system: a file
 // that appears there meanwhile, by another program too, is never replaced

@@ -744,11 +744,9 @@ FitRect FitToBox(double pictureWidthTwips, double pictureHeightTwips, int boxLef
 
 bool SaveBmpAtomically(const QImage &img, const QString &path, FileIdentity *written)
 {
-    if (img.isNull() || path.isEmpty())
+    if (img.isNull() || path.isEmpty() || NameTaken(path))
         return false;
     const QFileInfo target(path);
-    if (target.exists() || target.isSymLink())
-        return false;
     // The temporary file is made like any other file of the program (the
     // user's umask decides its permissions), so the thumbnail can be read
     // wherever it is copied to; QTemporaryFile would make it private.

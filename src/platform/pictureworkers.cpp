@@ -62,7 +62,6 @@ struct PictureWorkers::State : std::enable_shared_from_this<PictureWorkers::Stat
 
     // Under the lock.
     qsizetype queuedCount() const { return queued[0].size() + queued[1].size(); }
-    int runningCount() const { return int(running.size()); }
     void forget(const std::shared_ptr<Task> &task)
     {
         if (task->key.isEmpty())
@@ -356,7 +355,7 @@ bool PictureWorkers::shutdown(std::chrono::milliseconds wait)
 bool PictureWorkers::waitForIdle(std::chrono::milliseconds wait)
 {
     std::unique_lock lock(d->mutex);
-    return d->taskEnded.wait_for(lock, wait, [&] { return d->runningCount() == 0 && d->queuedCount() == 0; });
+    return d->taskEnded.wait_for(lock, wait, [&] { return d->running.empty() && d->queuedCount() == 0; });
 }
 
 int PictureWorkers::maxThreads() const { return d->maxThreads; }

@@ -3,6 +3,7 @@
 #include "catalogue/globals.h"
 #include "catalogue/pickers.h"
 #include "platform/dialogparts.h"
+#include "platform/filecopy.h"
 #include "platform/filelists.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -130,8 +131,7 @@ void frmWeb::OkBttn_Click()
     webOption = option;
     WebPath = LastDir + QLatin1Char('/') + name;
     Title = txtWebTitle->text();
-    const QFileInfo existing(WebPath);
-    if (existing.exists() || existing.isSymLink()) {
+    if (NameTaken(WebPath)) {
         const int answer = MsgBox(QStringLiteral("The web '") + QDir::toNativeSeparators(WebPath)
                                       + QStringLiteral("' already exists, do you want to replace it?"),
                                   vb::YesNo | vb::Question | vb::DefaultButton2, QStringLiteral("Information"));

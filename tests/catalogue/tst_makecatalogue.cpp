@@ -51,23 +51,20 @@ private slots:
         QVERIFY(fixture::writeFile(folder.filePath(QStringLiteral("Photos.mdb.part-%1-%2-0")
                                                        .arg(ThisComputerTag()).arg(fixture::endedProcessId())),
                                    "half"));
-        bool acted = false;
         catalogue::MakeResult result;
         QString message;
         {
             const renamewindow::Window window(
-                [&](const char *, const char *target) {
-                    if (acted || QFile::decodeName(target) != folder.filePath(at))
-                        return;
-                    acted = true;
+                folder.filePath(at),
+                [&] {
                     for (const QString &name : theirs)
                         QVERIFY(fixture::writeFile(folder.filePath(name), "theirs"));
                 },
                 answer);
             result = catalogue::makeCatalogue(dir.path(), QStringLiteral("Vistarell"), QStringLiteral("quiltdawn"),
                                               &message);
+            QVERIFY(window.acted());
         }
-        QVERIFY(acted);
         if (theirs.isEmpty()) {
             QCOMPARE(result, catalogue::MakeResult::Made);
             QCOMPARE(files(dir.path()), (QStringList{QStringLiteral("Photos.mdb"), QStringLiteral("Vistarell.MDW")}));
@@ -95,19 +92,15 @@ private slots:
         QFETCH(bool, otherPlaces);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("TmpPhotos.mdb"));
-        bool acted = false;
         catalogue::MakeResult result;
         {
-            const renamewindow::Window window([&](const char *, const char *target) {
-                if (acted || QFile::decodeName(target) != file)
-                    return;
-                acted = true;
+            const renamewindow::Window window(file, [&] {
                 if (otherPlaces)
                     QVERIFY(fixture::writeFile(file, "theirs"));
             });
             result = catalogue::makeWorkTemplate(file);
+            QVERIFY(window.acted());
         }
-        QVERIFY(acted);
         QCOMPARE(files(dir.path()), QStringList{QStringLiteral("TmpPhotos.mdb")});
         if (otherPlaces) {
             QCOMPARE(fixture::readFile(file), QByteArray("theirs"));

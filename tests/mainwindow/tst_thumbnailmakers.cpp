@@ -213,12 +213,8 @@ private slots:
         addOldPhoto();
         const QString thumb = ThumbFilePath(1);
         const QString picture = newPicture();
-        bool acted = false;
         {
-            const renamewindow::Window window([&](const char *, const char *target) {
-                if (acted || QFile::decodeName(target) != thumb)
-                    return;
-                acted = true;
+            const renamewindow::Window window(thumb, [&] {
                 QVERIFY(runHelper(QStringLiteral("tst_deletehelper"), {QStringLiteral("1")}));
                 QVERIFY(runHelper(QStringLiteral("tst_storehelper"), {picture}));
                 QImage theirs(64, 48, QImage::Format_RGB32);
@@ -226,8 +222,8 @@ private slots:
                 QVERIFY(theirs.save(thumb, "BMP"));
             });
             MakeThumbnail(1, QStringLiteral("jpg"));
+            QVERIFY(window.acted());
         }
-        QVERIFY(acted);
         QVERIFY2(near(thumbnailColour(1), kNew), "the new photo has the deleted photo's thumbnail");
         QCOMPARE(QDir(gThumbsDir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1t.bmp")});
     }

@@ -256,22 +256,19 @@ private slots:
         QVERIFY(fixture::writeFile(from, "mine"));
         if (there == QLatin1String("link"))
             QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), to));
-        bool acted = false;
         QString error;
         bool renamed = false;
         {
             const renamewindow::Window window(
-                [&](const char *, const char *target) {
-                    if (acted || QFile::decodeName(target) != to)
-                        return;
-                    acted = true;
+                to,
+                [&] {
                     if (there == QLatin1String("other"))
                         QVERIFY(fixture::writeFile(to, "theirs"));
                 },
                 answer);
             renamed = RenameNoReplace(from, to, &error);
+            QVERIFY(window.acted());
         }
-        QVERIFY(acted);
         QCOMPARE(renamed, placed);
         if (placed) {
             QVERIFY(error.isEmpty());
@@ -310,21 +307,18 @@ private slots:
         mine.fill(Qt::red);
         QImage theirs(4, 3, QImage::Format_RGB32);
         theirs.fill(Qt::blue);
-        bool acted = false;
         bool saved = false;
         {
             const renamewindow::Window window(
-                [&](const char *, const char *target) {
-                    if (acted || QFile::decodeName(target) != thumb)
-                        return;
-                    acted = true;
+                thumb,
+                [&] {
                     if (otherPlaces)
                         QVERIFY(theirs.save(thumb, "BMP"));
                 },
                 answer);
             saved = SaveBmpAtomically(mine, thumb);
+            QVERIFY(window.acted());
         }
-        QVERIFY(acted);
         QCOMPARE(QImage(thumb).pixelColor(0, 0), otherPlaces ? QColor(Qt::blue) : QColor(Qt::red));
         QCOMPARE(files(dir.path()), QStringList{QStringLiteral("7t.bmp")});
         QCOMPARE(saved, !otherPlaces);

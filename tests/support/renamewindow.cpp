@@ -1,5 +1,7 @@
 #include "renamewindow.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <mutex>
 
@@ -11,8 +13,10 @@ namespace {
 
 struct State {
     std::mutex mutex;
-    Act act;
+    QByteArray target;
+    std::function<void()> act;
     int answer = 0;
+    bool acted = false;
 };
 
 State &state()
@@ -23,20 +27,31 @@ State &state()
 
 }  // namespace
 
-Window::Window(Act act, int answer)
+Window::Window(const QString &target, std::function<void()> act, int answer)
 {
     State &s = state();
     const std::lock_guard lock(s.mutex);
+    s.target = QFile::encodeName(target);
     s.act = std::move(act);
     s.answer = answer;
+    s.acted = false;
 }
 
 Window::~Window()
 {
     State &s = state();
     const std::lock_guard lock(s.mutex);
+    s.target.clear();
     s.act = {};
     s.answer = 0;
+    s.acted = false;
+}
+
+bool Window::acted() const
+{
+    State &s = state();
+    const std::lock_guard lock(s.mutex);
+    return s.acted;
 }
 
 }  // namespace renamewindow
@@ -48,15 +63,18 @@ extern "C" int renameat2(int oldDir, const char *oldPath, int newDir, const char
     using Rename = int (*)(int, const char *, int, const char *, unsigned);
     static const auto system = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "renameat2"));
     renamewindow::State &s = renamewindow::state();
-    renamewindow::Act act;
+    std::function<void()> act;
     int answer = 0;
     {
         const std::lock_guard lock(s.mutex);
-        act = s.act;
+        if (!s.acted && s.act && s.target == newPath) {
+            s.acted = true;
+            act = s.act;
+        }
         answer = s.answer;
     }
     if (act)
-        act(oldPath, newPath);
+        act();
     if (answer != 0 && (flags & RENAME_NOREPLACE) != 0) {
         errno = answer;
         return -1;

@@ -5,22 +5,25 @@
 // system answer as one that cannot rename without replacing.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace renamewindow {
 
-// What happens at the moment of a rename, with the paths as given.
-using Act = std::function<void(const char *from, const char *to)>;
-
-// While it lives, every renameat2 first calls act (when set), then
-// renames; with an answer (an errno), a rename that must not replace
-// answers it and renames nothing, as a file system that cannot do it.
+// While it lives, the first rename to target (the path as the caller gives
+// it) first calls act, then renames; with an answer (an errno), every
+// rename that must not replace answers it and renames nothing, as a file
+// system that cannot do it.
 class Window {
 public:
-    explicit Window(Act act, int answer = 0);
+    Window(const QString &target, std::function<void()> act, int answer = 0);
     ~Window();
     Window(const Window &) = delete;
     Window &operator=(const Window &) = delete;
+
+    // Whether the rename to target came, and act ran.
+    bool acted() const;
 };
 
 }  // namespace renamewindow
